@@ -1,0 +1,59 @@
+#pragma once
+// Audio clips and players. The core mixes every playing player into the backend's output stream.
+
+#include "platform/Component.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Decoded samples, interleaved float, at the clip's own rate.
+struct AudioClip {
+    int sampleRate = 44100;
+    int channels = 1;
+    std::vector<float> samples;
+    // Decodes a PCM WAV file (8/16/24-bit integer or 32-bit float). Null when it is not one.
+    static std::shared_ptr<AudioClip> FromWav(const std::vector<unsigned char>& aBytes);
+};
+
+class AudioMixer;
+
+// One player per sound: a clip, a volume and a pitch; Play starts from the beginning.
+class AudioSource : public Component {
+public:
+    AudioSource();
+    ~AudioSource() override;
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+
+    void Play();   // (re)starts from the beginning of the clip
+    void Stop();
+    bool IsPlaying() const;
+
+private:
+    friend class AudioMixer;
+    double mCursor = 0.0;  // position in source frames
+    bool mPlaying = false;
+};
+
+// Mixes all playing sources. Mix is called from the backend's audio thread; the sources' state is guarded
+// by the mixer's mutex.
+class AudioMixer {
+public:
+    // Writes aFrames frames of interleaved float samples at aRate for aChannels channels.
+    void Mix(float* aOut, int aFrames, int aChannels, int aRate);
+    std::mutex& Mutex() { return mMutex; }
+    void Register(AudioSource* aSource);
+    void Unregister(AudioSource* aSource);
+
+private:
+    std::mutex mMutex;
+    std::vector<AudioSource*> mSources;
+};
+
+} // namespace eng

@@ -1,0 +1,67 @@
+#pragma once
+// Base class of everything attached to a node: game controllers, UI elements, audio players.
+
+#include "platform/Ref.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class Node;
+class Engine;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Node* GetNode() const { return mNode; }
+    Engine& GetEngine() const;
+    const LifeToken& GetLifeToken() const { return mLifeToken; }
+
+    // Called once, right after the component is attached and (for scene/template loading) its fields are
+    // set: the "when the component is created" moment.
+    virtual void Awake() {}
+    // Called once before the first Update.
+    virtual void Start() {}
+    // Called every frame while the node is active in the hierarchy.
+    virtual void Update() {}
+    // Called when the component (or its node) is finally destroyed.
+    virtual void OnDestroy() {}
+
+    // Message delivery by name: Node::SendMessage calls the handler of that name on every component
+    // of the node that declared one. No handler is not an error.
+    bool HandleMessage(std::string_view aName, int aArg);
+    bool HasHandler(std::string_view aName) const;
+
+    // A deferred routine: aStep runs at the end of the frame (after drawing). It returns true to be run
+    // again at the end of the next frame, false when finished. Routines are dropped with the component.
+    void StartEndOfFrame(std::function<bool()> aStep);
+
+    // Field values from scene/template JSON are applied by the component's registered loader (see
+    // ComponentRegistry); this is the type name it was created under, empty for code-made components.
+    const std::string& GetTypeName() const { return mTypeName; }
+
+protected:
+    Component() = default;
+    // Declare a message handler, typically in the constructor.
+    void AddHandler(std::string aName, std::function<void(int)> aHandler);
+
+private:
+    friend class Node;
+    friend class Scene;
+    friend class Engine;
+    Node* mNode = nullptr;
+    bool mStarted = false;
+    bool mDestroyed = false;
+    std::string mTypeName;
+    std::unordered_map<std::string, std::function<void(int)>> mHandlers;
+    LifeToken mLifeToken;
+};
+
+} // namespace eng

@@ -1,0 +1,164 @@
+#pragma once
+// The engine core: the scene, input, audio mixing, preferences, resources and application services, driven
+// one frame at a time by Step(aDt). It never reads a clock or a device: a backend (src/platform/sdl/, or a
+// test) hands it the screen size, the frame time and the queued input, and draws what it produces.
+
+#include "platform/Audio.h"
+#include "platform/Input.h"
+#include "platform/Prefs.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Texture.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+// ---- What the core hands the backend to draw -----------------------------------------------------------
+
+struct DrawVertex {
+    float x = 0.0f;   // screen pixels, origin TOP-left, y down (ready for the device)
+    float y = 0.0f;
+    Color32 color{255, 255, 255, 255};
+    float u = 0.0f;   // texture coordinates with v = 0 at the TOP row of the displayed image
+    float v = 0.0f;
+};
+
+struct DrawBatch {
+    const Texture* texture = nullptr;  // null: untextured
+    int firstIndex = 0;
+    int indexCount = 0;
+    bool clip = false;                 // scissor to clipRect (screen pixels, top-left origin)
+    int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+};
+
+struct DrawList {
+    Color32 clearColor{0, 0, 0, 255};
+    std::vector<DrawVertex> vertices;
+    std::vector<int> indices;
+    std::vector<DrawBatch> batches;
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        batches.clear();
+    }
+};
+
+// Text rasterising and metrics, served by the backend's font library.
+class IFontService {
+public:
+    virtual ~IFontService() = default;
+    // White glyphs with coverage in alpha, row 0 at the bottom; null for empty text.
+    virtual std::shared_ptr<Texture> RenderText(std::string_view aUtf8, int aPixelSize) = 0;
+    // Advance width of the text on one line at that size, in pixels of that size.
+    virtual float MeasureText(std::string_view aUtf8, int aPixelSize) = 0;
+    virtual float LineHeight(int aPixelSize) = 0;
+};
+
+class IBackend {
+public:
+    virtual ~IBackend() = default;
+    virtual void Render(const DrawList& aList) = 0;
+    // The finished frame, screen width x screen height, RGB24, row 0 at the bottom.
+    virtual std::shared_ptr<Texture> CaptureFrame() = 0;
+    virtual void Present() = 0;
+    virtual IFontService& Fonts() = 0;
+};
+
+enum class PlatformKind { Desktop, Android, Web };
+enum class Orientation { Portrait, Landscape, Auto };
+
+// ---- The engine ---------------------------------------------------------------------------------------
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that is running now (set by the constructor, cleared by the destructor). Static game
+    // owners that have no node (save data, sound) reach the services through it.
+    static Engine* Current();
+
+    void SetBackend(IBackend* aBackend) { mBackend = aBackend; }
+    IBackend* GetBackend() const { return mBackend; }
+
+    // One frame: input, pointer events, Start/Update, deferred destruction, draw, end-of-frame routines,
+    // present. aDt is the frame time in seconds.
+    void Step(float aDt);
+    // Input that arrives between frames; drained at the start of the next Step.
+    void PushEvent(const InputEvent& aEvent) { mPending.push_back(aEvent); }
+    // The draw list of the last Step (for tests and the backend).
+    const DrawList& GetDrawList() const { return mDrawList; }
+
+    Scene& GetScene() { return *mScene; }
+    Input& GetInput() { return mInput; }
+    AudioMixer& GetMixer() { return mMixer; }
+    PrefStore& GetPrefs() { return mPrefs; }
+    Resources& GetResources() { return mResources; }
+
+    // Application services.
+    double GetTime() const { return mTime; }                 // seconds since start
+    float GetDeltaTime() const { return mDeltaTime; }        // seconds since the last frame
+    int GetFrameCount() const { return mFrameCount; }
+    int GetTargetFrameRate() const { return mTargetFrameRate; }
+    void SetTargetFrameRate(int aFps) { mTargetFrameRate = aFps; }
+    int GetScreenWidth() const { return mScreenWidth; }
+    int GetScreenHeight() const { return mScreenHeight; }
+    void SetScreenSize(int aWidth, int aHeight);
+    Orientation GetOrientation() const { return mOrientation; }
+    void SetOrientation(Orientation aOrientation) { mOrientation = aOrientation; }
+    PlatformKind GetPlatformKind() const { return mPlatformKind; }
+    void SetPlatformKind(PlatformKind aKind) { mPlatformKind = aKind; }
+    void Quit() { mQuitRequested = true; }
+    bool IsQuitRequested() const { return mQuitRequested; }
+    void Log(std::string_view aLine);
+    // Everything logged so far this run (tests read it); also written to stderr unless silenced.
+    const std::vector<std::string>& GetLog() const { return mLog; }
+    void SetLogToStderr(bool aOn) { mLogToStderr = aOn; }
+    // A uniform random value in [0, 1].
+    float RandomValue();
+    void SeedRandom(uint32_t aSeed) { mRandom.seed(aSeed); }
+
+    // Screen pixels (origin bottom-left, y up) <-> world layout units (origin at the screen centre).
+    float GetCanvasScale() const;  // screen pixels per layout unit
+    Vec2 ScreenToWorld(Vec2 aScreen) const;
+    Vec2 WorldToScreen(Vec2 aWorld) const;
+
+private:
+    void DeliverPointerEvents();
+    void UpdateComponents();
+    void BuildDrawList();
+    void RunEndOfFrame();
+
+    std::unique_ptr<Scene> mScene;
+    IBackend* mBackend = nullptr;
+    Input mInput;
+    AudioMixer mMixer;
+    PrefStore mPrefs;
+    Resources mResources;
+    std::vector<InputEvent> mPending;
+    DrawList mDrawList;
+    double mTime = 0.0;
+    float mDeltaTime = 0.0f;
+    int mFrameCount = 0;
+    int mTargetFrameRate = 60;
+    int mScreenWidth = 540;
+    int mScreenHeight = 960;
+    Orientation mOrientation = Orientation::Auto;
+    PlatformKind mPlatformKind = PlatformKind::Desktop;
+    bool mQuitRequested = false;
+    bool mLogToStderr = true;
+    std::vector<std::string> mLog;
+    std::mt19937 mRandom{12345u};
+};
+
+} // namespace eng

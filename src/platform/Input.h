@@ -1,0 +1,67 @@
+#pragma once
+// Input state of the current frame, filled from the event queue at the start of each step.
+
+#include "platform/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class Key { Unknown, Escape, Z, X, Space, Return, Back, Left, Right, Up, Down };
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{};  // screen pixels, origin bottom-left, y up
+    Vec2 deltaPosition{};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// One queued input event. Positions are screen pixels, origin bottom-left, y up.
+struct InputEvent {
+    enum class Type { MouseDown, MouseUp, MouseMove, MouseWheel, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp,
+                      Quit };
+    Type type = Type::MouseMove;
+    int id = 0;     // finger id for touches, button (0 = left) for the mouse
+    Vec2 position{};
+    float wheel = 0.0f;
+    Key key = Key::Unknown;
+};
+
+class Input {
+public:
+    int GetTouchCount() const { return static_cast<int>(mTouches.size()); }
+    const Touch& GetTouch(int aIndex) const { return mTouches.at(static_cast<size_t>(aIndex)); }
+    const std::vector<Touch>& GetTouches() const { return mTouches; }
+
+    bool GetMouseButton(int aButton) const;
+    bool GetMouseButtonDown(int aButton) const;
+    bool GetMouseButtonUp(int aButton) const;
+    Vec2 GetMousePosition() const { return mMousePosition; }
+    float GetMouseWheel() const { return mWheel; }
+
+    bool GetKey(Key aKey) const;
+    bool GetKeyDown(Key aKey) const;
+    bool GetKeyUp(Key aKey) const;
+    // Any key, mouse button or touch held / went down this frame.
+    bool AnyKey() const;
+    bool AnyKeyDown() const;
+
+    // Applies one frame's events (the engine calls this at the start of a step).
+    void BeginFrame(const std::vector<InputEvent>& aEvents);
+
+private:
+    std::vector<Touch> mTouches;
+    bool mMouse[3]{};
+    bool mMouseDown[3]{};
+    bool mMouseUp[3]{};
+    Vec2 mMousePosition{};
+    float mWheel = 0.0f;
+    std::vector<Key> mKeysHeld;
+    std::vector<Key> mKeysDown;
+    std::vector<Key> mKeysUp;
+};
+
+} // namespace eng

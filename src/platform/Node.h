@@ -1,0 +1,135 @@
+#pragma once
+// A node of the scene tree. A parent owns its children; sibling order is drawing order (later siblings
+// are drawn on top). Every node carries a layout rectangle; nodes outside any UI simply keep the defaults.
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Types.h"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace eng {
+
+class Scene;
+
+// The layout rectangle, resolved against the parent's rectangle.
+// Coordinates are layout units, y up. The node's local position is the position of its pivot in the
+// parent's local space, whose origin is the parent's pivot. The anchored position is the pivot's offset
+// from the anchor reference point (the anchors' rectangle in the parent, lerped by the pivot).
+struct RectLayout {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100.0f, 100.0f};
+};
+
+class Node {
+public:
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    Scene& GetScene() const { return *mScene; }
+    const LifeToken& GetLifeToken() const { return mLifeToken; }
+
+    const std::string& GetName() const { return mName; }
+    void SetName(std::string aName) { mName = std::move(aName); }
+
+    // Hierarchy. SetParent(nullptr) moves the node to the top level of the scene. The node becomes
+    // the last child of its new parent. Local position, rotation and scale are kept as they are.
+    Node* GetParent() const { return mParent; }
+    void SetParent(Node* aParent);
+    int GetChildCount() const { return static_cast<int>(mChildren.size()); }
+    Node* GetChild(int aIndex) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int aIndex);
+    void SetAsFirstSibling();
+    void SetAsLastSibling();
+
+    // Local transform: position (x, y, z), rotation about z in degrees, scale.
+    Vec3 GetLocalPosition() const { return mLocalPosition; }
+    void SetLocalPosition(Vec3 aPosition) { mLocalPosition = aPosition; }
+    float GetLocalRotation() const { return mLocalRotation; }
+    void SetLocalRotation(float aDegrees) { mLocalRotation = aDegrees; }
+    Vec3 GetLocalScale() const { return mLocalScale; }
+    void SetLocalScale(Vec3 aScale) { mLocalScale = aScale; }
+
+    // Layout rectangle.
+    RectLayout& Layout() { return mLayout; }
+    const RectLayout& Layout() const { return mLayout; }
+    Vec2 GetAnchoredPosition() const;
+    void SetAnchoredPosition(Vec2 aPosition);
+    // The resolved rectangle in this node's local space (origin at its pivot).
+    Rect GetRect() const;
+
+    // Local space <-> world space (the space of the top level, layout units, origin at the screen centre).
+    Vec2 LocalToWorld(Vec2 aPoint) const;
+    Vec2 WorldToLocal(Vec2 aPoint) const;
+
+    // Active flags.
+    bool IsActiveSelf() const { return mActive; }
+    bool IsActiveInHierarchy() const;
+    void SetActive(bool aActive) { mActive = aActive; }
+
+    int GetLayer() const { return mLayer; }
+    void SetLayer(int aLayer) { mLayer = aLayer; }
+
+    // Components.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... aArgs) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(aArgs)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : mComponents) {
+            if (!c->mDestroyed) {
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& GetComponents() const { return mComponents; }
+    // Attaches a component made elsewhere (the scene loader); calls its Awake.
+    Component* Attach(std::unique_ptr<Component> aComponent);
+
+    // Calls the handler aName on every component of this node that declared it. Returns whether any did.
+    bool SendMessage(std::string_view aName, int aArg);
+
+    // Deferred destruction: the node (with everything below it) stays in the tree, counted and found,
+    // until the end of the current update step.
+    void Destroy();
+    bool IsDestroyPending() const { return mDestroyPending; }
+    // Deferred destruction of one component.
+    void DestroyComponent(Component* aComponent);
+
+private:
+    friend class Scene;
+    explicit Node(Scene& aScene, std::string aName);
+
+    Scene* mScene;
+    std::string mName;
+    Node* mParent = nullptr;
+    std::vector<std::unique_ptr<Node>> mChildren;
+    std::vector<std::unique_ptr<Component>> mComponents;
+    Vec3 mLocalPosition{};
+    float mLocalRotation = 0.0f;
+    Vec3 mLocalScale{1.0f, 1.0f, 1.0f};
+    RectLayout mLayout{};
+    bool mActive = true;
+    bool mDestroyPending = false;
+    int mLayer = 0;
+    LifeToken mLifeToken;
+};
+
+using NodeRef = Ref<Node>;
+
+} // namespace eng

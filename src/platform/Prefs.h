@@ -1,0 +1,35 @@
+#pragma once
+// The preference store: ints and strings by key, one file written atomically on Save.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+class PrefStore {
+public:
+    // The store's file; nothing is read until Load.
+    void SetFile(std::filesystem::path aFile) { mFile = std::move(aFile); }
+    const std::filesystem::path& GetFile() const { return mFile; }
+    // Reads the file. A missing, damaged or truncated file leaves the store empty (returns false).
+    bool Load();
+    // Writes every entry: temp file, flush, rename. Returns false on failure; the old file stays intact.
+    bool Save() const;
+
+    bool HasKey(const std::string& aKey) const;
+    int32_t GetInt(const std::string& aKey, int32_t aDefault = 0) const;
+    void SetInt(const std::string& aKey, int32_t aValue);
+    std::string GetString(const std::string& aKey, const std::string& aDefault = "") const;
+    void SetString(const std::string& aKey, std::string aValue);
+    void DeleteKey(const std::string& aKey);
+    void DeleteAll();
+
+private:
+    std::filesystem::path mFile;
+    std::map<std::string, std::variant<int32_t, std::string>> mValues;
+};
+
+} // namespace eng

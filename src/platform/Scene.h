@@ -1,0 +1,83 @@
+#pragma once
+// The scene: owner of the top-level nodes, the component registry used by scene and template files, and
+// the template copier. File format: docs/scene-format.md.
+
+#include "platform/Node.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Engine;
+class Button;
+
+// A parsed template (or scene) file: a node tree kept as data, copied on demand.
+class Template {
+public:
+    explicit Template(std::shared_ptr<const nlohmann::json> aTree) : mTree(std::move(aTree)) {}
+    const nlohmann::json& Tree() const { return *mTree; }
+
+private:
+    std::shared_ptr<const nlohmann::json> mTree;
+};
+
+// Handed to a component's field loader while a file is being instantiated. References name another node
+// of the same file (or copy) by its "id"; they are resolved after the whole tree exists, so a loader binds
+// a field now and the field is written when the copy is complete.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    virtual void BindNode(const nlohmann::json& aValue, NodeRef& aField) = 0;
+    // A click binding: {"target": "<id>", "component": "<type name>", "handler": "<name>", "arg": 0}
+    // becomes a call of that component's message handler.
+    virtual void BindHandler(const nlohmann::json& aValue, std::function<void()>& aField) = 0;
+    // Sprites and textures are loaded by resource path.
+    virtual Engine& GetEngine() = 0;
+};
+
+using ComponentFactory = std::function<std::unique_ptr<Component>()>;
+using ComponentLoader = std::function<void(Component&, const nlohmann::json& aFields, LoadContext&)>;
+
+class Scene {
+public:
+    explicit Scene(Engine& aEngine);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& GetEngine() const { return *mEngine; }
+
+    // A new, empty, active node at the top level, named aName ("Node" by default).
+    Node* CreateNode(std::string aName = "Node");
+    int GetRootCount() const { return static_cast<int>(mRoots.size()); }
+    Node* GetRoot(int aIndex) const;
+
+    // Deep copy of a template at the top level of the scene; references inside point into the copy.
+    // Returns null when the template is malformed.
+    Node* Instantiate(const Template& aTemplate);
+    // Instantiates every root node of a scene file, in order. Returns false when the file is malformed.
+    bool Load(const Template& aScene);
+
+    // Component types known to scene files, by type name.
+    static void RegisterComponent(const std::string& aTypeName, ComponentFactory aFactory,
+                                  ComponentLoader aLoader);
+    // Makes a component by type name, or null for an unknown name.
+    static std::unique_ptr<Component> CreateComponent(const std::string& aTypeName);
+
+    // Removes every node and component whose destruction is pending. The engine calls this once per
+    // frame, right after the update step.
+    void FlushDestroyed();
+
+private:
+    friend class Node;
+    friend class Engine;
+    Engine* mEngine;
+    std::vector<std::unique_ptr<Node>> mRoots;
+};
+
+} // namespace eng

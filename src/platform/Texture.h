@@ -1,0 +1,61 @@
+#pragma once
+// Textures hold their pixels in memory, row 0 at the BOTTOM of the displayed image. The renderer copies a
+// texture to the display device when its version changes (after Apply).
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace eng {
+
+enum class TextureFormat { RGBA32, RGB24 };
+enum class WrapMode { Repeat, Clamp };
+
+class Texture {
+public:
+    Texture(int aWidth, int aHeight, TextureFormat aFormat = TextureFormat::RGBA32, bool aMipChain = false);
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    TextureFormat GetFormat() const { return mFormat; }
+    WrapMode GetWrapMode() const { return mWrap; }
+    void SetWrapMode(WrapMode aWrap) { mWrap = aWrap; }
+
+    // The pixels, width x height, row 0 at the bottom. RGB24 textures keep alpha at 255.
+    std::span<const Color32> GetPixels() const { return mPixels; }
+    // Replaces all pixels (aPixels.size() must equal width x height); visible after Apply.
+    void SetPixels(std::span<const Color32> aPixels);
+    Color32* Data() { return mPixels.data(); }
+    // Makes the current pixels the ones shown.
+    void Apply() { ++mVersion; }
+    uint64_t GetVersion() const { return mVersion; }
+
+    // Backend-owned device copy of this texture (opaque to the core), released with the texture.
+    std::shared_ptr<void> mDeviceTexture;
+    uint64_t mDeviceVersion = 0;
+
+private:
+    int mWidth;
+    int mHeight;
+    TextureFormat mFormat;
+    WrapMode mWrap = WrapMode::Repeat;
+    uint64_t mVersion = 1;
+    std::vector<Color32> mPixels;
+};
+
+// A rectangle of a texture (in texture pixels, origin bottom-left) with a pivot (normalised, (0, 0) =
+// lower-left corner).
+struct Sprite {
+    std::shared_ptr<Texture> texture;
+    Rect rect{};
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
+
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> aTexture, Rect aRect, Vec2 aPivot,
+                                          float aPixelsPerUnit = 100.0f);
+};
+
+} // namespace eng
