@@ -14,3 +14,21 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zk_assets ALL DEPENDS "${ZK_ASSET_STAMP}")
 # tools/artgen adds its generated content as a dependency of zk_assets (see tools/artgen/CMakeLists.txt).
+
+# zk_add_subsystem(NAME zk_x DIR src/x DEPS ...): a static library of every .cpp in the folder (an
+# interface library while the folder has none yet). Subsystems may name each other in a cycle where the
+# game's design has one; static libraries resolve that at link time.
+function(zk_add_subsystem)
+  cmake_parse_arguments(S "" "NAME" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(srcs)
+    add_library(${S_NAME} STATIC ${srcs})
+    target_include_directories(${S_NAME} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(${S_NAME} PUBLIC ${S_DEPS})
+    target_compile_definitions(${S_NAME} PUBLIC ZK_DEFAULT_ASSET_DIR="${ZK_ASSET_DIR}")
+  else()
+    add_library(${S_NAME} INTERFACE)
+    target_include_directories(${S_NAME} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(${S_NAME} INTERFACE ${S_DEPS})
+  endif()
+endfunction()
