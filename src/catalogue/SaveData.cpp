@@ -1,0 +1,310 @@
+#include "catalogue/SaveData.h"
+
+#include "catalogue/PuzzleLoader.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+
+#include <charconv>
+#include <cstdint>
+
+int SaveData::mLanguage = 0;
+int SaveData::mSfx = 1;
+int SaveData::mShowTimes = 0;
+int SaveData::mPlayTime = 0;
+int SaveData::mScore = 0;
+std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleId = [] {
+    std::array<int, MAX_PUZZLES> ids{};
+    ids.fill(-1);
+    return ids;
+}();
+std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleFlag{};
+std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleTime{};
+std::array<int, SaveData::MAX_PACKCOUNT> SaveData::mShopFlag{SaveData::Unlocked};
+std::optional<std::vector<int>> SaveData::mSavedGameBuffer;
+
+namespace {
+
+// A stored game text this short cannot hold a game; it is read as none.
+constexpr size_t MIN_SAVED_GAME_TEXT = 10;
+// Number of languages (Localizer::Languages); a stored value outside them falls back to English.
+constexpr int LANGUAGE_COUNT = 4;
+
+} // namespace
+
+void SaveData::Init() {
+    mLanguage = 0;
+    mSfx = 1;
+    mShowTimes = 0;
+    mPlayTime = 0;
+    mPuzzleId.fill(-1);
+    mPuzzleFlag.fill(0);
+    mPuzzleTime.fill(0);
+    mShopFlag.fill(0);
+    mShopFlag[0] = Unlocked;
+}
+
+void SaveData::Load() {
+    if (eng::Engine* engine = eng::Engine::Current()) {
+        Load(engine->GetPrefs());
+    }
+}
+
+void SaveData::Save() {
+    if (eng::Engine* engine = eng::Engine::Current()) {
+        Save(engine->GetPrefs());
+    }
+}
+
+void SaveData::Load(const eng::PrefStore& aStore) {
+    mLanguage = aStore.GetInt("mLanguage", 0);
+    mSfx = aStore.GetInt("mSfx", 1);
+    mShowTimes = aStore.GetInt("mShowTimes", 0);
+    mPlayTime = aStore.GetInt("mPlayTime", 0);
+    mScore = aStore.GetInt("mScore", 0);
+    // A damaged store may hold a language the game does not have; English is always there.
+    if (mLanguage < 0 || mLanguage >= LANGUAGE_COUNT) {
+        mLanguage = 0;
+    }
+
+    String2IntArray(aStore.GetString("mPuzzleId", ""), std::span<int>(mPuzzleId));
+    String2IntArray(aStore.GetString("mPuzzleFlag", ""), std::span<int>(mPuzzleFlag));
+    String2IntArray(aStore.GetString("mPuzzleTime", ""), std::span<int>(mPuzzleTime));
+    String2IntArray(aStore.GetString("mShopFlag", ""), std::span<int>(mShopFlag));
+
+    const std::string game = aStore.GetString("mSavedGameBuffer", "");
+    if (game.size() > MIN_SAVED_GAME_TEXT) {
+        String2IntArray(game, nullptr);
+    } else {
+        mSavedGameBuffer.reset();
+    }
+}
+
+void SaveData::Save(eng::PrefStore& aStore) {
+    aStore.SetInt("mLanguage", mLanguage);
+    aStore.SetInt("mSfx", mSfx);
+    aStore.SetInt("mShowTimes", mShowTimes);
+    aStore.SetInt("mPlayTime", mPlayTime);
+    aStore.SetInt("mScore", mScore);
+    aStore.SetString("mPuzzleId", IntArray2String(mPuzzleId));
+    aStore.SetString("mPuzzleFlag", IntArray2String(mPuzzleFlag));
+    aStore.SetString("mPuzzleTime", IntArray2String(mPuzzleTime));
+    aStore.SetString("mShopFlag", IntArray2String(mShopFlag));
+    aStore.SetString("mSavedGameBuffer",
+                     mSavedGameBuffer ? IntArray2String(*mSavedGameBuffer) : std::string());
+    aStore.Save();
+}
+
+std::string SaveData::IntArray2String(std::span<const int> aArray) {
+    std::string text;
+    text.reserve(aArray.size() * 4);
+    for (size_t i = 0; i < aArray.size(); ++i) {
+        if (i > 0) {
+            text += ',';
+        }
+        text += std::to_string(aArray[i]);
+    }
+    return text;
+}
+
+bool SaveData::ParseInt(std::string_view aText, int& aValue) {
+    const char* first = aText.data();
+    const char* last = aText.data() + aText.size();
+    // from_chars takes a minus sign but no plus sign.
+    if (first != last && *first == '+') {
+        ++first;
+        if (first != last && *first == '-') {
+            return false;
+        }
+    }
+    if (first == last) {
+        return false;
+    }
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(first, last, value, 10);
+    if (error != std::errc() || end != last) {
+        return false;
+    }
+    aValue = value;
+    return true;
+}
+
+bool SaveData::ParseArray(std::string_view aString, std::vector<int>& aValues) {
+    aValues.clear();
+    size_t start = 0;
+    while (start <= aString.size()) {
+        size_t comma = aString.find(',', start);
+        if (comma == std::string_view::npos) {
+            comma = aString.size();
+        }
+        const std::string_view piece = aString.substr(start, comma - start);
+        if (!piece.empty()) {
+            int value = 0;
+            if (!ParseInt(piece, value)) {
+                return false;
+            }
+            aValues.push_back(value);
+        }
+        start = comma + 1;
+    }
+    return true;
+}
+
+void SaveData::String2IntArray(std::string_view aString, std::span<int> aArray) {
+    // Parse everything before touching the table, so damaged text leaves it exactly as it was.
+    std::vector<int> values;
+    if (!ParseArray(aString, values) || values.empty() || values.size() != aArray.size()) {
+        return;
+    }
+    std::copy(values.begin(), values.end(), aArray.begin());
+}
+
+void SaveData::String2IntArray(std::string_view aString, std::nullptr_t) {
+    std::vector<int> values;
+    if (!ParseArray(aString, values) || values.empty()) {
+        // No usable entries: no stored game rather than an empty or half-read one.
+        mSavedGameBuffer.reset();
+        return;
+    }
+    mSavedGameBuffer = std::move(values);
+}
+
+void SaveData::SetPuzzleId(int aNdx, int aId) {
+    const int slot = ((aNdx % MAX_PUZZLES) + MAX_PUZZLES) % MAX_PUZZLES;
+    mPuzzleId[static_cast<size_t>(slot)] = aId;
+}
+
+int SaveData::ScanSlot(int aId) {
+    for (int i = 0; i < MAX_PUZZLES; ++i) {
+        const int id = mPuzzleId[static_cast<size_t>(i)];
+        if (id < 0) {
+            return -1;
+        }
+        if (id == aId) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int SaveData::FindSlot(int aPuzzleId) {
+    for (int i = 0; i < MAX_PUZZLES; ++i) {
+        if (mPuzzleId[static_cast<size_t>(i)] == aPuzzleId) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void SaveData::SetPuzzlePlayed(int aId) {
+    const int slot = ScanSlot(aId);
+    if (slot >= 0) {
+        mPuzzleFlag[static_cast<size_t>(slot)] |= Played;
+    }
+}
+
+bool SaveData::IsPuzzlePlayed(int aId) {
+    const int slot = ScanSlot(aId);
+    return slot >= 0 && (mPuzzleFlag[static_cast<size_t>(slot)] & Played) != 0;
+}
+
+void SaveData::SetPuzzleTime(int aPuzzleId) {
+    const int slot = FindSlot(aPuzzleId);
+    if (slot < 0) {
+        return;
+    }
+    int& best = mPuzzleTime[static_cast<size_t>(slot)];
+    if (best == 0 || mPlayTime < best) {
+        best = mPlayTime;
+    }
+}
+
+int SaveData::GetPuzzleTime(int aPuzzleId) {
+    const int slot = FindSlot(aPuzzleId);
+    return slot < 0 ? 0 : mPuzzleTime[static_cast<size_t>(slot)];
+}
+
+int SaveData::GetActivePuzzleCount() {
+    // Pack index 10 is left out of this count (the puzzle walk below does list it).
+    int packs = 0;
+    for (int pack = 0; pack < MAX_PACKCOUNT; ++pack) {
+        if (pack != 10 && IsPackUnlocked(pack)) {
+            ++packs;
+        }
+    }
+    return PUZZLEINPACK * packs;
+}
+
+int SaveData::GetNextPuzzleId(int& aHandle) {
+    int number = 0;
+    for (int pack = 0; pack < MAX_PACKCOUNT; ++pack) {
+        if (!IsPackUnlocked(pack)) {
+            continue;
+        }
+        for (int ndx = 0; ndx < PUZZLEINPACK; ++ndx) {
+            ++number;
+            if (number == aHandle + 1) {
+                aHandle = number;
+                return PuzzleLoader::GetPuzzleId(pack, ndx);
+            }
+        }
+    }
+    return -1;
+}
+
+int SaveData::GetPacksForSaleCount() {
+    int count = 0;
+    for (int pack = 0; pack < PuzzleLoader::GetPackCount(); ++pack) {
+        if (!IsPackUnlocked(pack)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+int SaveData::GetNextPackNdx(int& aHandle) {
+    int place = 0;
+    for (int pack = 0; pack < PuzzleLoader::GetPackCount(); ++pack) {
+        if (IsPackUnlocked(pack)) {
+            continue;
+        }
+        if (place == aHandle) {
+            ++aHandle;
+            return pack;
+        }
+        ++place;
+    }
+    return -1;
+}
+
+int SaveData::GetPackToBuy() {
+    for (int pack = 0; pack < PuzzleLoader::GetPackCount(); ++pack) {
+        if (!IsPackUnlocked(pack)) {
+            return pack;
+        }
+    }
+    return 0;
+}
+
+void SaveData::SetPackUnlocked(int aPack) {
+    if (aPack >= 0 && aPack < MAX_PACKCOUNT) {
+        mShopFlag[static_cast<size_t>(aPack)] |= Unlocked;
+    }
+}
+
+bool SaveData::IsPackUnlocked(int aPack) {
+    return aPack >= 0 && aPack < MAX_PACKCOUNT && (mShopFlag[static_cast<size_t>(aPack)] & Unlocked) != 0;
+}
+
+int SaveData::GetUnlockedCount() {
+    int count = 0;
+    for (int pack = 0; pack < PuzzleLoader::GetPackCount(); ++pack) {
+        if (IsPackUnlocked(pack)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void SaveData::ClearSave() {
+    mSavedGameBuffer.reset();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Everything the game remembers between runs: options, total score, per-puzzle progress, unlocked packs and
+// one game in progress. Values live in memory while the game runs; Load reads them from the preference
+// store and Save writes them all back, ints as ints and tables as comma-separated text.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+class PrefStore;
+}
+
+class SaveData {
+public:
+    static constexpr int PUZZLEINPACK = 4;
+    static constexpr int MAX_PACKCOUNT = 12;
+    static constexpr int MAX_PUZZLES = 50;
+
+    enum PuzzleFlag : int { Played = 1 };
+    enum ShopFlag : int { Unlocked = 2 };
+
+    static int mLanguage;   // a Localizer::Languages value
+    static int mSfx;        // sound effects on (non-zero) or off (0)
+    static int mShowTimes;  // play and best times shown (non-zero) or hidden (0)
+    static int mPlayTime;   // seconds played in the current game
+    static int mScore;      // the player's total points
+    static std::array<int, MAX_PUZZLES> mPuzzleId;    // puzzle id of each catalogue slot; -1 = empty slot
+    static std::array<int, MAX_PUZZLES> mPuzzleFlag;  // PuzzleFlag bits of the puzzle in the same slot
+    static std::array<int, MAX_PUZZLES> mPuzzleTime;  // best time in seconds of that puzzle; 0 = none yet
+    static std::array<int, MAX_PACKCOUNT> mShopFlag;  // ShopFlag bits of each pack, by pack index
+    static std::optional<std::vector<int>> mSavedGameBuffer;  // the stored game in progress; empty = none
+
+    static void Init();
+    // Read from / write to the running engine's preference store (nothing happens without an engine).
+    static void Load();
+    static void Save();
+    // The same with an explicit store.
+    static void Load(const eng::PrefStore& aStore);
+    static void Save(eng::PrefStore& aStore);
+
+    static std::string IntArray2String(std::span<const int> aArray);
+    // Parses array text into aArray; aArray keeps its content unless the text holds exactly
+    // aArray.size() entries, every one a decimal 32-bit integer.
+    static void String2IntArray(std::string_view aString, std::span<int> aArray);
+    // Parses array text into a new mSavedGameBuffer; there is no stored game afterwards unless the text
+    // holds at least one entry and every entry is a decimal 32-bit integer.
+    static void String2IntArray(std::string_view aString, std::nullptr_t);
+
+    static void SetPuzzleId(int aNdx, int aId);
+    static void SetPuzzlePlayed(int aId);
+    static bool IsPuzzlePlayed(int aId);
+    static void SetPuzzleTime(int aPuzzleId);
+    static int GetPuzzleTime(int aPuzzleId);
+
+    static int GetActivePuzzleCount();
+    static int GetNextPuzzleId(int& aHandle);
+    static int GetPacksForSaleCount();
+    static int GetNextPackNdx(int& aHandle);
+    static int GetPackToBuy();
+    static void SetPackUnlocked(int aPack);
+    static bool IsPackUnlocked(int aPack);
+    static int GetUnlockedCount();
+    static void ClearSave();
+
+    // A decimal 32-bit integer with an optional sign and nothing else: no blanks, no overflow.
+    static bool ParseInt(std::string_view aText, int& aValue);
+
+private:
+    // Index of the first slot (of all MAX_PUZZLES) holding aPuzzleId, or -1.
+    static int FindSlot(int aPuzzleId);
+    // Index of the first slot holding aId in the scan that stops at an empty slot, or -1.
+    static int ScanSlot(int aId);
+    static bool ParseArray(std::string_view aString, std::vector<int>& aValues);
+};

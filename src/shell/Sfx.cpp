@@ -1,0 +1,79 @@
+#include "shell/Sfx.h"
+
+#include "catalogue/SaveData.h"
+#include "platform/Engine.h"
+
+#include <mutex>
+
+eng::Ref<eng::Node> Sfx::mNode;
+std::array<std::shared_ptr<eng::AudioClip>, Sfx::SFX_COUNT> Sfx::mAudioClip;
+std::array<eng::Ref<eng::AudioSource>, Sfx::SFX_COUNT> Sfx::mAudioSource;
+
+void Sfx::CreateSfxPlayer(eng::Node* aNode) {
+    mNode = aNode;
+    eng::Engine* engine = eng::Engine::Current();
+    for (size_t i = 0; i < CLIP_PATHS.size(); ++i) {
+        mAudioClip[i] = engine != nullptr ? engine->GetResources().LoadAudioClip(CLIP_PATHS[i]) : nullptr;
+    }
+    for (size_t i = 0; i < CLIP_PATHS.size(); ++i) {
+        mAudioSource[i] = nullptr;
+        if (aNode != nullptr) {
+            eng::AudioSource* source = aNode->AddComponent<eng::AudioSource>();
+            source->clip = mAudioClip[i];
+            mAudioSource[i] = source;
+        }
+    }
+}
+
+namespace {
+
+// The mixer reads volume and pitch on the audio thread; writes go under its lock.
+template <class F>
+void UnderMixerLock(F aWrite) {
+    if (eng::Engine* engine = eng::Engine::Current()) {
+        std::lock_guard<std::mutex> lock(engine->GetMixer().Mutex());
+        aWrite();
+    } else {
+        aWrite();
+    }
+}
+
+} // namespace
+
+eng::AudioSource* Sfx::Player(SFX aSFX) {
+    const int index = static_cast<int>(aSFX);
+    if (SaveData::mSfx == 0 || index < 0 || index >= SFX_COUNT) {
+        return nullptr;
+    }
+    return mAudioSource[static_cast<size_t>(index)].Get();
+}
+
+void Sfx::playSFX(SFX aSFX) {
+    if (eng::AudioSource* source = Player(aSFX)) {
+        // A missing clip is silence.
+        if (source->clip) {
+            source->Play();
+        }
+    }
+}
+
+void Sfx::playSFX(SFX aSFX, float aPitch) {
+    if (eng::AudioSource* source = Player(aSFX)) {
+        UnderMixerLock([&] { source->pitch = aPitch; });
+        if (source->clip) {
+            source->Play();
+        }
+    }
+}
+
+void Sfx::setSFXVolume(SFX aSFX, float aVolume) {
+    if (eng::AudioSource* source = Player(aSFX)) {
+        UnderMixerLock([&] { source->volume = aVolume; });
+    }
+}
+
+void Sfx::stopSFX(SFX aSFX) {
+    if (eng::AudioSource* source = Player(aSFX)) {
+        source->Stop();
+    }
+}
