@@ -1,0 +1,76 @@
+#include "platform/sdl/HeadlessRun.h"
+
+#include <system_error>
+
+namespace eng {
+
+namespace {
+
+SdlAppOptions HeadlessOptions(int aWidth, int aHeight, std::filesystem::path aAssetRoot,
+                              std::filesystem::path aPrefsFile) {
+    SdlAppOptions options;
+    options.headless = true;
+    options.width = aWidth;
+    options.height = aHeight;
+    options.assetRoot = std::move(aAssetRoot);
+    options.prefsFile = std::move(aPrefsFile);
+    return options;
+}
+
+} // namespace
+
+HeadlessRun::HeadlessRun(int aWidth, int aHeight, std::filesystem::path aAssetRoot, std::filesystem::path aPrefsFile)
+    : mApp(HeadlessOptions(aWidth, aHeight, std::move(aAssetRoot), std::move(aPrefsFile))) {
+    mApp.GetEngine().SetLogToStderr(false);
+}
+
+Vec2 HeadlessRun::ToScreen(float aX, float aY) {
+    const float h = static_cast<float>(GetEngine().GetScreenHeight());
+    return {aX + 0.5f, h - (aY + 0.5f)};
+}
+
+void HeadlessRun::PushMouse(InputEvent::Type aType, float aX, float aY) {
+    InputEvent e;
+    e.type = aType;
+    e.id = 0;
+    e.position = ToScreen(aX, aY);
+    GetEngine().PushEvent(e);
+}
+
+void HeadlessRun::PushTouch(InputEvent::Type aType, int aFinger, float aX, float aY) {
+    InputEvent e;
+    e.type = aType;
+    e.id = aFinger;
+    e.position = ToScreen(aX, aY);
+    GetEngine().PushEvent(e);
+}
+
+void HeadlessRun::PushKey(InputEvent::Type aType, Key aKey) {
+    InputEvent e;
+    e.type = aType;
+    e.key = aKey;
+    GetEngine().PushEvent(e);
+}
+
+std::shared_ptr<Texture> HeadlessRun::Capture() {
+    if (GetEngine().GetFrameCount() == 0) {
+        return nullptr;
+    }
+    // The device's back buffer is not kept after presenting, so the last frame's draw list is drawn again.
+    mApp.GetBackend().Render(GetEngine().GetDrawList());
+    return mApp.GetBackend().CaptureFrame();
+}
+
+bool HeadlessRun::WriteShot(const std::filesystem::path& aFile) {
+    auto frame = Capture();
+    if (frame == nullptr) {
+        return false;
+    }
+    if (aFile.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(aFile.parent_path(), ec);
+    }
+    return WritePng(aFile, frame->GetWidth(), frame->GetHeight(), frame->GetPixels().data());
+}
+
+} // namespace eng

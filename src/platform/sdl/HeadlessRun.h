@@ -1,0 +1,47 @@
+#pragma once
+// The game without a screen: dummy video and audio drivers, the software renderer, a fixed frame time of
+// 1/30 s and synthetic input. Tests and the autoplay tool drive the real rendering path through it and read
+// frames back.
+
+#include "platform/sdl/SdlApp.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class HeadlessRun {
+public:
+    static constexpr float FRAME_TIME = 1.0f / 30.0f;
+
+    // aPrefsFile: where the preferences live (empty: in memory only, never the player's store).
+    explicit HeadlessRun(int aWidth = 540, int aHeight = 960, std::filesystem::path aAssetRoot = {},
+                         std::filesystem::path aPrefsFile = {});
+
+    bool IsOk() const { return mApp.IsOk(); }
+    SdlApp& GetApp() { return mApp; }
+    Engine& GetEngine() { return mApp.GetEngine(); }
+    Scene& GetScene() { return mApp.GetEngine().GetScene(); }
+
+    bool LoadScene(const std::string& aResource = "scene") { return mApp.LoadScene(aResource); }
+    void Step(int aFrames = 1) { mApp.StepFrames(aFrames, FRAME_TIME); }
+
+    // Input in screenshot coordinates: pixels, origin at the TOP-left of the window.
+    void PushMouse(InputEvent::Type aType, float aX, float aY);
+    void PushTouch(InputEvent::Type aType, int aFinger, float aX, float aY);
+    void PushKey(InputEvent::Type aType, Key aKey);
+    // Screenshot coordinates to engine screen pixels (bottom-left origin, y up); a whole pixel stands for
+    // its centre.
+    Vec2 ToScreen(float aX, float aY);
+
+    // The last stepped frame, drawn again and read back: RGB, row 0 at the bottom. Null before any step.
+    std::shared_ptr<Texture> Capture();
+    // Writes Capture() as PNG. False when there is no frame or the file cannot be written.
+    bool WriteShot(const std::filesystem::path& aFile);
+
+private:
+    SdlApp mApp;
+};
+
+} // namespace eng

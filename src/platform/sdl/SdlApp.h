@@ -1,0 +1,70 @@
+#pragma once
+// The application around the engine: window, renderer, audio and event pump, the asset root, the player's
+// preference file, and the frame loop. The real game runs Run(); headless runs (tests, the autoplay tool)
+// step frames with a fixed frame time and no pacing.
+
+#include "platform/Engine.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlEvents.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+struct SdlAppOptions {
+    // Dummy video and audio drivers, the software renderer and a hidden window.
+    bool headless = false;
+    bool software = false;
+    int width = 540;
+    int height = 960;
+    // Empty: the asset tree found by DefaultAssetRoot().
+    std::filesystem::path assetRoot;
+    // Empty: the player's own store (PlayerPrefsFile()), or none at all for a headless run.
+    std::filesystem::path prefsFile;
+    bool audio = true;
+};
+
+class SdlApp {
+public:
+    explicit SdlApp(const SdlAppOptions& aOptions = {});
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // Whether the window and renderer exist; GetError() says why not.
+    bool IsOk() const { return mBackend->IsOk(); }
+    const std::string& GetError() const { return mBackend->GetError(); }
+
+    Engine& GetEngine() { return *mEngine; }
+    SdlBackend& GetBackend() { return *mBackend; }
+    SdlEvents& GetEvents() { return *mEvents; }
+    // Null when no audio device could be opened (the game is then silent).
+    SdlAudio* GetAudio() { return mAudio.get(); }
+
+    // Loads the scene file at resource path aResource ("scene" is scene.json). False when it is missing or
+    // malformed.
+    bool LoadScene(const std::string& aResource = "scene");
+
+    // The real game: steps with the measured frame time and sleeps until the next frame is due at the
+    // engine's target frame rate, until the engine is asked to quit. Returns the exit status.
+    int Run();
+    // Headless: pumps events and steps aFrames frames of aDt seconds each, without waiting.
+    void StepFrames(int aFrames, float aDt = 1.0f / 30.0f);
+
+    // The asset tree: the build's, then the installed one (<exe>/../share/zelkor-jigsaw/assets), then
+    // <exe>/assets.
+    static std::filesystem::path DefaultAssetRoot();
+    // <SDL pref path for Zelkor/Jigsaw>/prefs; empty when the platform has no such folder.
+    static std::filesystem::path PlayerPrefsFile();
+
+private:
+    std::unique_ptr<Engine> mEngine;
+    std::unique_ptr<SdlBackend> mBackend;
+    std::unique_ptr<SdlAudio> mAudio;
+    std::unique_ptr<SdlEvents> mEvents;
+};
+
+} // namespace eng

@@ -1,0 +1,37 @@
+#pragma once
+// The default audio output device, fed by the engine's mixer from SDL's audio thread. Without a device the
+// game is simply silent.
+
+#include "platform/Audio.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace eng {
+
+class SdlAudio {
+public:
+    // Opens the default output (float stereo at 44100 Hz, or what the device offers) and starts it.
+    explicit SdlAudio(AudioMixer& aMixer);
+    ~SdlAudio();
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool IsOpen() const { return mDevice != 0; }
+    int GetRate() const { return mRate; }
+    int GetChannels() const { return mChannels; }
+    // Frames the device has asked the mixer for so far.
+    uint64_t GetMixedFrames() const { return mMixedFrames.load(); }
+
+private:
+    static void Callback(void* aUser, unsigned char* aStream, int aLength);
+
+    AudioMixer& mMixer;
+    uint32_t mDevice = 0;
+    bool mSubsystem = false;
+    int mRate = 44100;
+    int mChannels = 2;
+    std::atomic<uint64_t> mMixedFrames{0};
+};
+
+} // namespace eng

@@ -1,0 +1,234 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+// What Texture::mDeviceTexture holds for this backend.
+struct SdlDeviceTexture {
+    SDL_Texture* texture = nullptr;
+    uint64_t owner = 0;
+    int width = 0;
+    int height = 0;
+    std::weak_ptr<char> rendererAlive;
+
+    ~SdlDeviceTexture() {
+        // Destroying the renderer destroys its textures; only a live renderer's texture is released here.
+        if (texture != nullptr && !rendererAlive.expired()) {
+            SDL_DestroyTexture(texture);
+        }
+    }
+};
+
+uint64_t NextOwnerId() {
+    static std::atomic<uint64_t> sNext{1};
+    return sNext.fetch_add(1);
+}
+
+bool IsDummyDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+}
+
+} // namespace
+
+SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
+    : mEngine(aEngine), mFonts(aEngine.GetResources()), mOwnerId(NextOwnerId()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        mError = std::string("SDL video: ") + SDL_GetError();
+        return;
+    }
+    // Linear filtering for every texture made from now on (also set per texture below).
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= aOptions.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    mWindow = SDL_CreateWindow(aOptions.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               aOptions.width, aOptions.height, flags);
+    if (mWindow == nullptr) {
+        mError = std::string("SDL window: ") + SDL_GetError();
+        return;
+    }
+    const bool wantSoftware = aOptions.software || IsDummyDriver();
+    if (!wantSoftware) {
+        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (mRenderer == nullptr) {
+        // No accelerated renderer here (or none wanted): the software renderer always works.
+        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (mRenderer == nullptr) {
+        mError = std::string("SDL renderer: ") + SDL_GetError();
+        return;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(mRenderer, &info) == 0) {
+        mSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    mAlive = std::make_shared<char>(0);
+    mEngine.SetBackend(this);
+    SyncScreenSize();
+}
+
+SdlBackend::~SdlBackend() {
+    if (mEngine.GetBackend() == this) {
+        mEngine.SetBackend(nullptr);
+    }
+    mAlive.reset();
+    if (mRenderer != nullptr) {
+        SDL_DestroyRenderer(mRenderer);
+    }
+    if (mWindow != nullptr) {
+        SDL_DestroyWindow(mWindow);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlBackend::GetOutputSize(int& aWidth, int& aHeight) const {
+    aWidth = 0;
+    aHeight = 0;
+    if (mRenderer == nullptr || SDL_GetRendererOutputSize(mRenderer, &aWidth, &aHeight) != 0) {
+        if (mWindow != nullptr) {
+            SDL_GetWindowSize(mWindow, &aWidth, &aHeight);
+        }
+    }
+}
+
+void SdlBackend::SyncScreenSize() {
+    int w = 0;
+    int h = 0;
+    GetOutputSize(w, h);
+    if (w > 0 && h > 0) {
+        mEngine.SetScreenSize(w, h);
+    }
+}
+
+void SdlBackend::OnDeviceReset() {
+    mOwnerId = NextOwnerId();
+}
+
+SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
+    const int w = aTexture.GetWidth();
+    const int h = aTexture.GetHeight();
+    if (w <= 0 || h <= 0 || aTexture.GetPixels().size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
+        return nullptr;
+    }
+    // The device copy is a cache of the texture's pixels, so filling it is not a change of the texture.
+    Texture& cache = const_cast<Texture&>(aTexture);
+    auto* device = static_cast<SdlDeviceTexture*>(cache.mDeviceTexture.get());
+    const bool mine = device != nullptr && device->owner == mOwnerId && device->texture != nullptr;
+    if (mine && cache.mDeviceVersion == aTexture.GetVersion()) {
+        return device->texture;
+    }
+    if (!mine || device->width != w || device->height != h) {
+        SDL_Texture* made = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (made == nullptr) {
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+        auto fresh = std::make_shared<SdlDeviceTexture>();
+        fresh->texture = made;
+        fresh->owner = mOwnerId;
+        fresh->width = w;
+        fresh->height = h;
+        fresh->rendererAlive = mAlive;
+        device = fresh.get();
+        cache.mDeviceTexture = std::move(fresh);
+    }
+    // Engine textures keep row 0 at the bottom; the device's row 0 is the top.
+    const auto pixels = aTexture.GetPixels();
+    mUploadRows.resize(pixels.size());
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&mUploadRows[static_cast<size_t>(y) * static_cast<size_t>(w)],
+                    &pixels[static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w)],
+                    static_cast<size_t>(w) * sizeof(Color32));
+    }
+    SDL_UpdateTexture(device->texture, nullptr, mUploadRows.data(), w * static_cast<int>(sizeof(Color32)));
+    cache.mDeviceVersion = aTexture.GetVersion();
+    ++mUploadCount;
+    return device->texture;
+}
+
+void SdlBackend::Render(const DrawList& aList) {
+    if (mRenderer == nullptr) {
+        return;
+    }
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+    SDL_SetRenderDrawColor(mRenderer, aList.clearColor.r, aList.clearColor.g, aList.clearColor.b,
+                           aList.clearColor.a);
+    SDL_RenderClear(mRenderer);
+
+    mVertices.resize(aList.vertices.size());
+    for (size_t i = 0; i < aList.vertices.size(); ++i) {
+        const DrawVertex& v = aList.vertices[i];
+        mVertices[i].position = SDL_FPoint{v.x, v.y};
+        mVertices[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        mVertices[i].tex_coord = SDL_FPoint{v.u, v.v};
+    }
+    const int vertexCount = static_cast<int>(mVertices.size());
+    const size_t indexTotal = aList.indices.size();
+    for (const DrawBatch& batch : aList.batches) {
+        if (batch.indexCount <= 0 || batch.firstIndex < 0 ||
+            static_cast<size_t>(batch.firstIndex) + static_cast<size_t>(batch.indexCount) > indexTotal) {
+            continue;
+        }
+        if (batch.clip) {
+            if (batch.clipW <= 0 || batch.clipH <= 0) {
+                continue;  // an empty scissor shows nothing
+            }
+            const SDL_Rect clip{batch.clipX, batch.clipY, batch.clipW, batch.clipH};
+            SDL_RenderSetClipRect(mRenderer, &clip);
+        } else {
+            SDL_RenderSetClipRect(mRenderer, nullptr);
+        }
+        SDL_Texture* texture = nullptr;
+        if (batch.texture != nullptr) {
+            texture = PrepareTexture(*batch.texture);
+            if (texture == nullptr) {
+                continue;
+            }
+        }
+        SDL_RenderGeometry(mRenderer, texture, mVertices.data(), vertexCount,
+                           aList.indices.data() + batch.firstIndex, batch.indexCount);
+    }
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+}
+
+std::shared_ptr<Texture> SdlBackend::CaptureFrame() {
+    int w = 0;
+    int h = 0;
+    GetOutputSize(w, h);
+    if (mRenderer == nullptr || w <= 0 || h <= 0) {
+        return nullptr;
+    }
+    std::vector<Color32> rows(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, rows.data(),
+                             w * static_cast<int>(sizeof(Color32))) != 0) {
+        return nullptr;
+    }
+    auto shot = std::make_shared<Texture>(w, h, TextureFormat::RGB24);
+    Color32* out = shot->Data();
+    for (int y = 0; y < h; ++y) {
+        const Color32* src = &rows[static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w)];
+        Color32* dst = out + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            dst[x] = Color32{src[x].r, src[x].g, src[x].b, 255};
+        }
+    }
+    shot->Apply();
+    return shot;
+}
+
+void SdlBackend::Present() {
+    if (mRenderer != nullptr) {
+        SDL_RenderPresent(mRenderer);
+    }
+}
+
+} // namespace eng

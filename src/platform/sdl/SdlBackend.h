@@ -1,0 +1,77 @@
+#pragma once
+// The SDL2 window and renderer behind the engine: draws the engine's draw lists with SDL_RenderGeometry,
+// keeps one device texture per engine texture, reads back finished frames and presents them.
+
+#include "platform/Engine.h"
+#include "platform/sdl/SdlFonts.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace eng {
+
+struct SdlBackendOptions {
+    int width = 540;
+    int height = 960;
+    std::string title = "Zelkor Jigsaw";
+    // Use the software renderer even when a display could accelerate (always so with the dummy driver).
+    bool software = false;
+    bool hidden = false;
+};
+
+class SdlBackend : public IBackend {
+public:
+    // Opens the window and the renderer, hands the engine its screen size and becomes its backend.
+    // IsOk() tells whether that worked; a backend that failed draws nothing.
+    explicit SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions = {});
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool IsOk() const { return mRenderer != nullptr; }
+    const std::string& GetError() const { return mError; }
+    bool IsSoftware() const { return mSoftware; }
+
+    void Render(const DrawList& aList) override;
+    std::shared_ptr<Texture> CaptureFrame() override;
+    void Present() override;
+    IFontService& Fonts() override { return mFonts; }
+
+    SDL_Window* GetWindow() const { return mWindow; }
+    SDL_Renderer* GetRenderer() const { return mRenderer; }
+    // The size of the drawing surface in pixels (larger than the window size on high-density screens).
+    void GetOutputSize(int& aWidth, int& aHeight) const;
+    // Hands the engine the current output size (after a window resize).
+    void SyncScreenSize();
+    // The device lost its textures: every texture is uploaded again when next drawn.
+    void OnDeviceReset();
+    // Number of device texture uploads so far (creation or update); lets tests see the cache work.
+    uint64_t GetUploadCount() const { return mUploadCount; }
+
+private:
+    SDL_Texture* PrepareTexture(const Texture& aTexture);
+
+    Engine& mEngine;
+    SDL_Window* mWindow = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    bool mSoftware = false;
+    std::string mError;
+    SdlFonts mFonts;
+    // Device textures remember which renderer (and which device generation) made them; a texture made by
+    // another backend, or before a device reset, is made again instead of being used.
+    uint64_t mOwnerId = 0;
+    // Expires with the renderer, so device textures released later do not touch a destroyed renderer.
+    std::shared_ptr<char> mAlive;
+    std::vector<SDL_Vertex> mVertices;
+    std::vector<Color32> mUploadRows;
+    uint64_t mUploadCount = 0;
+};
+
+} // namespace eng

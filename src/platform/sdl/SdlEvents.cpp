@@ -1,0 +1,198 @@
+#include "platform/sdl/SdlEvents.h"
+
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+namespace eng {
+
+Key KeyFromSdl(int32_t aSdlKey) {
+    switch (aSdlKey) {
+    case SDLK_ESCAPE:
+    // The phone's back button arrives as its own key; the pages listen for Escape, as they do everywhere.
+    case SDLK_AC_BACK:
+        return Key::Escape;
+    case SDLK_z:
+        return Key::Z;
+    case SDLK_x:
+        return Key::X;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Return;
+    case SDLK_BACKSPACE:
+        return Key::Back;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    default:
+        return Key::Unknown;
+    }
+}
+
+SdlEvents::SdlEvents(Engine& aEngine, SdlBackend& aBackend) : mEngine(aEngine), mBackend(aBackend) {}
+
+void SdlEvents::Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        Handle(event);
+    }
+}
+
+Vec2 SdlEvents::WindowToScreen(float aX, float aY) const {
+    int outW = 0;
+    int outH = 0;
+    mBackend.GetOutputSize(outW, outH);
+    int winW = outW;
+    int winH = outH;
+    if (mBackend.GetWindow() != nullptr) {
+        SDL_GetWindowSize(mBackend.GetWindow(), &winW, &winH);
+    }
+    const float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
+    const float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.0f;
+    return {aX * sx, static_cast<float>(outH) - aY * sy};
+}
+
+int SdlEvents::FingerId(int64_t aSdlFinger, bool aDown) {
+    auto it = mFingers.find(aSdlFinger);
+    if (it != mFingers.end()) {
+        return it->second;
+    }
+    if (!aDown) {
+        return -2;  // a finger we never saw go down
+    }
+    int id = 0;
+    for (bool taken = true; taken; ) {
+        taken = false;
+        for (const auto& [finger, used] : mFingers) {
+            if (used == id) {
+                taken = true;
+                ++id;
+                break;
+            }
+        }
+    }
+    mFingers.emplace(aSdlFinger, id);
+    return id;
+}
+
+void SdlEvents::ReleaseFinger(int64_t aSdlFinger) {
+    mFingers.erase(aSdlFinger);
+}
+
+void SdlEvents::Push(InputEvent::Type aType, int aId, Vec2 aPosition) {
+    InputEvent e;
+    e.type = aType;
+    e.id = aId;
+    e.position = aPosition;
+    mEngine.PushEvent(e);
+}
+
+void SdlEvents::Handle(const SDL_Event& aEvent) {
+    switch (aEvent.type) {
+    case SDL_QUIT:
+        mEngine.Quit();
+        break;
+    case SDL_WINDOWEVENT:
+        if (aEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || aEvent.window.event == SDL_WINDOWEVENT_RESIZED) {
+            mBackend.SyncScreenSize();
+        }
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        mBackend.OnDeviceReset();
+        break;
+    case SDL_MOUSEMOTION:
+        if (aEvent.motion.which != SDL_TOUCH_MOUSEID) {  // touches come as finger events
+            // Mouse positions name a pixel; its centre is the point.
+            mMouse = WindowToScreen(static_cast<float>(aEvent.motion.x) + 0.5f,
+                                    static_cast<float>(aEvent.motion.y) + 0.5f);
+            Push(InputEvent::Type::MouseMove, 0, mMouse);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (aEvent.button.which == SDL_TOUCH_MOUSEID) {
+            break;
+        }
+        int button = -1;
+        if (aEvent.button.button == SDL_BUTTON_LEFT) {
+            button = 0;
+        } else if (aEvent.button.button == SDL_BUTTON_RIGHT) {
+            button = 1;
+        } else if (aEvent.button.button == SDL_BUTTON_MIDDLE) {
+            button = 2;
+        }
+        if (button < 0) {
+            break;
+        }
+        mMouse = WindowToScreen(static_cast<float>(aEvent.button.x) + 0.5f, static_cast<float>(aEvent.button.y) + 0.5f);
+        Push(aEvent.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp, button,
+             mMouse);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (aEvent.wheel.which == SDL_TOUCH_MOUSEID) {
+            break;
+        }
+        float amount = aEvent.wheel.preciseY;
+        if (aEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            amount = -amount;
+        }
+        InputEvent e;
+        e.type = InputEvent::Type::MouseWheel;
+        e.position = mMouse;
+        e.wheel = amount;
+        mEngine.PushEvent(e);
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const bool down = aEvent.type == SDL_FINGERDOWN;
+        const int id = FingerId(aEvent.tfinger.fingerId, down);
+        if (id < 0) {
+            break;
+        }
+        int outW = 0;
+        int outH = 0;
+        mBackend.GetOutputSize(outW, outH);
+        // Finger positions are fractions of the window, top-left origin.
+        const Vec2 at{aEvent.tfinger.x * static_cast<float>(outW), (1.0f - aEvent.tfinger.y) * static_cast<float>(outH)};
+        InputEvent::Type type = InputEvent::Type::TouchMove;
+        if (down) {
+            type = InputEvent::Type::TouchDown;
+        } else if (aEvent.type == SDL_FINGERUP) {
+            type = InputEvent::Type::TouchUp;
+            ReleaseFinger(aEvent.tfinger.fingerId);
+        }
+        Push(type, id, at);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (aEvent.key.repeat != 0) {
+            break;
+        }
+        const Key key = KeyFromSdl(aEvent.key.keysym.sym);
+        if (key == Key::Unknown) {
+            break;
+        }
+        InputEvent e;
+        e.type = aEvent.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+        e.key = key;
+        e.position = mMouse;
+        mEngine.PushEvent(e);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace eng
