@@ -37,6 +37,14 @@ public:
 
 private:
     friend class AudioMixer;
+    void SyncLocked();  // copies the public settings for the audio thread; the mixer's lock is held
+
+    AudioMixer* mMixer = nullptr;
+    // What the audio thread plays, copied from the public fields under the mixer's lock.
+    std::shared_ptr<AudioClip> mPlayClip;
+    float mPlayVolume = 1.0f;
+    float mPlayPitch = 1.0f;
+    bool mPlayLoop = false;
     double mCursor = 0.0;  // position in source frames
     bool mPlaying = false;
 };
@@ -45,6 +53,13 @@ private:
 // by the mixer's mutex.
 class AudioMixer {
 public:
+    AudioMixer() = default;
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+    // Hands every source's current clip, volume, pitch and loop switch to the audio thread (the engine
+    // calls this once per frame on the main thread).
+    void Sync();
     // Writes aFrames frames of interleaved float samples at aRate for aChannels channels.
     void Mix(float* aOut, int aFrames, int aChannels, int aRate);
     std::mutex& Mutex() { return mMutex; }

@@ -46,6 +46,8 @@ public:
     // Field values from scene/template JSON are applied by the component's registered loader (see
     // ComponentRegistry); this is the type name it was created under, empty for code-made components.
     const std::string& GetTypeName() const { return mTypeName; }
+    // True once the component (or its node) is being destroyed: it gets no more updates or messages.
+    bool IsDestroyed() const { return mDestroyed; }
 
 protected:
     Component() = default;
@@ -59,6 +61,7 @@ private:
     Node* mNode = nullptr;
     bool mStarted = false;
     bool mDestroyed = false;
+    bool mOnDestroyCalled = false;
     std::string mTypeName;
     std::unordered_map<std::string, std::function<void(int)>> mHandlers;
     LifeToken mLifeToken;

@@ -52,6 +52,8 @@ struct DrawList {
 };
 
 // Text rasterising and metrics, served by the backend's font library.
+class Graphic;
+
 class IFontService {
 public:
     virtual ~IFontService() = default;
@@ -132,9 +134,34 @@ public:
     float GetCanvasScale() const;  // screen pixels per layout unit
     Vec2 ScreenToWorld(Vec2 aScreen) const;
     Vec2 WorldToScreen(Vec2 aWorld) const;
+    // The screen canvas in layout units: (768, 768 x screen height / screen width).
+    Vec2 GetCanvasSize() const;
+
+    // The topmost element (last drawn first) that takes pointer hits at aScreen, or null.
+    Graphic* HitTest(Vec2 aScreen) const;
+    // Runs aStep at the end of every frame (after drawing) while it returns true and aOwner lives.
+    void StartEndOfFrame(Component& aOwner, std::function<bool()> aStep);
 
 private:
-    void DeliverPointerEvents();
+    struct PointerState {
+        int id = 0;
+        bool dragging = false;
+        Ref<Component> press;  // IPointerDownHandler (and, if it is one, IPointerUpHandler)
+        Ref<Component> drag;   // IDragHandler
+        Ref<Component> click;  // IPointerClickHandler
+        Vec2 pressPosition{};
+        Vec2 lastPosition{};
+    };
+    struct EndOfFrameRoutine {
+        Ref<Component> owner;
+        std::function<bool()> step;
+    };
+
+    void ApplyCanvases();
+    void DeliverPointerEvents(const std::vector<InputEvent>& aEvents);
+    void PointerPressed(int aId, Vec2 aPosition);
+    void PointerMoved(int aId, Vec2 aPosition);
+    void PointerReleased(int aId, Vec2 aPosition);
     void UpdateComponents();
     void BuildDrawList();
     void RunEndOfFrame();
@@ -159,6 +186,8 @@ private:
     bool mLogToStderr = true;
     std::vector<std::string> mLog;
     std::mt19937 mRandom{12345u};
+    std::vector<PointerState> mPointers;
+    std::vector<EndOfFrameRoutine> mEndOfFrame;
 };
 
 } // namespace eng

@@ -62,6 +62,7 @@ private:
     std::vector<Key> mKeysHeld;
     std::vector<Key> mKeysDown;
     std::vector<Key> mKeysUp;
+    bool mTouchBegan = false;  // a touch began this frame (even if it also ended)
 };
 
 } // namespace eng

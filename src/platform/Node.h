@@ -50,8 +50,10 @@ public:
     void SetAsLastSibling();
 
     // Local transform: position (x, y, z), rotation about z in degrees, scale.
-    Vec3 GetLocalPosition() const { return mLocalPosition; }
-    void SetLocalPosition(Vec3 aPosition) { mLocalPosition = aPosition; }
+    // The layout keeps the anchored position (see RectLayout): when the parent's rectangle changes size,
+    // the local position follows the anchors, as a UI layout expects.
+    Vec3 GetLocalPosition() const;
+    void SetLocalPosition(Vec3 aPosition);
     float GetLocalRotation() const { return mLocalRotation; }
     void SetLocalRotation(float aDegrees) { mLocalRotation = aDegrees; }
     Vec3 GetLocalScale() const { return mLocalScale; }
@@ -68,6 +70,11 @@ public:
     // Local space <-> world space (the space of the top level, layout units, origin at the screen centre).
     Vec2 LocalToWorld(Vec2 aPoint) const;
     Vec2 WorldToLocal(Vec2 aPoint) const;
+    // translate(local position) * rotateZ(rotation) * scale, and the product up to the top level.
+    Affine GetLocalMatrix() const;
+    Affine GetLocalToWorldMatrix() const;
+    // Size of the rectangle this node's layout resolves against: the parent's, or the screen canvas.
+    Vec2 GetParentRectSize() const;
 
     // Active flags.
     bool IsActiveSelf() const { return mActive; }
@@ -113,14 +120,22 @@ public:
 
 private:
     friend class Scene;
+    friend class SceneLoader;
+    // Attaches without calling Awake (the scene loader calls it once fields and references are set).
+    Component* AttachQuiet(std::unique_ptr<Component> aComponent);
     explicit Node(Scene& aScene, std::string aName);
+    Vec2 GetRectSize() const;
+    // The anchor reference point in the parent's local space (origin at the parent's pivot).
+    Vec2 GetAnchorReference() const;
+    bool IsAncestorOf(const Node* aNode) const;
 
     Scene* mScene;
     std::string mName;
     Node* mParent = nullptr;
     std::vector<std::unique_ptr<Node>> mChildren;
     std::vector<std::unique_ptr<Component>> mComponents;
-    Vec3 mLocalPosition{};
+    Vec2 mAnchoredPosition{};
+    float mLocalZ = 0.0f;
     float mLocalRotation = 0.0f;
     Vec3 mLocalScale{1.0f, 1.0f, 1.0f};
     RectLayout mLayout{};

@@ -68,16 +68,29 @@ public:
                                   ComponentLoader aLoader);
     // Makes a component by type name, or null for an unknown name.
     static std::unique_ptr<Component> CreateComponent(const std::string& aTypeName);
+    // The field loader of a registered type, or null.
+    static const ComponentLoader* FindLoader(const std::string& aTypeName);
 
     // Removes every node and component whose destruction is pending. The engine calls this once per
     // frame, right after the update step.
     void FlushDestroyed();
 
+    // Every node of the scene in pre-order (sibling order), optionally only those active in the hierarchy.
+    void CollectNodes(std::vector<Node*>& aOut, bool aActiveOnly) const;
+
 private:
     friend class Node;
     friend class Engine;
+    friend class SceneLoader;
+    // Removes aNode from its parent's (or the top level's) children and hands over ownership.
+    std::unique_ptr<Node> Detach(Node* aNode);
+    void FlushOnce();
+    // Calls OnDestroy, once, on every component of aNode's subtree.
+    static void CallOnDestroy(Node* aNode);
+
     Engine* mEngine;
     std::vector<std::unique_ptr<Node>> mRoots;
+    bool mDestroyPending = false;
 };
 
 } // namespace eng

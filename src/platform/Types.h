@@ -43,4 +43,33 @@ struct Rect {
     float h = 0.0f;
 };
 
+// A 2D affine transform: (x, y) -> (a x + c y + tx, b x + d y + ty).
+struct Affine {
+    float a = 1.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+    float d = 1.0f;
+    float tx = 0.0f;
+    float ty = 0.0f;
+
+    Vec2 Apply(Vec2 aPoint) const { return {a * aPoint.x + c * aPoint.y + tx, b * aPoint.x + d * aPoint.y + ty}; }
+    // This transform applied after aInner.
+    Affine Then(const Affine& aInner) const {
+        return {a * aInner.a + c * aInner.b, b * aInner.a + d * aInner.b, a * aInner.c + c * aInner.d,
+                b * aInner.c + d * aInner.d, a * aInner.tx + c * aInner.ty + tx, b * aInner.tx + d * aInner.ty + ty};
+    }
+    // The inverse; a singular transform (a zero scale) inverts to one that maps everything to the origin.
+    Affine Inverse() const {
+        const float det = a * d - b * c;
+        if (det == 0.0f) {
+            return {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        }
+        const float inv = 1.0f / det;
+        Affine r{d * inv, -b * inv, -c * inv, a * inv, 0.0f, 0.0f};
+        r.tx = -(r.a * tx + r.c * ty);
+        r.ty = -(r.b * tx + r.d * ty);
+        return r;
+    }
+};
+
 } // namespace eng

@@ -18,6 +18,9 @@ namespace eng {
 class Canvas : public Component {
 public:
     static constexpr float WIDTH = 768.0f;
+    // Sizes the node to the screen canvas and moves it to the world origin (anchors and pivot centred).
+    void Fit();
+    void Awake() override { Fit(); }
 };
 
 // ---- Pointer events --------------------------------------------------------------------------------
@@ -83,6 +86,13 @@ class Graphic : public Component {
 public:
     Color color{};
     bool raycastTarget = true;
+    // Multiplied into the drawn vertex colours (a button's pressed and disabled looks); white = none.
+    Color tint{};
+
+    // The colour as four bytes: each channel clamped to 0..1, times 255, rounded half to even.
+    static Color32 ToColor32(Color aColor);
+    // Called by the engine before PopulateMesh each frame it is drawn (text rasterising).
+    virtual void PrepareDraw() {}
 
     // The layout rectangle snapped to whole screen pixels, in local space.
     Rect GetPixelAdjustedRect() const;
@@ -127,6 +137,19 @@ public:
 
     // The width the current text needs on one line, in layout units.
     float GetPreferredWidth() const;
+
+    void PrepareDraw() override;
+    void PopulateMesh(Mesh& aMesh) const override;
+    const Texture* GetMainTexture() const override { return mTexture.get(); }
+
+private:
+    // The rendered block of lines, remade when the text, pixel size, wrap width or alignment changes.
+    std::shared_ptr<Texture> mTexture;
+    std::string mCachedText;
+    int mCachedPixelSize = -1;
+    int mCachedWrapWidth = -2;
+    int mCachedAlign = -1;
+    float mUnitsPerPixel = 1.0f;
 };
 
 // A clickable element. Looks: colour tint of the target graphic, or sprite swap when the pressed/disabled
@@ -177,8 +200,19 @@ public:
     void Update() override;
 
 private:
+    // The content's left edge and width in this node's local space.
+    bool GetContentSpan(float& aLeft, float& aWidth) const;
+    // Moves the content horizontally by aDelta layout units of this node's local space.
+    void MoveContent(float aDelta);
+    // How far the content must move to be back within the ends (0 when it is).
+    float GetEndOffset() const;
+
     float mVelocity = 0.0f;  // layout units per second
     bool mDragging = false;
+    float mDragStartLeft = 0.0f;   // content left edge when the drag began
+    float mDragPointer = 0.0f;     // pointer travel since the drag began, layout units
+    float mPrevLeft = 0.0f;
+    bool mHasPrev = false;
 };
 
 } // namespace eng

@@ -1,0 +1,454 @@
+#include "platform/Engine.h"
+
+#include "platform/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace eng {
+
+namespace {
+
+Engine* gCurrent = nullptr;
+
+// Screen pixels a pressed pointer must travel before the press becomes a drag.
+constexpr float DRAG_THRESHOLD = 5.0f;
+// The log keeps this many recent lines.
+constexpr size_t LOG_LIMIT = 20000;
+
+template <class T>
+Component* FindHandler(Node* aNode) {
+    for (Node* n = aNode; n != nullptr; n = n->GetParent()) {
+        for (const auto& c : n->GetComponents()) {
+            if (!c->IsDestroyed() && dynamic_cast<T*>(c.get()) != nullptr) {
+                return c.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Pre-order walk over the nodes that are active in the hierarchy and not waiting to be destroyed.
+template <class F>
+void WalkActive(Node* aNode, F& aVisit) {
+    if (!aNode->IsActiveSelf() || aNode->IsDestroyPending()) {
+        return;
+    }
+    aVisit(aNode);
+    for (int i = 0; i < aNode->GetChildCount(); ++i) {
+        WalkActive(aNode->GetChild(i), aVisit);
+    }
+}
+
+template <class F>
+void WalkActiveScene(Scene& aScene, F aVisit) {
+    // Copy the roots: a visitor may add nodes at the top level.
+    std::vector<Node*> roots;
+    for (int i = 0; i < aScene.GetRootCount(); ++i) {
+        roots.push_back(aScene.GetRoot(i));
+    }
+    for (Node* r : roots) {
+        WalkActive(r, aVisit);
+    }
+}
+
+bool Alive(const Component* aComponent) {
+    return aComponent != nullptr && !aComponent->IsDestroyed() && !aComponent->GetNode()->IsDestroyPending() &&
+           aComponent->GetNode()->IsActiveInHierarchy();
+}
+
+Color32 Multiply(Color32 aColor, Color aTint) {
+    auto channel = [](uint8_t aByte, float aFactor) {
+        const float f = std::clamp(aFactor, 0.0f, 1.0f);
+        return static_cast<uint8_t>(std::nearbyint(float(aByte) * f));
+    };
+    return {channel(aColor.r, aTint.r), channel(aColor.g, aTint.g), channel(aColor.b, aTint.b),
+            channel(aColor.a, aTint.a)};
+}
+
+} // namespace
+
+Engine::Engine() {
+    gCurrent = this;
+#ifdef ZK_DEFAULT_ASSET_DIR
+    mResources.SetRoot(ZK_DEFAULT_ASSET_DIR);
+#endif
+    mScene = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine() {
+    // The scene goes first: its components (audio players, routines) reach the other services.
+    mEndOfFrame.clear();
+    mPointers.clear();
+    mScene.reset();
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+    }
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+void Engine::SetScreenSize(int aWidth, int aHeight) {
+    mScreenWidth = std::max(1, aWidth);
+    mScreenHeight = std::max(1, aHeight);
+}
+
+void Engine::Log(std::string_view aLine) {
+    if (mLog.size() >= LOG_LIMIT) {
+        mLog.erase(mLog.begin(), mLog.begin() + static_cast<std::ptrdiff_t>(LOG_LIMIT / 2));
+    }
+    mLog.emplace_back(aLine);
+    if (mLogToStderr) {
+        std::cerr << aLine << '\n';
+    }
+}
+
+float Engine::RandomValue() {
+    // mt19937 yields 32 random bits; dividing by the largest value includes both ends.
+    return float(double(mRandom()) / 4294967295.0);
+}
+
+float Engine::GetCanvasScale() const { return float(mScreenWidth) / Canvas::WIDTH; }
+
+Vec2 Engine::GetCanvasSize() const {
+    return {Canvas::WIDTH, Canvas::WIDTH * float(mScreenHeight) / float(mScreenWidth)};
+}
+
+Vec2 Engine::ScreenToWorld(Vec2 aScreen) const {
+    const float scale = GetCanvasScale();
+    return {(aScreen.x - 0.5f * float(mScreenWidth)) / scale, (aScreen.y - 0.5f * float(mScreenHeight)) / scale};
+}
+
+Vec2 Engine::WorldToScreen(Vec2 aWorld) const {
+    const float scale = GetCanvasScale();
+    return {aWorld.x * scale + 0.5f * float(mScreenWidth), aWorld.y * scale + 0.5f * float(mScreenHeight)};
+}
+
+void Engine::StartEndOfFrame(Component& aOwner, std::function<bool()> aStep) {
+    mEndOfFrame.push_back({Ref<Component>(&aOwner), std::move(aStep)});
+}
+
+// ---- The frame ----------------------------------------------------------------------------------------
+
+void Engine::Step(float aDt) {
+    mDeltaTime = std::max(0.0f, aDt);
+    mTime += double(mDeltaTime);
+    ++mFrameCount;
+
+    // 1. Input: this frame's events.
+    std::vector<InputEvent> events;
+    events.swap(mPending);
+    mInput.BeginFrame(events);
+    for (const InputEvent& e : events) {
+        if (e.type == InputEvent::Type::Quit) {
+            mQuitRequested = true;
+        }
+    }
+    ApplyCanvases();
+
+    // 2. Pointer events: press, drag, release, click, drop.
+    DeliverPointerEvents(events);
+
+    // 3. Start and Update of the active components.
+    UpdateComponents();
+
+    // 4. What was destroyed during the frame goes now.
+    mScene->FlushDestroyed();
+
+    // 5. Draw.
+    ApplyCanvases();
+    BuildDrawList();
+    if (mBackend != nullptr) {
+        mBackend->Render(mDrawList);
+    }
+
+    // 6. End-of-frame routines (they may capture the finished frame).
+    RunEndOfFrame();
+
+    // 7. Present.
+    mMixer.Sync();
+    if (mBackend != nullptr) {
+        mBackend->Present();
+    }
+}
+
+void Engine::ApplyCanvases() {
+    std::vector<Node*> nodes;
+    mScene->CollectNodes(nodes, false);
+    for (Node* n : nodes) {
+        for (const auto& c : n->GetComponents()) {
+            if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas != nullptr && !c->mDestroyed) {
+                canvas->Fit();
+            }
+        }
+    }
+}
+
+void Engine::UpdateComponents() {
+    // The components present now; those added during this step first run in the next frame.
+    std::vector<Ref<Component>> components;
+    WalkActiveScene(*mScene, [&](Node* aNode) {
+        for (const auto& c : aNode->GetComponents()) {
+            if (!c->mDestroyed) {
+                components.emplace_back(c.get());
+            }
+        }
+    });
+    for (const auto& r : components) {
+        Component* c = r.Get();
+        if (Alive(c) && !c->mStarted) {
+            c->mStarted = true;
+            c->Start();
+        }
+    }
+    for (const auto& r : components) {
+        Component* c = r.Get();
+        if (Alive(c) && c->mStarted) {
+            c->Update();
+        }
+    }
+}
+
+void Engine::RunEndOfFrame() {
+    std::vector<EndOfFrameRoutine> running;
+    running.swap(mEndOfFrame);
+    std::vector<EndOfFrameRoutine> kept;
+    for (auto& routine : running) {
+        Component* owner = routine.owner.Get();
+        if (owner == nullptr || owner->mDestroyed || !routine.step) {
+            continue;
+        }
+        if (routine.step()) {
+            owner = routine.owner.Get();
+            if (owner != nullptr && !owner->mDestroyed) {
+                kept.push_back(std::move(routine));
+            }
+        }
+    }
+    // Routines started during this end of frame run at the end of the next one, after the kept ones.
+    for (auto& routine : mEndOfFrame) {
+        kept.push_back(std::move(routine));
+    }
+    mEndOfFrame = std::move(kept);
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------------
+
+void Engine::BuildDrawList() {
+    mDrawList.Clear();
+    std::vector<Graphic*> graphics;
+    WalkActiveScene(*mScene, [&](Node* aNode) {
+        for (const auto& c : aNode->GetComponents()) {
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && !c->mDestroyed) {
+                graphics.push_back(g);
+            }
+        }
+    });
+    const float scale = GetCanvasScale();
+    const float halfW = 0.5f * float(mScreenWidth);
+    const float halfH = 0.5f * float(mScreenHeight);
+    const float height = float(mScreenHeight);
+    Mesh mesh;
+    for (Graphic* g : graphics) {
+        g->PrepareDraw();
+        mesh.Clear();
+        g->PopulateMesh(mesh);
+        if (mesh.vertices.empty() || mesh.indices.empty()) {
+            continue;
+        }
+        const Texture* texture = g->GetMainTexture();
+        const Affine toWorld = g->GetNode()->GetLocalToWorldMatrix();
+        const int base = static_cast<int>(mDrawList.vertices.size());
+        const int count = static_cast<int>(mesh.vertices.size());
+        for (const UIVertex& v : mesh.vertices) {
+            const Vec2 w = toWorld.Apply({v.position.x, v.position.y});
+            DrawVertex d;
+            d.x = w.x * scale + halfW;
+            d.y = height - (w.y * scale + halfH);
+            d.color = Multiply(v.color, g->tint);
+            d.u = v.uv.x;
+            d.v = 1.0f - v.uv.y;
+            mDrawList.vertices.push_back(d);
+        }
+        const int firstIndex = static_cast<int>(mDrawList.indices.size());
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const int a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
+                continue;  // a broken triangle of a custom mesh is skipped, not read out of bounds
+            }
+            mDrawList.indices.push_back(base + a);
+            mDrawList.indices.push_back(base + b);
+            mDrawList.indices.push_back(base + c);
+        }
+        const int added = static_cast<int>(mDrawList.indices.size()) - firstIndex;
+        if (added == 0) {
+            continue;
+        }
+        if (!mDrawList.batches.empty() && mDrawList.batches.back().texture == texture &&
+            !mDrawList.batches.back().clip) {
+            mDrawList.batches.back().indexCount += added;
+        } else {
+            DrawBatch batch;
+            batch.texture = texture;
+            batch.firstIndex = firstIndex;
+            batch.indexCount = added;
+            mDrawList.batches.push_back(batch);
+        }
+    }
+}
+
+// ---- Pointer events -----------------------------------------------------------------------------------
+
+Graphic* Engine::HitTest(Vec2 aScreen) const {
+    std::vector<Graphic*> graphics;
+    WalkActiveScene(*mScene, [&](Node* aNode) {
+        for (const auto& c : aNode->GetComponents()) {
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && !c->mDestroyed && g->raycastTarget) {
+                graphics.push_back(g);
+            }
+        }
+    });
+    const Vec2 world = ScreenToWorld(aScreen);
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+        Graphic* g = *it;
+        if (g->HitTest(g->GetNode()->WorldToLocal(world))) {
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+void Engine::DeliverPointerEvents(const std::vector<InputEvent>& aEvents) {
+    constexpr int MOUSE = -1;
+    for (const InputEvent& e : aEvents) {
+        switch (e.type) {
+        case InputEvent::Type::MouseDown:
+            if (e.id == 0) {
+                PointerPressed(MOUSE, e.position);
+            }
+            break;
+        case InputEvent::Type::MouseMove:
+            PointerMoved(MOUSE, e.position);
+            break;
+        case InputEvent::Type::MouseUp:
+            if (e.id == 0) {
+                PointerReleased(MOUSE, e.position);
+            }
+            break;
+        case InputEvent::Type::TouchDown:
+            PointerPressed(e.id, e.position);
+            break;
+        case InputEvent::Type::TouchMove:
+            PointerMoved(e.id, e.position);
+            break;
+        case InputEvent::Type::TouchUp:
+            PointerReleased(e.id, e.position);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Engine::PointerPressed(int aId, Vec2 aPosition) {
+    // A second press of a pointer that is still down ends the first one.
+    for (const PointerState& p : mPointers) {
+        if (p.id == aId) {
+            PointerReleased(aId, p.lastPosition);
+            break;
+        }
+    }
+    Graphic* hit = HitTest(aPosition);
+    Node* node = hit != nullptr ? hit->GetNode() : nullptr;
+    PointerState state;
+    state.id = aId;
+    state.press = FindHandler<IPointerDownHandler>(node);
+    state.drag = FindHandler<IDragHandler>(node);
+    state.click = FindHandler<IPointerClickHandler>(node);
+    state.pressPosition = aPosition;
+    state.lastPosition = aPosition;
+    mPointers.push_back(state);
+    if (auto* down = dynamic_cast<IPointerDownHandler*>(state.press.Get())) {
+        down->OnPointerDown(PointerEvent{aId, aPosition, {}, aPosition});
+    }
+}
+
+void Engine::PointerMoved(int aId, Vec2 aPosition) {
+    auto it = std::find_if(mPointers.begin(), mPointers.end(), [&](const PointerState& p) { return p.id == aId; });
+    if (it == mPointers.end()) {
+        return;
+    }
+    PointerEvent event{aId, aPosition, {aPosition.x - it->lastPosition.x, aPosition.y - it->lastPosition.y},
+                       it->pressPosition};
+    it->lastPosition = aPosition;
+    if (!it->dragging) {
+        const float dx = aPosition.x - it->pressPosition.x;
+        const float dy = aPosition.y - it->pressPosition.y;
+        if (!it->drag || std::sqrt(dx * dx + dy * dy) < DRAG_THRESHOLD) {
+            return;
+        }
+        it->dragging = true;
+        // A drag taken by another handler (a scroll view around a button) ends the press and the click.
+        if (it->press && it->press.Get() != it->drag.Get()) {
+            Ref<Component> press = it->press;
+            it->press.Reset();
+            if (auto* up = dynamic_cast<IPointerUpHandler*>(press.Get())) {
+                up->OnPointerUp(event);
+            }
+        }
+        it->click.Reset();
+        Ref<Component> drag = it->drag;
+        if (auto* handler = dynamic_cast<IDragHandler*>(drag.Get())) {
+            handler->OnBeginDrag(event);
+        }
+    }
+    // Handlers may have pressed or released other pointers: look this one up again.
+    it = std::find_if(mPointers.begin(), mPointers.end(), [&](const PointerState& p) { return p.id == aId; });
+    if (it == mPointers.end()) {
+        return;
+    }
+    Ref<Component> drag = it->drag;
+    if (auto* handler = dynamic_cast<IDragHandler*>(drag.Get())) {
+        handler->OnDrag(event);
+    }
+}
+
+void Engine::PointerReleased(int aId, Vec2 aPosition) {
+    auto it = std::find_if(mPointers.begin(), mPointers.end(), [&](const PointerState& p) { return p.id == aId; });
+    if (it == mPointers.end()) {
+        return;
+    }
+    if (aPosition.x != it->lastPosition.x || aPosition.y != it->lastPosition.y) {
+        PointerMoved(aId, aPosition);
+        it = std::find_if(mPointers.begin(), mPointers.end(), [&](const PointerState& p) { return p.id == aId; });
+        if (it == mPointers.end()) {
+            return;
+        }
+    }
+    const PointerState state = *it;
+    mPointers.erase(it);
+    const PointerEvent event{aId, aPosition, {}, state.pressPosition};
+    if (auto* up = dynamic_cast<IPointerUpHandler*>(state.press.Get())) {
+        up->OnPointerUp(event);
+    }
+    if (state.dragging) {
+        if (auto* drag = dynamic_cast<IDragHandler*>(state.drag.Get())) {
+            drag->OnEndDrag(event);
+        }
+        Graphic* hit = HitTest(aPosition);
+        if (auto* drop = dynamic_cast<IDropHandler*>(FindHandler<IDropHandler>(hit ? hit->GetNode() : nullptr))) {
+            drop->OnDrop(event);
+        }
+    } else if (state.click) {
+        Graphic* hit = HitTest(aPosition);
+        Component* under = FindHandler<IPointerClickHandler>(hit ? hit->GetNode() : nullptr);
+        if (under != nullptr && under == state.click.Get()) {
+            if (auto* click = dynamic_cast<IPointerClickHandler*>(under)) {
+                click->OnPointerClick(event);
+            }
+        }
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,128 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+
+bool Contains(const std::vector<Key>& aKeys, Key aKey) {
+    return std::find(aKeys.begin(), aKeys.end(), aKey) != aKeys.end();
+}
+
+bool ValidButton(int aButton) { return aButton >= 0 && aButton < 3; }
+
+} // namespace
+
+bool Input::GetMouseButton(int aButton) const { return ValidButton(aButton) && mMouse[aButton]; }
+bool Input::GetMouseButtonDown(int aButton) const { return ValidButton(aButton) && mMouseDown[aButton]; }
+bool Input::GetMouseButtonUp(int aButton) const { return ValidButton(aButton) && mMouseUp[aButton]; }
+
+bool Input::GetKey(Key aKey) const { return Contains(mKeysHeld, aKey); }
+bool Input::GetKeyDown(Key aKey) const { return Contains(mKeysDown, aKey); }
+bool Input::GetKeyUp(Key aKey) const { return Contains(mKeysUp, aKey); }
+
+bool Input::AnyKey() const {
+    if (!mKeysHeld.empty() || mMouse[0] || mMouse[1] || mMouse[2]) {
+        return true;
+    }
+    return std::any_of(mTouches.begin(), mTouches.end(), [](const Touch& t) {
+        return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+    });
+}
+
+bool Input::AnyKeyDown() const {
+    return !mKeysDown.empty() || mMouseDown[0] || mMouseDown[1] || mMouseDown[2] || mTouchBegan;
+}
+
+void Input::BeginFrame(const std::vector<InputEvent>& aEvents) {
+    // What happened last frame is over: released touches leave, the rest stand still until they move.
+    std::erase_if(mTouches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (Touch& t : mTouches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    std::fill(std::begin(mMouseDown), std::end(mMouseDown), false);
+    std::fill(std::begin(mMouseUp), std::end(mMouseUp), false);
+    mKeysDown.clear();
+    mKeysUp.clear();
+    mWheel = 0.0f;
+    mTouchBegan = false;
+
+    for (const InputEvent& e : aEvents) {
+        switch (e.type) {
+        case InputEvent::Type::MouseDown:
+            mMousePosition = e.position;
+            if (ValidButton(e.id)) {
+                mMouse[e.id] = true;
+                mMouseDown[e.id] = true;
+            }
+            break;
+        case InputEvent::Type::MouseUp:
+            mMousePosition = e.position;
+            if (ValidButton(e.id)) {
+                mMouse[e.id] = false;
+                mMouseUp[e.id] = true;
+            }
+            break;
+        case InputEvent::Type::MouseMove:
+            mMousePosition = e.position;
+            break;
+        case InputEvent::Type::MouseWheel:
+            mWheel += e.wheel;
+            break;
+        case InputEvent::Type::TouchDown: {
+            auto it = std::find_if(mTouches.begin(), mTouches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+            if (it == mTouches.end()) {
+                mTouches.push_back(Touch{e.id, e.position, {}, TouchPhase::Began});
+            } else {
+                *it = Touch{e.id, e.position, {}, TouchPhase::Began};
+            }
+            mTouchBegan = true;
+            break;
+        }
+        case InputEvent::Type::TouchMove: {
+            auto it = std::find_if(mTouches.begin(), mTouches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+            if (it != mTouches.end() && it->phase != TouchPhase::Ended) {
+                it->deltaPosition.x += e.position.x - it->position.x;
+                it->deltaPosition.y += e.position.y - it->position.y;
+                it->position = e.position;
+                if (it->phase != TouchPhase::Began) {
+                    it->phase = TouchPhase::Moved;
+                }
+            }
+            break;
+        }
+        case InputEvent::Type::TouchUp: {
+            auto it = std::find_if(mTouches.begin(), mTouches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+            if (it != mTouches.end()) {
+                it->deltaPosition.x += e.position.x - it->position.x;
+                it->deltaPosition.y += e.position.y - it->position.y;
+                it->position = e.position;
+                it->phase = TouchPhase::Ended;
+            }
+            break;
+        }
+        case InputEvent::Type::KeyDown:
+            if (!Contains(mKeysHeld, e.key)) {
+                mKeysHeld.push_back(e.key);
+                mKeysDown.push_back(e.key);
+            }
+            break;
+        case InputEvent::Type::KeyUp:
+            if (Contains(mKeysHeld, e.key)) {
+                std::erase(mKeysHeld, e.key);
+            }
+            if (!Contains(mKeysUp, e.key)) {
+                mKeysUp.push_back(e.key);
+            }
+            break;
+        case InputEvent::Type::Quit:
+            break;
+        }
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,213 @@
+#include "platform/Node.h"
+
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+Node::Node(Scene& aScene, std::string aName) : mScene(&aScene), mName(std::move(aName)) {}
+
+Node::~Node() = default;
+
+// ---- Hierarchy ---------------------------------------------------------------------------------------
+
+bool Node::IsAncestorOf(const Node* aNode) const {
+    for (const Node* n = aNode; n != nullptr; n = n->mParent) {
+        if (n == this) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Node::SetParent(Node* aParent) {
+    // A node cannot move below itself, and nodes never move between scenes.
+    if (aParent != nullptr && (IsAncestorOf(aParent) || aParent->mScene != mScene)) {
+        return;
+    }
+    const Vec3 local = GetLocalPosition();
+    std::unique_ptr<Node> self = mScene->Detach(this);
+    if (!self) {
+        return;
+    }
+    mParent = aParent;
+    if (aParent != nullptr) {
+        aParent->mChildren.push_back(std::move(self));
+    } else {
+        mScene->mRoots.push_back(std::move(self));
+    }
+    SetLocalPosition(local);
+}
+
+Node* Node::GetChild(int aIndex) const {
+    if (aIndex < 0 || aIndex >= GetChildCount()) {
+        return nullptr;
+    }
+    return mChildren[static_cast<size_t>(aIndex)].get();
+}
+
+int Node::GetSiblingIndex() const {
+    const auto& siblings = mParent != nullptr ? mParent->mChildren : mScene->mRoots;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == this) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void Node::SetSiblingIndex(int aIndex) {
+    auto& siblings = mParent != nullptr ? mParent->mChildren : mScene->mRoots;
+    const int from = GetSiblingIndex();
+    if (from < 0 || siblings.empty()) {
+        return;
+    }
+    const int to = std::clamp(aIndex, 0, static_cast<int>(siblings.size()) - 1);
+    if (from == to) {
+        return;
+    }
+    auto first = siblings.begin();
+    if (from < to) {
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    } else {
+        std::rotate(first + to, first + from, first + from + 1);
+    }
+}
+
+void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+void Node::SetAsLastSibling() {
+    const auto& siblings = mParent != nullptr ? mParent->mChildren : mScene->mRoots;
+    SetSiblingIndex(static_cast<int>(siblings.size()) - 1);
+}
+
+bool Node::IsActiveInHierarchy() const {
+    for (const Node* n = this; n != nullptr; n = n->mParent) {
+        if (!n->mActive) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Layout and transform ----------------------------------------------------------------------------
+
+Vec2 Node::GetParentRectSize() const {
+    if (mParent != nullptr) {
+        return mParent->GetRectSize();
+    }
+    return mScene->GetEngine().GetCanvasSize();
+}
+
+Vec2 Node::GetRectSize() const {
+    const Vec2 parent = GetParentRectSize();
+    return {(mLayout.anchorMax.x - mLayout.anchorMin.x) * parent.x + mLayout.sizeDelta.x,
+            (mLayout.anchorMax.y - mLayout.anchorMin.y) * parent.y + mLayout.sizeDelta.y};
+}
+
+Rect Node::GetRect() const {
+    const Vec2 size = GetRectSize();
+    return {-mLayout.pivot.x * size.x, -mLayout.pivot.y * size.y, size.x, size.y};
+}
+
+Vec2 Node::GetAnchorReference() const {
+    const Vec2 parentSize = GetParentRectSize();
+    // The top level resolves against the screen canvas, whose pivot is its centre.
+    const Vec2 parentPivot = mParent != nullptr ? mParent->mLayout.pivot : Vec2{0.5f, 0.5f};
+    const float fx = mLayout.anchorMin.x + (mLayout.anchorMax.x - mLayout.anchorMin.x) * mLayout.pivot.x;
+    const float fy = mLayout.anchorMin.y + (mLayout.anchorMax.y - mLayout.anchorMin.y) * mLayout.pivot.y;
+    return {(fx - parentPivot.x) * parentSize.x, (fy - parentPivot.y) * parentSize.y};
+}
+
+Vec2 Node::GetAnchoredPosition() const { return mAnchoredPosition; }
+
+void Node::SetAnchoredPosition(Vec2 aPosition) { mAnchoredPosition = aPosition; }
+
+Vec3 Node::GetLocalPosition() const {
+    const Vec2 ref = GetAnchorReference();
+    return {ref.x + mAnchoredPosition.x, ref.y + mAnchoredPosition.y, mLocalZ};
+}
+
+void Node::SetLocalPosition(Vec3 aPosition) {
+    const Vec2 ref = GetAnchorReference();
+    mAnchoredPosition = {aPosition.x - ref.x, aPosition.y - ref.y};
+    mLocalZ = aPosition.z;
+}
+
+Affine Node::GetLocalMatrix() const {
+    const Vec3 p = GetLocalPosition();
+    const double radians = double(mLocalRotation) * 3.14159265358979323846 / 180.0;
+    const float cs = float(std::cos(radians));
+    const float sn = float(std::sin(radians));
+    return {cs * mLocalScale.x, sn * mLocalScale.x, -sn * mLocalScale.y, cs * mLocalScale.y, p.x, p.y};
+}
+
+Affine Node::GetLocalToWorldMatrix() const {
+    Affine m = GetLocalMatrix();
+    for (const Node* n = mParent; n != nullptr; n = n->mParent) {
+        m = n->GetLocalMatrix().Then(m);
+    }
+    return m;
+}
+
+Vec2 Node::LocalToWorld(Vec2 aPoint) const { return GetLocalToWorldMatrix().Apply(aPoint); }
+
+Vec2 Node::WorldToLocal(Vec2 aPoint) const { return GetLocalToWorldMatrix().Inverse().Apply(aPoint); }
+
+// ---- Components and messages -------------------------------------------------------------------------
+
+Component* Node::AttachQuiet(std::unique_ptr<Component> aComponent) {
+    if (!aComponent) {
+        return nullptr;
+    }
+    aComponent->mNode = this;
+    Component* raw = aComponent.get();
+    mComponents.push_back(std::move(aComponent));
+    return raw;
+}
+
+Component* Node::Attach(std::unique_ptr<Component> aComponent) {
+    Component* raw = AttachQuiet(std::move(aComponent));
+    if (raw != nullptr) {
+        raw->Awake();
+    }
+    return raw;
+}
+
+bool Node::SendMessage(std::string_view aName, int aArg) {
+    // A handler may add components to this node; deliver to the ones present now.
+    std::vector<Ref<Component>> receivers;
+    receivers.reserve(mComponents.size());
+    for (const auto& c : mComponents) {
+        if (!c->mDestroyed && c->HasHandler(aName)) {
+            receivers.emplace_back(c.get());
+        }
+    }
+    bool handled = false;
+    for (const auto& r : receivers) {
+        if (Component* c = r.Get()) {
+            handled = c->HandleMessage(aName, aArg) || handled;
+        }
+    }
+    return handled;
+}
+
+void Node::Destroy() {
+    mDestroyPending = true;
+    mScene->mDestroyPending = true;
+}
+
+void Node::DestroyComponent(Component* aComponent) {
+    for (const auto& c : mComponents) {
+        if (c.get() == aComponent) {
+            c->mDestroyed = true;
+            mScene->mDestroyPending = true;
+            return;
+        }
+    }
+}
+
+} // namespace eng

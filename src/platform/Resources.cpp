@@ -1,0 +1,161 @@
+#include "platform/Resources.h"
+
+#include "platform/Engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+
+namespace eng {
+
+namespace {
+
+std::optional<std::vector<unsigned char>> ReadBytes(const std::filesystem::path& aFile) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(aFile, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(aFile, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void LogLine(const std::string& aLine) {
+    if (Engine* engine = Engine::Current()) {
+        engine->Log(aLine);
+    }
+}
+
+template <class Map>
+void DropUnused(Map& aMap) {
+    for (auto it = aMap.begin(); it != aMap.end();) {
+        if (it->second.use_count() <= 1) {
+            it = aMap.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> Resources::Resolve(const std::string& aPath, const std::string& aExtension) const {
+    if (aPath.empty() || aPath.find('\0') != std::string::npos || aPath.find('\\') != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::filesystem::path relative(aPath);
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
+        return std::nullopt;
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            return std::nullopt;
+        }
+    }
+    return mRoot / std::filesystem::path(aPath + aExtension);
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& aPath) {
+    const auto file = Resolve(aPath, ".txt");
+    if (!file) {
+        return std::nullopt;
+    }
+    auto bytes = ReadBytes(*file);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    std::string text(bytes->begin(), bytes->end());
+    // A byte-order mark is not part of the text.
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.erase(0, 3);
+    }
+    return text;
+}
+
+std::shared_ptr<Texture> Resources::LoadTexture(const std::string& aPath) {
+    if (auto it = mTextures.find(aPath); it != mTextures.end()) {
+        return it->second;
+    }
+    const auto file = Resolve(aPath, ".png");
+    if (!file) {
+        return nullptr;
+    }
+    auto bytes = ReadBytes(*file);
+    if (!bytes) {
+        return nullptr;
+    }
+    std::shared_ptr<Texture> texture = DecodeImage(bytes->data(), bytes->size());
+    if (!texture) {
+        LogLine("Resources: not a readable picture: " + aPath);
+        return nullptr;
+    }
+    mTextures[aPath] = texture;
+    return texture;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& aPath) {
+    std::shared_ptr<Texture> texture = LoadTexture(aPath);
+    if (!texture) {
+        return nullptr;
+    }
+    const Rect rect{0.0f, 0.0f, float(texture->GetWidth()), float(texture->GetHeight())};
+    return Sprite::Create(std::move(texture), rect, {0.5f, 0.5f});
+}
+
+std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& aPath) {
+    if (auto it = mClips.find(aPath); it != mClips.end()) {
+        return it->second;
+    }
+    const auto file = Resolve(aPath, ".wav");
+    if (!file) {
+        return nullptr;
+    }
+    auto bytes = ReadBytes(*file);
+    if (!bytes) {
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip = AudioClip::FromWav(*bytes);
+    if (!clip) {
+        LogLine("Resources: not a readable sound: " + aPath);
+        return nullptr;
+    }
+    mClips[aPath] = clip;
+    return clip;
+}
+
+std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& aPath) {
+    if (auto it = mTemplates.find(aPath); it != mTemplates.end()) {
+        return it->second;
+    }
+    const auto file = Resolve(aPath, ".json");
+    if (!file) {
+        return nullptr;
+    }
+    auto bytes = ReadBytes(*file);
+    if (!bytes) {
+        return nullptr;
+    }
+    auto tree = std::make_shared<nlohmann::json>(nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false));
+    if (tree->is_discarded() || !tree->is_object()) {
+        LogLine("Resources: not a readable template: " + aPath);
+        return nullptr;
+    }
+    auto result = std::make_shared<const Template>(std::move(tree));
+    mTemplates[aPath] = result;
+    return result;
+}
+
+void Resources::UnloadUnused() {
+    DropUnused(mTextures);
+    DropUnused(mClips);
+    DropUnused(mTemplates);
+}
+
+} // namespace eng
