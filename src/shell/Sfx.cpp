@@ -3,8 +3,6 @@
 #include "catalogue/SaveData.h"
 #include "platform/Engine.h"
 
-#include <mutex>
-
 eng::Ref<eng::Node> Sfx::mNode;
 std::array<std::shared_ptr<eng::AudioClip>, Sfx::SFX_COUNT> Sfx::mAudioClip;
 std::array<eng::Ref<eng::AudioSource>, Sfx::SFX_COUNT> Sfx::mAudioSource;
@@ -25,21 +23,6 @@ void Sfx::CreateSfxPlayer(eng::Node* aNode) {
     }
 }
 
-namespace {
-
-// The mixer reads volume and pitch on the audio thread; writes go under its lock.
-template <class F>
-void UnderMixerLock(F aWrite) {
-    if (eng::Engine* engine = eng::Engine::Current()) {
-        std::lock_guard<std::mutex> lock(engine->GetMixer().Mutex());
-        aWrite();
-    } else {
-        aWrite();
-    }
-}
-
-} // namespace
-
 eng::AudioSource* Sfx::Player(SFX aSFX) {
     const int index = static_cast<int>(aSFX);
     if (SaveData::mSfx == 0 || index < 0 || index >= SFX_COUNT) {
@@ -59,7 +42,7 @@ void Sfx::playSFX(SFX aSFX) {
 
 void Sfx::playSFX(SFX aSFX, float aPitch) {
     if (eng::AudioSource* source = Player(aSFX)) {
-        UnderMixerLock([&] { source->pitch = aPitch; });
+        source->pitch = aPitch;
         if (source->clip) {
             source->Play();
         }
@@ -68,7 +51,7 @@ void Sfx::playSFX(SFX aSFX, float aPitch) {
 
 void Sfx::setSFXVolume(SFX aSFX, float aVolume) {
     if (eng::AudioSource* source = Player(aSFX)) {
-        UnderMixerLock([&] { source->volume = aVolume; });
+        source->volume = aVolume;
     }
 }
 
