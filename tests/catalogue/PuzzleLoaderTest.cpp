@@ -92,7 +92,7 @@ TEST_F(PuzzleLoaderTest, TimeValues) {
     };
     for (const Case& c : {Case{"\"0:02:30\"", 150}, Case{"[0:02:30]", 150}, Case{"x00:00:07y", 7},
                           Case{"\"2:30\"", 60}, Case{"\"1:2:3:4\"", 60}, Case{"\"\"", 60}, Case{"\"::\"", -1},
-                          Case{"\"a:b:c\"", -1}, Case{"\"1: 2:3\"", -1}, Case{"x", -1},
+                          Case{"\"a:b:c\"", -1}, Case{"\"1:\t2:3\"", -1}, Case{"x", -1},
                           Case{"\"596524:0:0\"", -1}, Case{"\"596523:0:0\"", 596523 * 3600}}) {
         PuzzleLoader::Clear();
         const PuzzleDesc* desc = ParseOne(std::string("time ") + c.value);
