@@ -1,0 +1,129 @@
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    RectLayout layout;
+    Vec2 anchored;
+    Rect expectRect;        // in the node's local space
+    Vec2 expectLocal;       // local position (the pivot in the parent's space, origin at the parent pivot)
+};
+
+class LayoutTest : public ::testing::Test {
+protected:
+    LayoutTest() {
+        mEngine.SetLogToStderr(false);
+        mEngine.SetScreenSize(540, 960);
+        mParent = mEngine.GetScene().CreateNode("parent");
+        // Parent: 400 x 200, pivot at its lower-left corner.
+        mParent->Layout() = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 200.0f}};
+    }
+    Engine mEngine;
+    Node* mParent;
+};
+
+void ExpectRect(Rect aActual, Rect aExpected) {
+    EXPECT_FLOAT_EQ(aActual.x, aExpected.x);
+    EXPECT_FLOAT_EQ(aActual.y, aExpected.y);
+    EXPECT_FLOAT_EQ(aActual.w, aExpected.w);
+    EXPECT_FLOAT_EQ(aActual.h, aExpected.h);
+}
+
+} // namespace
+
+TEST_F(LayoutTest, RectanglesForPointAndStretchedAnchors) {
+    const LayoutCase cases[] = {
+        // Point anchor at the parent's centre, centred pivot: the anchor point is (200, 100) from the parent pivot.
+        {"centre point", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100.0f, 50.0f}}, {10.0f, -5.0f},
+         {-50.0f, -25.0f, 100.0f, 50.0f}, {210.0f, 95.0f}},
+        // Lower-left anchor, lower-left pivot.
+        {"corner point", {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {30.0f, 40.0f}}, {5.0f, 6.0f},
+         {0.0f, 0.0f, 30.0f, 40.0f}, {5.0f, 6.0f}},
+        // Stretched over the parent with a margin of 10 all round.
+        {"stretch", {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-20.0f, -20.0f}}, {0.0f, 0.0f},
+         {-190.0f, -90.0f, 380.0f, 180.0f}, {200.0f, 100.0f}},
+        // Stretched horizontally along the top edge, pivot top-right.
+        {"top band", {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 30.0f}}, {0.0f, -4.0f},
+         {-400.0f, -30.0f, 400.0f, 30.0f}, {400.0f, 196.0f}},
+        // Anchors over the middle half, pivot off-centre.
+        {"middle half", {{0.25f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}, {10.0f, 0.0f}}, {1.0f, 2.0f},
+         {-52.5f, -75.0f, 210.0f, 100.0f}, {151.0f, 127.0f}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = mEngine.GetScene().CreateNode(c.name);
+        n->SetParent(mParent);
+        n->Layout() = c.layout;
+        n->SetAnchoredPosition(c.anchored);
+        ExpectRect(n->GetRect(), c.expectRect);
+        EXPECT_FLOAT_EQ(n->GetLocalPosition().x, c.expectLocal.x);
+        EXPECT_FLOAT_EQ(n->GetLocalPosition().y, c.expectLocal.y);
+        // And back: setting the local position gives the same anchored position.
+        n->SetLocalPosition({c.expectLocal.x, c.expectLocal.y, 0.0f});
+        EXPECT_NEAR(n->GetAnchoredPosition().x, c.anchored.x, 1e-4);
+        EXPECT_NEAR(n->GetAnchoredPosition().y, c.anchored.y, 1e-4);
+    }
+}
+
+TEST_F(LayoutTest, AnchoredNodesFollowTheirParentsSize) {
+    Node* n = mEngine.GetScene().CreateNode("corner");
+    n->SetParent(mParent);
+    n->Layout() = {{1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {10.0f, 10.0f}};
+    n->SetAnchoredPosition({0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(n->GetLocalPosition().x, 400.0f);
+    mParent->Layout().sizeDelta = {500.0f, 300.0f};
+    EXPECT_FLOAT_EQ(n->GetLocalPosition().x, 500.0f);
+    EXPECT_FLOAT_EQ(n->GetLocalPosition().y, 300.0f);
+}
+
+TEST_F(LayoutTest, TopLevelResolvesAgainstTheScreenCanvas) {
+    // 540 x 960 pixels: the canvas is 768 x 1365.33 layout units, 0.703125 pixels per unit.
+    EXPECT_FLOAT_EQ(mEngine.GetCanvasScale(), 540.0f / 768.0f);
+    Node* full = mEngine.GetScene().CreateNode("full");
+    full->Layout() = {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}};
+    ExpectRect(full->GetRect(), {-384.0f, -1365.3334f / 2.0f, 768.0f, 1365.3334f});
+
+    Node* canvasNode = mEngine.GetScene().CreateNode("canvas");
+    canvasNode->SetLocalPosition({50.0f, 60.0f, 3.0f});
+    canvasNode->AddComponent<Canvas>();
+    mEngine.SetScreenSize(600, 800);
+    mEngine.Step(0.0f);
+    EXPECT_FLOAT_EQ(canvasNode->Layout().sizeDelta.x, 768.0f);
+    EXPECT_FLOAT_EQ(canvasNode->Layout().sizeDelta.y, 1024.0f);
+    EXPECT_FLOAT_EQ(canvasNode->LocalToWorld({0, 0}).x, 0.0f);
+    EXPECT_FLOAT_EQ(canvasNode->LocalToWorld({0, 0}).y, 0.0f);
+    EXPECT_FLOAT_EQ(canvasNode->GetLocalPosition().z, 3.0f);
+
+    // World <-> screen: world origin at the screen centre, y up.
+    const Vec2 s = mEngine.WorldToScreen({-384.0f, 512.0f});
+    EXPECT_FLOAT_EQ(s.x, 0.0f);
+    EXPECT_FLOAT_EQ(s.y, 800.0f);
+}
+
+TEST_F(LayoutTest, TransformsComposeTranslateRotateScale) {
+    Node* a = mEngine.GetScene().CreateNode("a");
+    a->SetLocalPosition({100.0f, 0.0f, 0.0f});
+    a->SetLocalRotation(90.0f);
+    Node* b = mEngine.GetScene().CreateNode("b");
+    b->SetParent(a);
+    b->SetLocalPosition({10.0f, 0.0f, 0.0f});
+    b->SetLocalScale({2.0f, 3.0f, 1.0f});
+    // b's (1, 1) -> scaled (2, 3) -> +(10, 0) = (12, 3) in a -> rotated 90 deg = (-3, 12) -> +(100, 0).
+    const Vec2 w = b->LocalToWorld({1.0f, 1.0f});
+    EXPECT_NEAR(w.x, 97.0f, 1e-4);
+    EXPECT_NEAR(w.y, 12.0f, 1e-4);
+    const Vec2 back = b->WorldToLocal(w);
+    EXPECT_NEAR(back.x, 1.0f, 1e-4);
+    EXPECT_NEAR(back.y, 1.0f, 1e-4);
+    // A zero scale does not produce NaN.
+    b->SetLocalScale({0.0f, 0.0f, 1.0f});
+    const Vec2 z = b->WorldToLocal({5.0f, 5.0f});
+    EXPECT_EQ(z.x, 0.0f);
+    EXPECT_EQ(z.y, 0.0f);
+}
