@@ -1,0 +1,144 @@
+#include "platform/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace eng;
+
+namespace {
+
+// A PCM WAV file: little-endian header, then aSamples as 16-bit integers.
+std::vector<unsigned char> Wav16(int aRate, int aChannels, const std::vector<int16_t>& aSamples) {
+    std::vector<unsigned char> out;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        }
+    };
+    auto u16 = [&](uint16_t v) {
+        out.push_back(static_cast<unsigned char>(v));
+        out.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    const uint32_t dataBytes = static_cast<uint32_t>(aSamples.size() * 2);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + dataBytes);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);
+    u16(static_cast<uint16_t>(aChannels));
+    u32(static_cast<uint32_t>(aRate));
+    u32(static_cast<uint32_t>(aRate * aChannels * 2));
+    u16(static_cast<uint16_t>(aChannels * 2));
+    u16(16);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    u32(dataBytes);
+    for (int16_t s : aSamples) {
+        u16(static_cast<uint16_t>(s));
+    }
+    return out;
+}
+
+std::shared_ptr<AudioClip> Constant(float aValue, int aFrames, int aRate = 100) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->sampleRate = aRate;
+    clip->channels = 1;
+    clip->samples.assign(static_cast<size_t>(aFrames), aValue);
+    return clip;
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    AudioTest() { mEngine.SetLogToStderr(false); }
+    AudioSource* AddSource(std::shared_ptr<AudioClip> aClip) {
+        auto* s = mEngine.GetScene().CreateNode()->AddComponent<AudioSource>();
+        s->clip = std::move(aClip);
+        return s;
+    }
+    std::vector<float> Mix(int aFrames, int aChannels, int aRate) {
+        std::vector<float> out(static_cast<size_t>(aFrames * aChannels), 9.0f);
+        mEngine.GetMixer().Mix(out.data(), aFrames, aChannels, aRate);
+        return out;
+    }
+    Engine mEngine;
+};
+
+} // namespace
+
+TEST_F(AudioTest, DecodesPcmAndRejectsTruncatedOrHostileFiles) {
+    const auto bytes = Wav16(8000, 2, {0, 16384, -32768, 32767});
+    auto clip = AudioClip::FromWav(bytes);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->sampleRate, 8000);
+    EXPECT_EQ(clip->channels, 2);
+    ASSERT_EQ(clip->samples.size(), 4u);
+    EXPECT_FLOAT_EQ(clip->samples[1], 0.5f);
+    EXPECT_FLOAT_EQ(clip->samples[2], -1.0f);
+
+    // Every cut of the file short of its end is rejected (the data chunk claims more than there is).
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(AudioClip::FromWav({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)}), nullptr);
+    }
+    auto hostile = bytes;
+    hostile[40] = hostile[41] = hostile[42] = hostile[43] = 0xFF;  // data size 4 GB
+    EXPECT_EQ(AudioClip::FromWav(hostile), nullptr);
+    auto noChannels = bytes;
+    noChannels[22] = 0;
+    EXPECT_EQ(AudioClip::FromWav(noChannels), nullptr);
+    auto badAlign = bytes;
+    badAlign[32] = 3;
+    EXPECT_EQ(AudioClip::FromWav(badAlign), nullptr);
+}
+
+TEST_F(AudioTest, TwoSourcesMixAtOnceAndPlayRestartsFromTheBeginning) {
+    // A ramp 0, 0.1, 0.2, ... at the device rate and a constant 0.25.
+    auto ramp = std::make_shared<AudioClip>();
+    ramp->sampleRate = 100;
+    for (int i = 0; i < 10; ++i) {
+        ramp->samples.push_back(0.1f * float(i));
+    }
+    AudioSource* a = AddSource(ramp);
+    AudioSource* b = AddSource(Constant(0.25f, 100));
+    b->volume = 0.5f;
+    a->Play();
+    b->Play();
+    auto out = Mix(4, 2, 100);
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_NEAR(out[size_t(f * 2)], 0.1f * float(f) + 0.125f, 1e-6);  // mono clip on both channels
+        EXPECT_NEAR(out[size_t(f * 2 + 1)], 0.1f * float(f) + 0.125f, 1e-6);
+    }
+    a->Play();  // restart: the ramp begins again at 0
+    out = Mix(2, 1, 100);
+    EXPECT_NEAR(out[0], 0.125f, 1e-6);
+    EXPECT_NEAR(out[1], 0.225f, 1e-6);
+
+    // The ramp ends (8 frames left) and stops; the other source goes on.
+    out = Mix(10, 1, 100);
+    EXPECT_FALSE(a->IsPlaying());
+    EXPECT_NEAR(out[9], 0.125f, 1e-6);
+    b->Stop();
+    out = Mix(3, 1, 100);
+    EXPECT_EQ(out, (std::vector<float>{0.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(AudioTest, PitchAndRateConversionResampleLinearly) {
+    auto ramp = std::make_shared<AudioClip>();
+    ramp->sampleRate = 100;
+    for (int i = 0; i < 20; ++i) {
+        ramp->samples.push_back(0.01f * float(i));
+    }
+    AudioSource* s = AddSource(ramp);
+    s->pitch = 1.5f;
+    s->Play();
+    auto out = Mix(3, 1, 200);  // half the clip's rate times 1.5: 0.75 source frames per output frame
+    EXPECT_NEAR(out[1], 0.0075f, 1e-6);
+    EXPECT_NEAR(out[2], 0.015f, 1e-6);
+
+    // A source destroyed while playing leaves the mix.
+    s->GetNode()->Destroy();
+    mEngine.GetScene().FlushDestroyed();
+    out = Mix(2, 1, 200);
+    EXPECT_EQ(out, (std::vector<float>{0.0f, 0.0f}));
+}

@@ -1,0 +1,81 @@
+#include "platform/Engine.h"
+#include "platform/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    ResourcesTest() {
+        mEngine.SetLogToStderr(false);
+        mRoot = fs::path(ZK_TEST_TMP) / "resources";
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot / "Pic");
+        mEngine.GetResources().SetRoot(mRoot);
+    }
+    Engine mEngine;
+    fs::path mRoot;
+};
+
+} // namespace
+
+TEST_F(ResourcesTest, PathsThatLeaveTheRootAreRefused) {
+    Resources& r = mEngine.GetResources();
+    for (const char* bad : {"", "../secret", "Pic/../../x", "/etc/passwd", "a\\..\\b", ".."}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(r.Resolve(bad, ".txt").has_value());
+    }
+    EXPECT_EQ(*r.Resolve("Localization/en_lang", ".txt"), mRoot / "Localization/en_lang.txt");
+    {
+        std::ofstream(mRoot / "puzzles.txt", std::ios::binary) << "\xEF\xBB\xBFline1\nline2";
+    }
+    EXPECT_EQ(r.LoadText("puzzles").value_or("?"), "line1\nline2");
+    EXPECT_FALSE(r.LoadText("absent").has_value());
+    EXPECT_EQ(r.LoadTexture("absent"), nullptr);
+    EXPECT_EQ(r.LoadTemplate("absent"), nullptr);
+}
+
+TEST_F(ResourcesTest, PngRoundTripKeepsTheBottomRowFirstAndIsCached) {
+    // 2 x 3: row 0 (bottom) red, row 2 (top) blue.
+    std::vector<Color32> pixels(6, Color32{0, 255, 0, 255});
+    pixels[0] = pixels[1] = {255, 0, 0, 255};
+    pixels[4] = pixels[5] = {0, 0, 255, 128};
+    ASSERT_TRUE(WritePng(mRoot / "Pic/pic1.png", 2, 3, pixels.data()));
+
+    // The file's first row (the top of the picture) is blue.
+    std::ifstream in(mRoot / "Pic/pic1.png", std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto decoded = DecodeImage(bytes.data(), bytes.size());
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), decoded->GetPixels().begin()));
+
+    Resources& r = mEngine.GetResources();
+    auto texture = r.LoadTexture("Pic/pic1");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 2);
+    EXPECT_EQ(texture->GetPixels()[5], (Color32{0, 0, 255, 128}));
+    EXPECT_EQ(r.LoadTexture("Pic/pic1"), texture);
+    auto sprite = r.LoadSprite("Pic/pic1");
+    EXPECT_FLOAT_EQ(sprite->rect.h, 3.0f);
+    EXPECT_FLOAT_EQ(sprite->pivot.x, 0.5f);
+
+    // Released only once nobody holds it.
+    std::weak_ptr<Texture> watch = texture;
+    r.UnloadUnused();
+    EXPECT_FALSE(watch.expired());
+    texture.reset();
+    sprite.reset();
+    r.UnloadUnused();
+    EXPECT_TRUE(watch.expired());
+
+    const unsigned char junk[] = {1, 2, 3, 4};
+    EXPECT_EQ(DecodeImage(junk, sizeof(junk)), nullptr);
+    EXPECT_EQ(DecodeImage(bytes.data(), bytes.size() / 2), nullptr);
+}
