@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -102,6 +103,8 @@ TEST_F(SdlRenderTest, SmallSceneHasTheExpectedColours) {
     auto* veil = AddImage("Veil", -200, 160, 160, 40, SolidTexture(4, 4, WHITE, WHITE));
     veil->color = {0.0f, 1.0f, 0.0f, 0.5f};
     Frame();
+    // Kept for whoever wants to look at the frame.
+    mRun.WriteShot(std::filesystem::path(ZK_TEST_TMP) / "sdl_render" / "scene.png");
 
     EXPECT_TRUE(Near(At(PX(-200), PY(250)), GREEN, 0));
     EXPECT_TRUE(Near(At(PX(-250), PY(230)), GREEN, 0));
