@@ -1,0 +1,162 @@
+#pragma once
+// The board: the puzzle picture with its cut, the generator the cut is drawn from, and the pieces cut out
+// of it. Construction loads the picture, chooses the grid and draws every cut line into the mask plane of
+// the picture buffer (the alpha bytes); CreatePieces then cuts one cell per call and, after the last one,
+// draws the same lines once more into the colours, which makes the hint picture.
+//
+// A board can be built without a window: textures are plain memory until a backend uploads them, and the
+// scene nodes only need an eng::Engine.
+
+#include "catalogue/Rnd.h"
+#include "cutting/Divide.h"
+#include "cutting/GamePhase.h"
+#include "cutting/I2Vect.h"
+#include "cutting/Style.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Node;
+class Texture;
+}
+class CutObserver;
+class MemSprite;
+class Piece;
+
+class Picture {
+public:
+    // ---- Class constants --------------------------------------------------------------------------
+    static constexpr int PIC_X = 600;         // nominal picture width; the board origin is at -PIC_X / 2
+    static constexpr int PIC_Y = 800;         // nominal picture height; origin y at -PIC_Y / 2
+    static constexpr float RECT_MIN = 0.5f;   // crystal cells: base factor of the inner corners
+    static constexpr float RECT_RND = 0.17f;  // crystal cells: random part of that factor
+    static constexpr int RES_MIN = 3;         // columns and rows of catalogue level 0
+    static constexpr int RES_MAX = 13;        // most columns or rows of any board
+    static constexpr int SL_LEN = 52;         // slanting offsets, 4 x RES_MAX
+    static constexpr float J_HWIDTH = 8.0f;   // half width of a JIGSAW tooth
+    static constexpr int SRES = 16;           // points per WAVE segment
+    static constexpr int SRES2 = 22;          // points per S or HOOK swirl
+    static constexpr int CRES = 28;           // points per BABY or CLASSIC knob
+    static constexpr int NF_UP = 1;           // neighbour flags: link to row - 1 resolved
+    static constexpr int NF_DOWN = 2;         // row + 1
+    static constexpr int NF_LEFT = 4;         // column - 1
+    static constexpr int NF_RIGHT = 8;        // column + 1
+    static constexpr int NF_FULL = 15;        // all four
+    static constexpr float WAITLINES = 0.5f;  // pause in the score table's counting
+    static constexpr float mZMin = 10.0f;     // depth value that puts a new piece on top
+    // Cells narrower or lower than this are not cut: the knobs would leave the picture.
+    static constexpr int MIN_CELL = 8;
+
+    // ---- Class variables ----------------------------------------------------------------------------
+    static inline Picture* mPicture = nullptr;  // the current board (the newest one alive)
+    static inline int mPackUnlocked = 0;        // 1 when this game unlocked a pack
+    static inline int mGroupMarker = 1;         // last marker used for stacking
+    static inline int mDivRndSeed = 0;          // generator state the current cut is drawn from
+
+    // Builds the board for the picture at resource path pname ("Pic/pic" + number) with the game
+    // page's switches mIsQuadratic and mIsSlanting. Null when the picture is missing or too small for
+    // the grid asked for (see GetGrid); the caller tests it.
+    static std::unique_ptr<Picture> Create(const std::string& pname, int x, int y, int dx, int dy, STYLE type,
+                                           bool aLoaded, CutObserver* aObserver = nullptr);
+    // The same for a picture already in memory (the cut inspector decodes its own file).
+    static std::unique_ptr<Picture> Create(const std::shared_ptr<eng::Texture>& aImage, int x, int y, int dx,
+                                           int dy, STYLE type, bool aLoaded, CutObserver* aObserver = nullptr);
+
+    // The grid for a picture of aSizeX x aSizeY pixels asked to have dx columns and dy rows: with
+    // aQuadratic the longer side gets more cells so that they are about square, clamped to RES_MAX.
+    // False (and no grid) when dx or dy lies outside 1 to RES_MAX or a cell would be under MIN_CELL
+    // pixels wide or high.
+    static bool GetGrid(int aSizeX, int aSizeY, int dx, int dy, bool aQuadratic, int& aResX, int& aResY);
+
+    // The smallest power of two not below aSize; 1 for aSize of 1 or less.
+    static int Get2Pow(int aSize);
+
+    // Takes a loaded picture buffer whose size fits the grid (Create checks that).
+    Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, int dx, int dy, STYLE type, bool aLoaded,
+            CutObserver* aObserver = nullptr);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    // Cuts out the cell (mI, mJ) as a piece with its nodes under aRoot and moves to the next cell.
+    // Returns -1 while cells remain and 1 after the last one, which also finishes the cut (FinishCut).
+    // With aGiveThePieceOnly it returns the new piece's mId instead and never finishes the cut.
+    int CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot);
+    // The second cutting pass (the cut lines inverted into the picture's colours) and the hint picture
+    // under aRoot. Run by the last CreatePieces; callers that cut with aGiveThePieceOnly call it themselves.
+    void FinishCut(eng::Node* aRoot);
+    // Links every piece to its four grid neighbours and records their solved offsets.
+    void CreateNeighbourhood();
+    // Shows the picture buffer, now opaque, as the hint picture under aRoot.
+    void CreateMemSprite(eng::Node* aRoot);
+
+    // ---- Read access for the board's users --------------------------------------------------------
+    Piece* GetPieceRoot() const { return mPieceRoot; }
+    const MemSprite& GetBMP() const { return *mBMP; }
+    const std::array<int, SL_LEN>& GetSLines() const { return SLines; }
+    const Divide& GetDivideData() const { return mDivideData; }
+    const Rnd& GetRnd() const { return mRnd; }
+    int GetPuzzleRndSeed() const { return mPuzzleRndSeed; }
+    int GetSX() const { return mSX; }
+    int GetSY() const { return mSY; }
+    int GetAX() const { return mAX; }
+    int GetAY() const { return mAY; }
+    int GetI() const { return mI; }
+    int GetJ() const { return mJ; }
+    STYLE GetType() const { return mTYPE; }
+    I2Vect GetPos() const { return mPos; }
+    int GetPSizeX() const { return mPSizeX; }
+    int GetPSizeY() const { return mPSizeY; }
+
+    // For the tests of the cutting: fills the parameter record, draws one cut line, cuts a crystal board.
+    void SetDividerData(STYLE type, int mode);
+    void Divider(MemSprite& bmp, int x0, int y0, int x1, int y1, int mode);
+    void Divide2(MemSprite& bmp, int mode);
+    static void GetIntersection(I2Vect& ip, I2Vect l10, I2Vect l11, I2Vect l20, I2Vect l21);
+    Rnd& GetRndForTest() { return mRnd; }
+
+    int mResX = 0;  // number of columns
+    int mResY = 0;  // number of rows
+
+private:
+    // Both cutting passes: mode 0 marks the lines in the mask plane, mode 1 inverts the colours.
+    void CutAllLines(int aPass);
+    // Hands one finished point list to the raster (and the observer).
+    void DrawCut(MemSprite& bmp, bool aSecondPass, int aLen, const int* aPoints);
+
+    std::array<int, SL_LEN> SLines{};  // slanting offsets of the cut lines' ends, in pixels
+
+    // Play state the constructor sets up; the phases themselves are run by the board's play code.
+    int mInputState = 0;
+    GamePhase mGamePhase = GamePhase::Mixing;
+    float mStartMixSfx = 1.0f;
+    float mZoom = 1.0f;
+    float mOffsetX = 0.0f;
+    float mOffsetY = 0.0f;
+    float mCnt = 0.0f;
+    bool mLoaded = false;
+
+    Rnd mRnd;                        // the board's generator: the cut and the scattering
+    std::unique_ptr<MemSprite> mBMP; // the picture, with the mask plane in its alpha bytes while cutting
+    int mPSizeX = 0;
+    int mPSizeY = 0;
+    int mI = 0;   // column of the next cell to cut out
+    int mJ = 0;   // row of the next cell
+    int mSX = 0;  // cell width, pixels x 256
+    int mSY = 0;  // cell height, pixels x 256
+    int mAX = 0;  // pixels x 256: the current line while cutting, then the current cell's centre
+    int mAY = 0;
+    STYLE mTYPE = LINE;
+    I2Vect mPos;              // board position of the picture's pixel (0, 0)
+    int mPuzzleRndSeed = 0;   // generator state at the start of the first cutting pass
+    Divide mDivideData;       // style parameters of the current direction
+
+    Piece* mPieceRoot = nullptr;  // head of the piece list, newest first
+    float mPieceZ = mZMin;        // depth value given to each new piece
+
+    std::vector<std::unique_ptr<Piece>> mPieces;  // owns the pieces (the list above links them)
+    CutObserver* mObserver = nullptr;
+};
