@@ -31,9 +31,9 @@ public:
 class SceneTreeTest : public ::testing::Test {
 protected:
     SceneTreeTest() { mEngine.SetLogToStderr(false); }
+    std::vector<std::string> mJournal;  // outlives the engine: components write to it when the scene goes
     Engine mEngine;
     Scene& mScene = mEngine.GetScene();
-    std::vector<std::string> mJournal;
 };
 
 std::vector<std::string> Names(Node* aParent) {
