@@ -62,6 +62,7 @@ private:
     bool mStarted = false;
     bool mDestroyed = false;
     bool mOnDestroyCalled = false;
+    int mAttachFrame = 0;  // the engine's frame count when attached: no Start/Update within that frame
     std::string mTypeName;
     std::unordered_map<std::string, std::function<void(int)>> mHandlers;
     LifeToken mLifeToken;

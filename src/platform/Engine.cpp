@@ -186,11 +186,12 @@ void Engine::ApplyCanvases() {
 }
 
 void Engine::UpdateComponents() {
-    // The components present now; those added during this step first run in the next frame.
+    // The components present now, except those added during this step (in a pointer handler, say): they
+    // first run in the next frame, after this frame's end-of-frame routines.
     std::vector<Ref<Component>> components;
     WalkActiveScene(*mScene, [&](Node* aNode) {
         for (const auto& c : aNode->GetComponents()) {
-            if (!c->mDestroyed) {
+            if (!c->mDestroyed && c->mAttachFrame != mFrameCount) {
                 components.emplace_back(c.get());
             }
         }

@@ -164,6 +164,7 @@ Component* Node::AttachQuiet(std::unique_ptr<Component> aComponent) {
         return nullptr;
     }
     aComponent->mNode = this;
+    aComponent->mAttachFrame = mScene->GetEngine().GetFrameCount();
     Component* raw = aComponent.get();
     mComponents.push_back(std::move(aComponent));
     return raw;

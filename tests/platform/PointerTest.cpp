@@ -186,3 +186,31 @@ TEST_F(PointerTest, EventsGoToTheNearestAncestorWithAHandler) {
     mEngine.Step(1.0f / 30);
     EXPECT_EQ(mJournal, (Journal{"parent:down", "parent:up", "parent:click"}));
 }
+
+TEST_F(PointerTest, AComponentAddedInAClickFirstUpdatesAfterThatFramesEndOfFrame) {
+    // The screen fader's pattern: a click makes an overlay component whose capture runs at the end of the
+    // frame; its first update must come after that.
+    struct Overlay : Component {
+        explicit Overlay(std::vector<std::string>* aJournal) : mJournal(aJournal) {}
+        void Update() override { mJournal->push_back(mCaptured ? "update:captured" : "update:empty"); }
+        std::vector<std::string>* mJournal;
+        bool mCaptured = false;
+    };
+    Node* button = mEngine.GetScene().CreateNode("button");
+    button->Layout().sizeDelta = {100.0f, 100.0f};
+    button->AddComponent<Image>();
+    auto* b = button->AddComponent<Button>();
+    b->onClick.push_back([&] {
+        auto* overlay = mEngine.GetScene().CreateNode("overlay")->AddComponent<Overlay>(&mJournal);
+        overlay->StartEndOfFrame([overlay] {
+            overlay->mCaptured = true;
+            overlay->mJournal->push_back("capture");
+            return false;
+        });
+    });
+    Mouse(InputEvent::Type::MouseDown, 0, 0);
+    Mouse(InputEvent::Type::MouseUp, 0, 0);
+    EXPECT_EQ(mJournal, (Journal{"capture"}));
+    mEngine.Step(1.0f / 30);
+    EXPECT_EQ(mJournal, (Journal{"capture", "update:captured"}));
+}
