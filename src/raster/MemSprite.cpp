@@ -1,0 +1,531 @@
+#include "raster/MemSprite.h"
+
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/Resources.h"
+#include "platform/Ui.h"
+#include "shell/MyTools.h"
+
+#include <algorithm>
+#include <utility>
+
+int MemSprite::mFillDataPtr = 0;
+std::vector<FillData> MemSprite::mFillDataBuffer;
+const eng::Color32 MemSprite::mZeroColor{0, 0, 0, 0};
+
+namespace {
+
+std::shared_ptr<eng::Texture> LoadPicture(const std::string& aName) {
+    eng::Engine* engine = eng::Engine::Current();
+    return engine != nullptr ? engine->GetResources().LoadTexture(aName) : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction, upload, display
+
+MemSprite::MemSprite(const std::string& aName) : MemSprite(LoadPicture(aName)) {}
+
+MemSprite::MemSprite(const std::shared_ptr<eng::Texture>& aImage) {
+    if (aImage != nullptr && aImage->GetWidth() > 0 && aImage->GetHeight() > 0) {
+        CreateFromImage(*aImage);
+    } else {
+        // No picture there: a single transparent pixel keeps every later operation well defined.
+        SetSize(1, 1);
+        mBuffer.assign(1, mZeroColor);
+        MakeTexture();
+        ApplyChanges();
+    }
+}
+
+MemSprite::MemSprite(int aSizeX, int aSizeY) {
+    SetSize(aSizeX, aSizeY);
+    mBuffer.assign(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY), mZeroColor);
+    MakeTexture();
+    ApplyChanges();
+}
+
+MemSprite::MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels) : mBuffer(std::move(aPixels)) {
+    SetSize(aSizeX, aSizeY);
+    // The array must hold the whole buffer; a short one is padded so no operation reads past its end.
+    mBuffer.resize(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY), mZeroColor);
+    MakeTexture();
+    ApplyChanges();
+}
+
+void MemSprite::SetSize(int aSizeX, int aSizeY) {
+    mSizeX = std::max(0, aSizeX);
+    mSizeY = std::max(0, aSizeY);
+    mSizeXL = mSizeX - 1;
+    mSizeYL = mSizeY - 1;
+}
+
+void MemSprite::MakeTexture() { mTexture = std::make_shared<eng::Texture>(mSizeX, mSizeY, eng::TextureFormat::RGBA32, false); }
+
+void MemSprite::CreateFromImage(const eng::Texture& aImage) {
+    SetSize(aImage.GetWidth(), aImage.GetHeight());
+    MakeTexture();
+    const auto pixels = aImage.GetPixels();  // row 0 (the bottom row) first, like the buffer
+    mBuffer.assign(pixels.begin(), pixels.end());
+    mBuffer.resize(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY), mZeroColor);
+    ApplyChanges();
+}
+
+void MemSprite::ApplyChanges() {
+    mTexture->SetPixels(mBuffer);
+    mTexture->Apply();
+}
+
+void MemSprite::SetAllAlpha(uint8_t aAlpha) {
+    for (eng::Color32& p : mBuffer) {
+        p.a = aAlpha;
+    }
+}
+
+eng::Image* MemSprite::CreateSprite(eng::Node* aRoot, const char* aName) {
+    ApplyChanges();
+    eng::Node* node = MyTools::AddChild(aRoot, aName != nullptr ? std::string(aName) : std::string("MemSprite"));
+    if (node == nullptr) {
+        return nullptr;
+    }
+    mSpriteObj = node;
+    eng::Image* image = node->AddComponent<eng::Image>();
+    mUITexture = image;
+    const float w = static_cast<float>(mTexture->GetWidth());
+    const float h = static_cast<float>(mTexture->GetHeight());
+    image->sprite = eng::Sprite::Create(mTexture, eng::Rect{0.0f, 0.0f, w, h}, eng::Vec2{0.0f, 0.0f});
+    // Pieces are grabbed on their own pixels only, not on the transparent rest of the buffer.
+    image->alphaHitTestMinimumThreshold = 0.5f;
+    mTexture->SetWrapMode(eng::WrapMode::Clamp);
+    node->Layout().sizeDelta = eng::Vec2{w, h};
+    node->Layout().pivot = eng::Vec2{0.0f, 0.0f};
+    return image;
+}
+
+void MemSprite::SetPos(float aX, float aY) {
+    if (eng::Node* node = mSpriteObj.Get()) {
+        node->SetLocalPosition(eng::Vec3{aX, aY, 0.0f});
+    }
+}
+
+void MemSprite::SetPos(float aX, float aY, float aZ) {
+    (void)aZ;  // the depth is given by sibling order, not by z
+    SetPos(aX, aY);
+}
+
+void MemSprite::SetZ(float aZ) {
+    eng::Node* node = mSpriteObj.Get();
+    eng::Node* parent = node != nullptr ? node->GetParent() : nullptr;
+    if (parent == nullptr) {
+        return;
+    }
+    if (aZ > 0.0f) {
+        parent->SetAsLastSibling();
+    } else {
+        parent->SetAsFirstSibling();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Polylines
+
+template <class Visit>
+void MemSprite::RasterPolyline(int aLen, const int* aPoints, Visit&& aVisit) {
+    if (aLen < 2 || aPoints == nullptr || mSizeX <= 0 || mSizeY <= 0) {
+        return;
+    }
+    // 16.16 steps, computed in 64 bits: identical to 32-bit arithmetic for the coordinates the game uses,
+    // and free of overflow for any others. Pixels outside the buffer are skipped.
+    for (int i = 0; i + 1 < aLen; ++i) {
+        const int64_t x0 = aPoints[2 * i];
+        const int64_t y0 = aPoints[2 * i + 1];
+        const int64_t x1 = aPoints[2 * i + 2];
+        const int64_t y1 = aPoints[2 * i + 3];
+        const int64_t dx = x1 - x0;
+        const int64_t dy = y1 - y0;
+        const int64_t adx = dx < 0 ? -dx : dx;
+        const int64_t ady = dy < 0 ? -dy : dy;
+        if (adx < ady) {
+            // y-major: one pixel per row, from the lower end.
+            const int64_t n = ady;
+            const int64_t sx = dy >= 0 ? x0 : x1;
+            const int64_t sy = dy >= 0 ? y0 : y1;
+            const int64_t step = ((dy >= 0 ? dx : -dx) * 65536) / n;
+            const int64_t kLo = std::max<int64_t>(0, -sy);
+            const int64_t kHi = std::min<int64_t>(n, mSizeYL - sy);
+            int64_t acc = sx * 65536 + 32767 + kLo * step;
+            for (int64_t k = kLo; k <= kHi; ++k, acc += step) {
+                const int64_t x = acc >> 16;
+                if (x >= 0 && x <= mSizeXL) {
+                    aVisit(mBuffer[static_cast<size_t>(x + (sy + k) * mSizeX)]);
+                }
+            }
+        } else if (dx != 0) {
+            // x-major (45 degrees included): one pixel per column, from the left end.
+            const int64_t n = adx;
+            const int64_t sx = dx >= 0 ? x0 : x1;
+            const int64_t sy = dx >= 0 ? y0 : y1;
+            const int64_t step = ((dx >= 0 ? dy : -dy) * 65536) / n;
+            const int64_t kLo = std::max<int64_t>(0, -sx);
+            const int64_t kHi = std::min<int64_t>(n, mSizeXL - sx);
+            int64_t acc = sy * 65536 + 32767 + kLo * step;
+            for (int64_t k = kLo; k <= kHi; ++k, acc += step) {
+                const int64_t y = acc >> 16;
+                if (y >= 0 && y <= mSizeYL) {
+                    aVisit(mBuffer[static_cast<size_t>(sx + k + y * mSizeX)]);
+                }
+            }
+        } else if (x0 >= 0 && x0 <= mSizeXL && y0 >= 0 && y0 <= mSizeYL) {
+            aVisit(mBuffer[static_cast<size_t>(x0 + y0 * mSizeX)]);
+        }
+    }
+}
+
+void MemSprite::DrawLine(int aLen, const int* aPoints, uint8_t aMask) {
+    RasterPolyline(aLen, aPoints, [aMask](eng::Color32& aPixel) { aPixel.a = static_cast<uint8_t>(aPixel.a | aMask); });
+}
+
+void MemSprite::DrawLineXor(int aLen, const int* aPoints) {
+    RasterPolyline(aLen, aPoints, [](eng::Color32& aPixel) {
+        aPixel.r = static_cast<uint8_t>(255 - aPixel.r);
+        aPixel.g = static_cast<uint8_t>(255 - aPixel.g);
+        aPixel.b = static_cast<uint8_t>(255 - aPixel.b);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Flood fill
+
+void MemSprite::Fill(int aX, int aY, uint8_t aMask_b, uint8_t aMask_f) {
+    mMaskB = aMask_b;
+    mMaskF = aMask_f;
+    mMin_X = mMin_Y = 134217712;
+    mMax_X = mMax_Y = -134217712;
+    if (mFillDataBuffer.empty()) {
+        mFillDataBuffer.resize(FILLERSIZE);
+    }
+    mFillDataPtr = -1;
+    // The stack keeps 16-bit coordinates, so larger buffers cannot be filled. A start outside the buffer
+    // fills nothing. A fill mask of 0 would never mark a pixel as done and so never end.
+    if (aX < 0 || aX > mSizeXL || aY < 0 || aY > mSizeYL || mSizeX > 32768 || mSizeY > 32768 || aMask_f == 0) {
+        return;
+    }
+    mFillDataPtr = 0;
+    mFillDataBuffer[0].set(aX, aY, 0);
+    Filler();
+}
+
+void MemSprite::Filler() {
+    // A pixel already carrying the fill bit is a wall even when the wall mask lacks that bit: otherwise
+    // the fill would revisit its own pixels forever.
+    const uint8_t wall = static_cast<uint8_t>(mMaskB | mMaskF);
+    const uint8_t fill = mMaskF;
+    const uint8_t claim = static_cast<uint8_t>(mMaskF | 1);
+    const int sizeX = mSizeX;
+    const int lastX = mSizeXL;
+    const int lastY = mSizeYL;
+    eng::Color32* const buf = mBuffer.data();
+    int minX = mMin_X, minY = mMin_Y, maxX = mMax_X, maxY = mMax_Y;
+
+    std::vector<FillData>& stack = mFillDataBuffer;
+    FillData* data = stack.data();
+    int top = 0;
+    int capacity = static_cast<int>(stack.size());
+
+    // Pushes (aX, aY, phase 0), growing the stack when it is full.
+    auto push = [&](int aX, int aY) {
+        if (++top == capacity) {
+            stack.resize(static_cast<size_t>(capacity) * 2);
+            data = stack.data();
+            capacity = static_cast<int>(stack.size());
+        }
+        data[top].set(aX, aY, 0);
+    };
+
+    while (top >= 0) {
+        FillData& e = data[top];
+        const int x = e.mX;
+        const int y = e.mY;
+        eng::Color32* const p = buf + x + y * sizeX;
+        switch (e.mPhase) {
+        case 0: {
+            e.mPhase = 1;
+            p->a = static_cast<uint8_t>(p->a | fill);
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            if (x < lastX) {
+                const uint8_t a = p[1].a;
+                if ((a & wall) == 0) {
+                    e.mPhase = 0;
+                    push(x + 1, y);
+                    continue;
+                }
+                if (a == 1) {
+                    p[1].a = claim;
+                    // Where lines cross, the pixel diagonally up-right touches only line pixels; no fill
+                    // reaches it, so the piece that claims its lower neighbour takes it too.
+                    if (y + 2 <= lastY && x + 2 <= lastX && p[sizeX].a == 1 && p[2 * sizeX + 1].a == 1 &&
+                        p[sizeX + 2].a == 1 && p[sizeX + 1].a == 1) {
+                        p[sizeX + 1].a = claim;
+                    }
+                }
+            }
+        }
+            [[fallthrough]];
+        case 1: {
+            e.mPhase = 2;
+            if (x > 0) {
+                const uint8_t a = p[-1].a;
+                if ((a & wall) == 0) {
+                    e.mPhase = 1;
+                    push(x - 1, y);
+                    continue;
+                }
+                if (a == 1) {
+                    p[-1].a = claim;
+                }
+            }
+        }
+            [[fallthrough]];
+        case 2: {
+            e.mPhase = 3;
+            if (y < lastY) {
+                const uint8_t a = p[sizeX].a;
+                if ((a & wall) == 0) {
+                    e.mPhase = 2;
+                    push(x, y + 1);
+                    continue;
+                }
+                if (a == 1) {
+                    p[sizeX].a = claim;
+                }
+            }
+        }
+            [[fallthrough]];
+        default: {
+            if (y > 0) {
+                const uint8_t a = p[-sizeX].a;
+                if ((a & wall) == 0) {
+                    push(x, y - 1);
+                    continue;
+                }
+                if (a == 1) {
+                    p[-sizeX].a = claim;
+                }
+            }
+            --top;
+        }
+        }
+    }
+    mFillDataPtr = top;
+    mMin_X = minX;
+    mMin_Y = minY;
+    mMax_X = maxX;
+    mMax_Y = maxY;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Masked copies
+
+void MemSprite::Fill(const MemSprite& aSou, int aPosx, int aPosy, int aMask) {
+    Fill(aSou, aPosx, aPosy, aMask, mSizeX, mSizeY);
+}
+
+void MemSprite::Fill(const MemSprite& aSou, int aPosx, int aPosy, int aMask, int aTSizeX, int aTSizeY) {
+    const uint8_t mask = static_cast<uint8_t>(aMask & 0xFF);
+    const int tx = std::clamp(aTSizeX, 0, mSizeX);
+    // Source pixels outside aSou count as unmatched, so a box reaching past the source reads nothing
+    // out of bounds. xLo .. xHi is the part of the row that lies inside the source.
+    const int xLo = std::clamp(-aPosx, 0, tx);
+    const int xHi = std::clamp(aSou.mSizeX - aPosx, xLo, tx);
+    const eng::Color32* const sou = aSou.mBuffer.data();
+    for (int y = 0; y < mSizeY; ++y) {
+        eng::Color32* const dst = mBuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(mSizeX);
+        const int sy = aPosy + y;
+        if (y >= aTSizeY || sy < 0 || sy >= aSou.mSizeY) {
+            std::fill(dst, dst + mSizeX, mZeroColor);
+            continue;
+        }
+        std::fill(dst, dst + xLo, mZeroColor);
+        const eng::Color32* const src = sou + static_cast<ptrdiff_t>(sy) * aSou.mSizeX + aPosx;
+        for (int x = xLo; x < xHi; ++x) {
+            eng::Color32 s = src[x];
+            if ((s.a & mask) != 0) {
+                s.a = 255;
+                dst[x] = s;
+            } else {
+                dst[x] = mZeroColor;
+            }
+        }
+        std::fill(dst + xHi, dst + mSizeX, mZeroColor);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Bevel shading
+
+namespace {
+
+struct ShadeTables {
+    uint8_t plus[4][256];   // indexed by strength 2 or 3
+    uint8_t minus[4][256];
+};
+
+ShadeTables MakeShadeTables() {
+    ShadeTables t{};
+    for (int rot = 0; rot < 4; ++rot) {
+        for (int c = 0; c < 256; ++c) {
+            t.plus[rot][c] = static_cast<uint8_t>(std::min(c + (rot << MemSprite::FIX_PLUS) + (c >> rot), 255));
+            t.minus[rot][c] = static_cast<uint8_t>(std::max(c - (rot << MemSprite::FIX_MINUS) - (c >> rot), 8));
+        }
+    }
+    return t;
+}
+
+const ShadeTables SHADE_TABLES = MakeShadeTables();
+
+inline void Apply(eng::Color32& aPixel, const uint8_t* aTable) {
+    if (aPixel.a == 255) {
+        aPixel.r = aTable[aPixel.r];
+        aPixel.g = aTable[aPixel.g];
+        aPixel.b = aTable[aPixel.b];
+    }
+}
+
+} // namespace
+
+void MemSprite::shadePlus(int aNdx, int aRot) {
+    eng::Color32& p = mBuffer[static_cast<size_t>(aNdx)];
+    if (p.a != 255) {
+        return;
+    }
+    const int d = aRot << FIX_PLUS;
+    p.r = static_cast<uint8_t>(std::min(p.r + d + (p.r >> aRot), 255));
+    p.g = static_cast<uint8_t>(std::min(p.g + d + (p.g >> aRot), 255));
+    p.b = static_cast<uint8_t>(std::min(p.b + d + (p.b >> aRot), 255));
+}
+
+void MemSprite::shadeMinus(int aNdx, int aRot) {
+    eng::Color32& p = mBuffer[static_cast<size_t>(aNdx)];
+    if (p.a != 255) {
+        return;
+    }
+    const int d = aRot << FIX_MINUS;
+    p.r = static_cast<uint8_t>(std::max(p.r - d - (p.r >> aRot), 8));
+    p.g = static_cast<uint8_t>(std::max(p.g - d - (p.g >> aRot), 8));
+    p.b = static_cast<uint8_t>(std::max(p.b - d - (p.b >> aRot), 8));
+}
+
+void MemSprite::Shade(int aType) {
+    (void)aType;
+    static_assert(ROT_PLUS < 4 && ROT_PLUS2 < 4 && ROT_MINUS < 4 && ROT_MINUS2 < 4);
+    const uint8_t* const plus1 = SHADE_TABLES.plus[ROT_PLUS];
+    const uint8_t* const plus2 = SHADE_TABLES.plus[ROT_PLUS2];
+    const uint8_t* const minus1 = SHADE_TABLES.minus[ROT_MINUS];
+    const uint8_t* const minus2 = SHADE_TABLES.minus[ROT_MINUS2];
+    const int sizeX = mSizeX;
+    const int lastX = mSizeXL;
+    const int lastY = mSizeYL;
+    eng::Color32* const buf = mBuffer.data();
+
+    // Shading changes only r, g, b, so every test below sees the original alpha whatever was done before.
+    for (int y = 0; y <= lastY; ++y) {
+        eng::Color32* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
+        const bool hasP = y > 0;
+        const bool hasN = y < lastY;
+        for (int x = 0; x <= lastX; ++x) {
+            eng::Color32* const p = row + x;
+            if (p->a == 0) {
+                continue;
+            }
+            const bool hasR = x < lastX;
+            const bool l = x > 0 && p[-1].a == 255;
+            const bool r = hasR && p[1].a == 255;
+            const bool prev = hasP && p[-sizeX].a == 255;
+            const bool next = hasN && p[sizeX].a == 255;
+            if (l && prev && r && next) {
+                continue;  // inner pixel
+            }
+            const bool nr = hasR && hasN && p[sizeX + 1].a == 255;
+            if (!l) {
+                if (r && !next && hasN && !nr) {
+                    Apply(*p, minus1);
+                    if (hasP) {
+                        Apply(p[-sizeX], minus2);
+                    }
+                } else {
+                    Apply(*p, plus1);
+                    if (hasR) {
+                        Apply(p[1], plus2);
+                    }
+                }
+            } else if (!prev) {
+                if (!r && next && hasR && !nr) {
+                    Apply(*p, minus1);
+                    Apply(p[-1], minus2);
+                } else {
+                    Apply(*p, plus1);
+                    if (hasN) {
+                        Apply(p[sizeX], plus2);
+                    }
+                }
+            } else if (!r) {
+                Apply(*p, minus1);
+                Apply(p[-1], minus2);
+            } else {
+                Apply(*p, minus1);
+                Apply(p[-sizeX], minus2);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Quarter turns
+
+std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot90, bool aShade) {
+    const int w = aSou.mSizeX;
+    const int h = aSou.mSizeY;
+    const bool odd = (aRot90 & 1) != 0;
+    auto out = std::make_unique<MemSprite>(odd ? h : w, odd ? w : h);
+    const eng::Color32* const src = aSou.mBuffer.data();
+    eng::Color32* const dst = out->mBuffer.data();
+    switch (aRot90) {
+    case 0:
+        std::copy(aSou.mBuffer.begin(), aSou.mBuffer.end(), out->mBuffer.begin());
+        break;
+    case 1:
+        // (x, y) -> (h - 1 - y, x) in a buffer h wide: source row y becomes destination column h - 1 - y.
+        for (int y = 0; y < h; ++y) {
+            const eng::Color32* s = src + static_cast<ptrdiff_t>(y) * w;
+            eng::Color32* d = dst + (h - 1 - y);
+            for (int x = 0; x < w; ++x) {
+                d[static_cast<ptrdiff_t>(x) * h] = s[x];
+            }
+        }
+        break;
+    case 2:
+        // (x, y) -> (w - 1 - x, h - 1 - y): the whole array reversed.
+        std::reverse_copy(aSou.mBuffer.begin(), aSou.mBuffer.end(), out->mBuffer.begin());
+        break;
+    case 3:
+        // (x, y) -> (y, w - 1 - x) in a buffer h wide.
+        for (int y = 0; y < h; ++y) {
+            const eng::Color32* s = src + static_cast<ptrdiff_t>(y) * w;
+            eng::Color32* d = dst + y;
+            for (int x = 0; x < w; ++x) {
+                d[static_cast<ptrdiff_t>(w - 1 - x) * h] = s[x];
+            }
+        }
+        break;
+    default:
+        break;  // not a quarter turn: the result stays transparent
+    }
+    if (aShade) {
+        out->Shade(0);
+    }
+    return out;
+}
