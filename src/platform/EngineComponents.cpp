@@ -58,7 +58,9 @@ void RegisterEngineComponents() {
     }
     registered = true;
 
-    Scene::RegisterComponent("Canvas", Make<Canvas>(), nullptr);
+    // Fitted as soon as it is read, so the children below it resolve their positions against the screen.
+    Scene::RegisterComponent("Canvas", Make<Canvas>(),
+                             [](Component& aC, const nlohmann::json&, LoadContext&) { static_cast<Canvas&>(aC).Fit(); });
 
     Scene::RegisterComponent("Image", Make<Image>(), [](Component& aC, const nlohmann::json& aF, LoadContext& aCtx) {
         auto& image = static_cast<Image&>(aC);

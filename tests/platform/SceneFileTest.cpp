@@ -123,11 +123,20 @@ TEST_F(SceneFileTest, TemplateCopiesAreDeepAndTheirReferencesPointIntoTheCopy) {
 TEST_F(SceneFileTest, SceneFilesShareIdsAcrossTopLevelTrees) {
     const Template scene = Parse(R"({"nodes": [
         {"name": "Root", "components": [{"type": "Holder", "target": "canvas"}]},
-        {"name": "Canvas", "id": "canvas", "components": [{"type": "Canvas"}]}]})");
+        {"name": "Canvas", "id": "canvas", "components": [{"type": "Canvas"}],
+         "children": [{"name": "TopLeft", "position": [10, -10, 0],
+                       "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]}}]}]})");
     ASSERT_TRUE(mEngine.GetScene().Load(scene));
     ASSERT_EQ(mEngine.GetScene().GetRootCount(), 2);
     EXPECT_EQ(mEngine.GetScene().GetRoot(0)->GetComponent<Holder>()->target.Get(), mEngine.GetScene().GetRoot(1));
-    EXPECT_FLOAT_EQ(mEngine.GetScene().GetRoot(1)->Layout().sizeDelta.x, 768.0f);  // the canvas fitted on Awake
+    Node* canvas = mEngine.GetScene().GetRoot(1);
+    EXPECT_FLOAT_EQ(canvas->Layout().sizeDelta.x, 768.0f);
+    // The canvas was fitted before its children were read, so a corner-anchored child's position was
+    // resolved against the real canvas (768 x 1365.33 for 540 x 960) and stays where the file put it.
+    Node* corner = canvas->GetChild(0);
+    EXPECT_NEAR(corner->GetLocalPosition().x, 10.0f, 1e-3);
+    EXPECT_NEAR(corner->GetLocalPosition().y, -10.0f, 1e-3);
+    EXPECT_NEAR(corner->GetAnchoredPosition().x, 394.0f, 1e-3);
 }
 
 TEST_F(SceneFileTest, MalformedContentIsLoggedAndSkipped) {
