@@ -1,0 +1,215 @@
+#include "RasterTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+void FillAll(MemSprite& aSprite, eng::Color32 aColor) {
+    for (eng::Color32& p : aSprite.mBuffer) {
+        p = aColor;
+    }
+}
+
+} // namespace
+
+TEST(MaskedCopyTest, MaskDecidesOpacity) {
+    MemSprite sou(6, 6);
+    FillAll(sou, {40, 50, 60, 0});
+    At(sou, 2, 3) = {11, 22, 33, 1 + 8};
+    At(sou, 3, 3) = {44, 55, 66, 16};
+    struct Case {
+        int mask;
+        eng::Color32 at23, at33;
+    } cases[] = {
+        {8, {11, 22, 33, 255}, {0, 0, 0, 0}},
+        {16, {0, 0, 0, 0}, {44, 55, 66, 255}},
+        {0x100 | 8, {11, 22, 33, 255}, {0, 0, 0, 0}},  // only the low 8 bits of the mask count
+        {2, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        MemSprite dst(4, 4);
+        FillAll(dst, {9, 9, 9, 9});
+        dst.Fill(sou, 1, 2, c.mask);
+        EXPECT_EQ(At(dst, 1, 1), c.at23) << c.mask;
+        EXPECT_EQ(At(dst, 2, 1), c.at33) << c.mask;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                if (!((x == 1 || x == 2) && y == 1)) {
+                    EXPECT_EQ(At(dst, x, y), MemSprite::mZeroColor) << c.mask << " " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(MaskedCopyTest, BoxCopyClearsTheRest) {
+    MemSprite sou(5, 5);
+    FillAll(sou, {70, 80, 90, 4});
+    MemSprite dst(4, 4);
+    FillAll(dst, {1, 2, 3, 4});
+    dst.Fill(sou, 1, 1, 4, 3, 2);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool inBox = x < 3 && y < 2;
+            EXPECT_EQ(At(dst, x, y), (inBox ? eng::Color32{70, 80, 90, 255} : MemSprite::mZeroColor)) << x << "," << y;
+        }
+    }
+}
+
+// A box reaching past the source, or wider than the destination, reads and writes only inside the buffers;
+// the source pixels beyond its edge count as unmatched.
+TEST(MaskedCopyTest, OutOfRangeBoxesStayInside) {
+    MemSprite sou(3, 3);
+    FillAll(sou, {5, 6, 7, 2});
+    MemSprite dst(4, 4);
+    dst.Fill(sou, 1, -1, 2, 9, 9);
+    EXPECT_EQ(PixelsWithAlpha(dst, 0xFF), (std::set<Pt>{{0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}}));
+    dst.Fill(sou, -2, 0, 2);
+    EXPECT_EQ(PixelsWithAlpha(dst, 0xFF),
+              (std::set<Pt>{{2, 0}, {3, 0}, {2, 1}, {3, 1}, {2, 2}, {3, 2}}));
+}
+
+// The bevel of an opaque 6 x 5 grey rectangle, every value of it.
+TEST(ShadeTest, RectangleBevelTable) {
+    MemSprite sprite(8, 7);
+    for (int y = 1; y <= 5; ++y) {
+        for (int x = 1; x <= 6; ++x) {
+            At(sprite, x, y) = {100, 100, 100, 255};
+        }
+    }
+    sprite.Shade(0);
+    const std::array<std::array<int, 6>, 5> expected{{
+        {141, 186, 141, 141, 100, 59},  // y = 1
+        {141, 177, 136, 136, 95, 59},   // y = 2
+        {141, 136, 100, 100, 64, 59},   // y = 3
+        {100, 95, 64, 64, 32, 59},      // y = 4
+        {59, 59, 59, 59, 28, 59},       // y = 5
+    }};
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const eng::Color32 p = At(sprite, x, y);
+            if (x >= 1 && x <= 6 && y >= 1 && y <= 5) {
+                const int v = expected[static_cast<size_t>(y - 1)][static_cast<size_t>(x - 1)];
+                EXPECT_EQ(p, (eng::Color32{static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v), 255}))
+                    << x << "," << y;
+            } else {
+                EXPECT_EQ(p, MemSprite::mZeroColor) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(ShadeTest, LightenAndDarkenSteps) {
+    struct Case {
+        bool plus;
+        int rot;
+        uint8_t in, out;
+    } cases[] = {
+        {true, 2, 100, 141}, {true, 3, 100, 136}, {true, 2, 255, 255}, {true, 3, 240, 255},
+        {false, 2, 100, 59}, {false, 3, 100, 64}, {false, 2, 10, 8},   {false, 3, 0, 8},
+    };
+    for (const Case& c : cases) {
+        MemSprite sprite(2, 1);
+        At(sprite, 0, 0) = {c.in, c.in, c.in, 255};
+        At(sprite, 1, 0) = {c.in, c.in, c.in, 254};  // not opaque: never changed
+        if (c.plus) {
+            sprite.shadePlus(0, c.rot);
+            sprite.shadePlus(1, c.rot);
+        } else {
+            sprite.shadeMinus(0, c.rot);
+            sprite.shadeMinus(1, c.rot);
+        }
+        EXPECT_EQ(At(sprite, 0, 0), (eng::Color32{c.out, c.out, c.out, 255})) << c.plus << c.rot << int(c.in);
+        EXPECT_EQ(At(sprite, 1, 0), (eng::Color32{c.in, c.in, c.in, 254}));
+    }
+}
+
+TEST(ShadeTest, OnlyOpaquePixelsChangeAndCount) {
+    // A lone opaque pixel is lightened once; its transparent neighbours stay untouched.
+    MemSprite lone(3, 3);
+    At(lone, 1, 1) = {100, 50, 200, 255};
+    lone.Shade(0);
+    EXPECT_EQ(At(lone, 1, 1), (eng::Color32{141, 78, 255, 255}));
+    for (Pt p : {Pt{0, 1}, Pt{2, 1}, Pt{1, 0}, Pt{1, 2}}) {
+        EXPECT_EQ(At(lone, p.first, p.second), MemSprite::mZeroColor);
+    }
+    // A half-transparent pixel is shaped (it lightens its opaque right neighbour) but not changed itself,
+    // and it does not count as an opaque neighbour.
+    MemSprite row(3, 1);
+    At(row, 0, 0) = {100, 100, 100, 128};
+    At(row, 1, 0) = {100, 100, 100, 255};
+    row.Shade(0);
+    EXPECT_EQ(At(row, 0, 0), (eng::Color32{100, 100, 100, 128}));
+    // (1, 0): lightened by ROT_PLUS2 from its left neighbour, then by ROT_PLUS as a pixel without L.
+    const int once = std::min(100 + 24 + 100 / 8, 255);
+    const int twice = std::min(once + 16 + once / 4, 255);
+    EXPECT_EQ(At(row, 1, 0).r, twice);
+}
+
+TEST(CreateFromTest, QuarterTurns) {
+    const eng::Color32 A{1, 2, 3, 255};
+    const eng::Color32 B{4, 5, 6, 255};
+    MemSprite sou(2, 1);
+    At(sou, 0, 0) = A;
+    At(sou, 1, 0) = B;
+    struct Case {
+        int rot;
+        int w, h;
+        std::vector<eng::Color32> pixels;
+    } cases[] = {
+        {0, 2, 1, {A, B}},
+        {1, 1, 2, {A, B}},
+        {2, 2, 1, {B, A}},
+        {3, 1, 2, {B, A}},
+        {4, 2, 1, {MemSprite::mZeroColor, MemSprite::mZeroColor}},
+        {-1, 1, 2, {MemSprite::mZeroColor, MemSprite::mZeroColor}},
+    };
+    for (const Case& c : cases) {
+        auto out = MemSprite::CreateFrom(sou, c.rot, false);
+        EXPECT_EQ(out->GetSizeX(), c.w) << c.rot;
+        EXPECT_EQ(out->GetSizeY(), c.h) << c.rot;
+        EXPECT_EQ(out->mBuffer, c.pixels) << c.rot;
+        EXPECT_EQ(out->mTexture->GetWidth(), c.w);
+        EXPECT_FALSE(out->mSpriteObj);
+    }
+}
+
+// On a non-square buffer every turn maps (x, y) to its place; four quarter turns give the original back.
+TEST(CreateFromTest, TurnsMapEveryPixel) {
+    MemSprite sou(5, 3);
+    for (size_t i = 0; i < sou.mBuffer.size(); ++i) {
+        sou.mBuffer[i] = {static_cast<uint8_t>(i), 0, 0, static_cast<uint8_t>(i + 1)};
+    }
+    auto r1 = MemSprite::CreateFrom(sou, 1, false);
+    auto r3 = MemSprite::CreateFrom(sou, 3, false);
+    auto r2 = MemSprite::CreateFrom(sou, 2, false);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const eng::Color32 s = At(sou, x, y);
+            EXPECT_EQ(At(*r1, 3 - 1 - y, x), s);
+            EXPECT_EQ(At(*r2, 5 - 1 - x, 3 - 1 - y), s);
+            EXPECT_EQ(At(*r3, y, 5 - 1 - x), s);
+        }
+    }
+    auto back = MemSprite::CreateFrom(*MemSprite::CreateFrom(*r1, 1, false), 2, false);
+    EXPECT_EQ(back->mBuffer, sou.mBuffer);
+}
+
+// A turned frame is shaded after turning: the result equals turning first and shading the copy.
+TEST(CreateFromTest, ShadesAfterTurning) {
+    MemSprite sou(6, 4);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 1; x < 6; ++x) {
+            At(sou, x, y) = {120, 90, 60, 255};
+        }
+    }
+    for (int rot = 0; rot < 4; ++rot) {
+        auto shaded = MemSprite::CreateFrom(sou, rot, true);
+        auto plain = MemSprite::CreateFrom(sou, rot, false);
+        plain->Shade(0);
+        EXPECT_EQ(shaded->mBuffer, plain->mBuffer) << rot;
+        EXPECT_NE(shaded->mBuffer, MemSprite::CreateFrom(sou, rot, false)->mBuffer) << rot;
+    }
+}
