@@ -25,6 +25,12 @@ public:
 
 // ---- Pointer events --------------------------------------------------------------------------------
 
+// Press, drag and release: the topmost element under the pointer that takes hits (drawing order, alpha
+// test) is hit; each kind of notification goes to the nearest node, from the hit one up, with a handler
+// of that kind. A press that moves 5 px or more with a drag handler becomes a drag: OnBeginDrag, OnDrag
+// per move, and on release OnEndDrag plus OnDrop on the drop handler under the release point. A drag
+// taken by another component than the press target (a scroll view around a button) sends the press
+// target its OnPointerUp at once.
 struct PointerEvent {
     int pointerId = 0;     // -1 for the mouse, the finger id for touches
     Vec2 position{};       // screen pixels, origin bottom-left, y up
@@ -47,7 +53,8 @@ public:
 class IPointerClickHandler {
 public:
     virtual ~IPointerClickHandler() = default;
-    // Released over the node it was pressed on, without a drag having been taken by another handler.
+    // Released over the node it was pressed on, without a drag having been taken (a press that moved
+    // beyond the drag threshold under a drag handler is a drag, not a click).
     virtual void OnPointerClick(const PointerEvent& aEvent) = 0;
 };
 class IDragHandler {
