@@ -56,8 +56,8 @@ std::shared_ptr<Texture> HeadlessRun::Capture() {
     if (GetEngine().GetFrameCount() == 0) {
         return nullptr;
     }
-    // The device's back buffer is not kept after presenting, so the last frame's draw list is drawn again.
-    mApp.GetBackend().Render(GetEngine().GetDrawList());
+    // The software renderer draws into the window's surface, which keeps the presented frame until the
+    // next one is drawn, so it can be read back between steps.
     return mApp.GetBackend().CaptureFrame();
 }
 

@@ -35,7 +35,7 @@ public:
     // its centre.
     Vec2 ToScreen(float aX, float aY);
 
-    // The last stepped frame, drawn again and read back: RGB, row 0 at the bottom. Null before any step.
+    // The last stepped frame read back: RGB, row 0 at the bottom. Null before any step.
     std::shared_ptr<Texture> Capture();
     // Writes Capture() as PNG. False when there is no frame or the file cannot be written.
     bool WriteShot(const std::filesystem::path& aFile);

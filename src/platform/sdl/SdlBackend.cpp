@@ -68,6 +68,7 @@ SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(mRenderer, &info) == 0) {
         mSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        mRendererName = info.name != nullptr ? info.name : "";
     }
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     mAlive = std::make_shared<char>(0);

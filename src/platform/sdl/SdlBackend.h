@@ -38,6 +38,8 @@ public:
     bool IsOk() const { return mRenderer != nullptr; }
     const std::string& GetError() const { return mError; }
     bool IsSoftware() const { return mSoftware; }
+    // SDL's name of the renderer in use ("software", "opengl", ...).
+    const std::string& GetRendererName() const { return mRendererName; }
 
     void Render(const DrawList& aList) override;
     std::shared_ptr<Texture> CaptureFrame() override;
@@ -62,6 +64,7 @@ private:
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     bool mSoftware = false;
+    std::string mRendererName;
     std::string mError;
     SdlFonts mFonts;
     // Device textures remember which renderer (and which device generation) made them; a texture made by
