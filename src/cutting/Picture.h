@@ -126,6 +126,12 @@ private:
     void CutAllLines(int aPass);
     // Hands one finished point list to the raster (and the observer).
     void DrawCut(MemSprite& bmp, bool aSecondPass, int aLen, const int* aPoints);
+    // Finds the pixels no fill can ever reach: not yet owned, with a line pixel on each of their four
+    // sides. Where lines cross at an angle, or two lines touch, they would stay holes in the picture.
+    void FindOrphans();
+    // Gives the orphans next to a line pixel that the last fill claimed with aBit to that piece, and
+    // widens mBMP's bounding box over them.
+    void ClaimOrphans(int aBit);
 
     std::array<int, SL_LEN> SLines{};  // slanting offsets of the cut lines' ends, in pixels
 
@@ -158,5 +164,6 @@ private:
     float mPieceZ = mZMin;        // depth value given to each new piece
 
     std::vector<std::unique_ptr<Piece>> mPieces;  // owns the pieces (the list above links them)
+    std::vector<int> mOrphans;                    // pixel indices of the holes FindOrphans found
     CutObserver* mObserver = nullptr;
 };

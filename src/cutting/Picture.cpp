@@ -1,0 +1,169 @@
+#include "cutting/Picture.h"
+
+#include "cutting/CutObserver.h"
+#include "pages/PageGame.h"
+#include "platform/Engine.h"
+#include "play/Piece.h"
+#include "raster/MemSprite.h"
+
+#include <algorithm>
+#include <cassert>
+
+std::unique_ptr<Picture> Picture::Create(const std::string& pname, int x, int y, int dx, int dy, STYLE type,
+                                         bool aLoaded, CutObserver* aObserver) {
+    eng::Engine* engine = eng::Engine::Current();
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    return Create(engine->GetResources().LoadTexture(pname), x, y, dx, dy, type, aLoaded, aObserver);
+}
+
+std::unique_ptr<Picture> Picture::Create(const std::shared_ptr<eng::Texture>& aImage, int x, int y, int dx,
+                                         int dy, STYLE type, bool aLoaded, CutObserver* aObserver) {
+    if (aImage == nullptr) {
+        return nullptr;
+    }
+    int resX = 0;
+    int resY = 0;
+    if (!GetGrid(aImage->GetWidth(), aImage->GetHeight(), dx, dy, PageGame::mIsQuadratic, resX, resY)) {
+        return nullptr;
+    }
+    return std::make_unique<Picture>(std::make_unique<MemSprite>(aImage), x, y, dx, dy, type, aLoaded,
+                                     aObserver);
+}
+
+bool Picture::GetGrid(int aSizeX, int aSizeY, int dx, int dy, bool aQuadratic, int& aResX, int& aResY) {
+    // The slanting offsets serve at most RES_MAX columns and rows, and a cell under MIN_CELL pixels
+    // would let the knobs reach out of the picture (and would stall the square-cell search below).
+    if (dx < 1 || dy < 1 || dx > RES_MAX || dy > RES_MAX) {
+        return false;
+    }
+    if (aSizeX / dx < MIN_CELL || aSizeY / dy < MIN_CELL) {
+        return false;
+    }
+    int columns = dx;
+    int rows = dy;
+    if (aQuadratic) {
+        if (aSizeX < aSizeY) {
+            // Portrait: the most rows whose height is not below the column width.
+            const int w = aSizeX / dx;
+            while (aSizeY / (rows + 1) >= w) {
+                ++rows;
+            }
+        } else {
+            const int h = aSizeY / dy;
+            while (aSizeX / (columns + 1) >= h) {
+                ++columns;
+            }
+        }
+        columns = std::min(columns, RES_MAX);
+        rows = std::min(rows, RES_MAX);
+    }
+    aResX = columns;
+    aResY = rows;
+    return true;
+}
+
+int Picture::Get2Pow(int aSize) {
+    int size = 1;
+    while (size < aSize) {
+        size <<= 1;
+    }
+    return size;
+}
+
+Picture::Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, int dx, int dy, STYLE type, bool aLoaded,
+                 CutObserver* aObserver)
+    : mBMP(std::move(aBMP)), mObserver(aObserver) {
+    assert(mBMP != nullptr);
+    mPackUnlocked = 0;
+    mPicture = this;
+
+    mInputState = 0;
+    mGamePhase = GamePhase::Mixing;
+    mStartMixSfx = 1.0f;
+    mZoom = 1.0f;
+    mLoaded = aLoaded;
+    mPieceZ = mZMin;
+
+    mPSizeX = mBMP->GetSizeX();
+    mPSizeY = mBMP->GetSizeY();
+    mBMP->SetAllAlpha(0);  // an empty mask plane
+
+    const bool gridOk = GetGrid(mPSizeX, mPSizeY, dx, dy, PageGame::mIsQuadratic, mResX, mResY);
+    assert(gridOk && "the picture is too small for the grid; Picture::Create checks this");
+    (void)gridOk;
+
+    // From here on every draw is reproducible from mDivRndSeed.
+    if (aLoaded) {
+        mRnd.mRndSeed = mDivRndSeed;
+    } else {
+        mDivRndSeed = mRnd.mRndSeed;
+    }
+
+    if (PageGame::mIsSlanting) {
+        const int w = mBMP->GetSizeX() / mResX;
+        int a = w >> 3;
+        switch (type) {
+        case LINE: a = 3 * a; break;
+        case ZIGZAG: a = a + (w >> 5); break;
+        case JIGSAW: a = a - a / 3; break;
+        case WAVE: a = a + (w >> 6); break;
+        default: a = a - (w >> 6); break;
+        }
+        for (int i = 0; i < SL_LEN; ++i) {
+            SLines[i] = static_cast<int>(mRnd.FSRnd(static_cast<float>(a)));
+        }
+    }
+
+    mSX = (mBMP->GetSizeX() * 256) / mResX;
+    mSY = (mBMP->GetSizeY() * 256) / mResY;
+    mPuzzleRndSeed = mRnd.mRndSeed;
+    mTYPE = type;
+    CutAllLines(0);
+    FindOrphans();
+
+    mI = 0;
+    mJ = 0;
+    mPos = I2Vect{x, y};
+    mAX = mSX >> 1;
+    mAY = mSY >> 1;
+}
+
+Picture::~Picture() {
+    if (mPicture == this) {
+        mPicture = nullptr;
+    }
+}
+
+void Picture::CutAllLines(int aPass) {
+    if (mTYPE == CRYSTAL) {
+        Divide2(*mBMP, aPass);
+        return;
+    }
+    SetDividerData(mTYPE, 0);
+    mAX = 0;
+    for (int i = 1; i < mResX; ++i) {
+        mAX += mSX;
+        Divider(*mBMP, SLines[2 * i] + (mAX >> 8), 0, SLines[2 * i + 1] + (mAX >> 8), mBMP->GetSizeYL(),
+                16 + aPass);
+    }
+    SetDividerData(mTYPE, 1);
+    mAY = 0;
+    for (int j = 1; j < mResY; ++j) {
+        mAY += mSY;
+        Divider(*mBMP, 0, SLines[2 * mResX + 2 * j] + (mAY >> 8), mBMP->GetSizeXL(),
+                SLines[2 * mResX + 2 * j + 1] + (mAY >> 8), aPass);
+    }
+}
+
+void Picture::DrawCut(MemSprite& bmp, bool aSecondPass, int aLen, const int* aPoints) {
+    if (mObserver != nullptr) {
+        mObserver->OnCutLine(aSecondPass, std::span<const int>(aPoints, static_cast<size_t>(2 * aLen)));
+    }
+    if (aSecondPass) {
+        bmp.DrawLineXor(aLen, aPoints);
+    } else {
+        bmp.DrawLine(aLen, aPoints, 1);
+    }
+}

@@ -1,0 +1,248 @@
+// Piece extraction: each grid cell is flood-filled from its centre with the cell's piece bit, copied out
+// into a power-of-two buffer of its own and made into a Piece; after the last cell the cut lines are drawn
+// once more, inverted into the picture's colours, which becomes the hint picture.
+
+#include "cutting/Picture.h"
+#include "play/Piece.h"
+#include "raster/MemSprite.h"
+
+#include <algorithm>
+
+namespace {
+
+// Piece bits of the mask plane: two cells that touch by an edge or a corner never share one.
+int PieceBit(int aColumn, int aRow) {
+    if ((aRow & 1) == 0) {
+        return (aColumn & 1) == 0 ? 16 : 8;
+    }
+    return (aColumn & 1) == 0 ? 2 : 4;
+}
+
+} // namespace
+
+int Picture::CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot) {
+    const int bit = PieceBit(mI, mJ);
+    MemSprite& bmp = *mBMP;
+    bmp.Fill(mAX >> 8, mAY >> 8, static_cast<uint8_t>(bit + 1), static_cast<uint8_t>(bit));
+
+    // Widen the box by the line pixels the fill claimed, but not past the picture's edges.
+    if (bmp.mMax_X < bmp.GetSizeXL()) {
+        bmp.mMax_X += 1;
+    }
+    if (bmp.mMin_X > 0) {
+        bmp.mMin_X -= 1;
+    }
+    if (bmp.mMax_Y < bmp.GetSizeYL()) {
+        bmp.mMax_Y += 1;
+    }
+    if (bmp.mMin_Y > 0) {
+        bmp.mMin_Y -= 1;
+    }
+    ClaimOrphans(bit);
+    const int w = bmp.mMax_X - bmp.mMin_X + 1;
+    const int h = bmp.mMax_Y - bmp.mMin_Y + 1;
+
+    auto buffer = std::make_unique<MemSprite>(Get2Pow(w), Get2Pow(h));
+    buffer->Fill(bmp, bmp.mMin_X, bmp.mMin_Y, bit, w, h);
+    auto piece = std::make_unique<Piece>(static_cast<float>(mPos.x + bmp.mMin_X),
+                                         static_cast<float>(mPos.y + bmp.mMin_Y), std::move(buffer), 0.0f, w, h);
+    piece->mId = mI | (mJ << 16);
+    piece->mPNext = mPieceRoot;
+    mPieceRoot = piece.get();
+    piece->CreateSprite(aRoot);
+    piece->SetZ(mPieceZ);
+    const int id = piece->mId;
+    mPieces.push_back(std::move(piece));
+
+    if (mI < mResX - 1) {
+        mI += 1;
+        mAX += mSX;
+        return aGiveThePieceOnly ? id : -1;
+    }
+    mI = 0;
+    mAX = mSX >> 1;
+    if (mJ < mResY - 1) {
+        mJ += 1;
+        mAY += mSY;
+        return aGiveThePieceOnly ? id : -1;
+    }
+    if (aGiveThePieceOnly) {
+        return id;
+    }
+    FinishCut(aRoot);
+    return 1;
+}
+
+void Picture::FindOrphans() {
+    mOrphans.clear();
+    const MemSprite& bmp = *mBMP;
+    const int w = bmp.GetSizeX();
+    const int lastX = bmp.GetSizeXL();
+    const int lastY = bmp.GetSizeYL();
+    const eng::Color32* px = bmp.mBuffer.data();
+    // A side is closed when it is a line pixel or lies outside the picture.
+    auto closed = [&](int aX, int aY) {
+        return aX < 0 || aY < 0 || aX > lastX || aY > lastY || (px[aX + aY * w].a & 1) != 0;
+    };
+    std::vector<int> centres;
+    for (int r = 0; r < mResY; ++r) {
+        for (int c = 0; c < mResX; ++c) {
+            centres.push_back(((c * mSX + (mSX >> 1)) >> 8) + ((r * mSY + (mSY >> 1)) >> 8) * w);
+        }
+    }
+
+    // Pockets: small regions of free pixels shut in by lines (where two lines touch or cross at a
+    // shallow angle). Each is searched from its first pixel in row order, whose left and lower sides are
+    // therefore closed; the search gives up on meeting an earlier pixel or growing past POCKET_MAX.
+    constexpr int POCKET_MAX = 32;
+    std::vector<int> pocket;
+    std::vector<int> pockets;
+    for (int y = 0; y <= lastY; ++y) {
+        for (int x = 0; x <= lastX; ++x) {
+            const int i = x + y * w;
+            if (px[i].a != 0 || !closed(x - 1, y) || !closed(x, y - 1)) {
+                continue;
+            }
+            pocket.assign(1, i);
+            bool enclosed = true;
+            for (size_t n = 0; n < pocket.size() && enclosed; ++n) {
+                const int px0 = pocket[n] % w;
+                const int py0 = pocket[n] / w;
+                const int next[4][2] = {{px0 - 1, py0}, {px0, py0 - 1}, {px0 + 1, py0}, {px0, py0 + 1}};
+                for (const auto& q : next) {
+                    if (closed(q[0], q[1])) {
+                        continue;
+                    }
+                    const int j = q[0] + q[1] * w;
+                    if (j < i || (std::find(pocket.begin(), pocket.end(), j) == pocket.end() &&
+                                  static_cast<int>(pocket.size()) == POCKET_MAX)) {
+                        enclosed = false;
+                        break;
+                    }
+                    if (std::find(pocket.begin(), pocket.end(), j) == pocket.end()) {
+                        pocket.push_back(j);
+                    }
+                }
+            }
+            if (!enclosed) {
+                continue;
+            }
+            const bool holdsCentre = std::any_of(pocket.begin(), pocket.end(), [&](int aPixel) {
+                return std::find(centres.begin(), centres.end(), aPixel) != centres.end();
+            });
+            if (!holdsCentre) {
+                pockets.insert(pockets.end(), pocket.begin(), pocket.end());
+            }
+        }
+    }
+    std::sort(pockets.begin(), pockets.end());
+
+    // Line pixels that no fill touches: every side is a line pixel, the picture's edge or a pocket.
+    auto shut = [&](int aX, int aY) {
+        return closed(aX, aY) || std::binary_search(pockets.begin(), pockets.end(), aX + aY * w);
+    };
+    mOrphans = pockets;
+    for (int y = 0; y <= lastY; ++y) {
+        for (int x = 0; x <= lastX; ++x) {
+            const int i = x + y * w;
+            if (px[i].a == 1 && shut(x - 1, y) && shut(x + 1, y) && shut(x, y - 1) && shut(x, y + 1)) {
+                mOrphans.push_back(i);
+            }
+        }
+    }
+}
+
+void Picture::ClaimOrphans(int aBit) {
+    MemSprite& bmp = *mBMP;
+    const int w = bmp.GetSizeX();
+    const int lastX = bmp.GetSizeXL();
+    const int lastY = bmp.GetSizeYL();
+    eng::Color32* px = bmp.mBuffer.data();
+    auto mine = [&](int aIndex) { return (px[aIndex].a & 0x1E) == aBit; };
+    // Repeated while it finds any, so that orphans side by side all go to the piece.
+    for (bool found = true; found;) {
+        found = false;
+        for (int i : mOrphans) {
+            if ((px[i].a & 0x1E) != 0) {
+                continue;  // already given to a piece
+            }
+            const int x = i % w;
+            const int y = i / w;
+            if ((x > 0 && mine(i - 1)) || (x < lastX && mine(i + 1)) || (y > 0 && mine(i - w)) ||
+                (y < lastY && mine(i + w))) {
+                px[i].a = static_cast<uint8_t>(px[i].a | aBit);
+                bmp.mMin_X = std::min(bmp.mMin_X, x);
+                bmp.mMax_X = std::max(bmp.mMax_X, x);
+                bmp.mMin_Y = std::min(bmp.mMin_Y, y);
+                bmp.mMax_Y = std::max(bmp.mMax_Y, y);
+                found = true;
+            }
+        }
+    }
+}
+
+void Picture::FinishCut(eng::Node* aRoot) {
+    // The generator restarts from the first pass's seed, so the same lines come out again.
+    mRnd.mRndSeed = mPuzzleRndSeed;
+    CutAllLines(1);
+    // The hint frame (built by the board's play code) will take the picture over; until then it is
+    // shown under the board root.
+    CreateMemSprite(aRoot);
+}
+
+void Picture::CreateMemSprite(eng::Node* aRoot) {
+    mBMP->SetAllAlpha(255);
+    mBMP->CreateSprite(aRoot, nullptr);
+    mBMP->SetPos(-300.0f, -389.0f);
+}
+
+void Picture::CreateNeighbourhood() {
+    for (Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
+        const int col = p->mId & 0xFFFF;
+        const int row = p->mId >> 16;
+        if (col == 0) {
+            p->mNLeft = nullptr;
+            p->mNFlag |= NF_LEFT;
+        } else if (col == mResX - 1) {
+            p->mNRight = nullptr;
+            p->mNFlag |= NF_RIGHT;
+        }
+        if (row == 0) {
+            p->mNUp = nullptr;
+            p->mNFlag |= NF_UP;
+        } else if (row == mResY - 1) {
+            p->mNDown = nullptr;
+            p->mNFlag |= NF_DOWN;
+        }
+        for (Piece* q = mPieceRoot; q != nullptr; q = q->mPNext) {
+            const int qCol = q->mId & 0xFFFF;
+            const int qRow = q->mId >> 16;
+            const eng::Vec2 offset{q->mPos.x - p->mPos.x, q->mPos.y - p->mPos.y};
+            if (qCol == col) {
+                if (qRow == row - 1) {
+                    p->mNUp = q;
+                    p->mDistUp = offset;
+                    p->mNFlag |= NF_UP;
+                } else if (qRow == row + 1) {
+                    p->mNDown = q;
+                    p->mDistDown = offset;
+                    p->mNFlag |= NF_DOWN;
+                }
+            }
+            if (qRow == row) {
+                if (qCol == col - 1) {
+                    p->mNLeft = q;
+                    p->mDistLeft = offset;
+                    p->mNFlag |= NF_LEFT;
+                } else if (qCol == col + 1) {
+                    p->mNRight = q;
+                    p->mDistRight = offset;
+                    p->mNFlag |= NF_RIGHT;
+                }
+            }
+            if (p->mNFlag == NF_FULL) {
+                break;
+            }
+        }
+    }
+}

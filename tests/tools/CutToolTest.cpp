@@ -1,0 +1,131 @@
+// The cut inspector: bad input exits with status 2 and says why; a good run writes the report with the
+// format's keys in order, and the pictures asked for.
+
+#include "cutting/CutInspector.h"
+#include "platform/Resources.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TmpDir() {
+    const fs::path dir = fs::path(ZK_TEST_TMP) / "cut_tool";
+    fs::create_directories(dir);
+    return dir;
+}
+
+fs::path WritePicture(const std::string& aName, int aWidth, int aHeight) {
+    std::vector<eng::Color32> pixels(static_cast<size_t>(aWidth * aHeight));
+    for (int i = 0; i < aWidth * aHeight; ++i) {
+        pixels[static_cast<size_t>(i)] = eng::Color32{static_cast<uint8_t>(i % 251), static_cast<uint8_t>(i % 241),
+                                                      static_cast<uint8_t>(i % 239), 255};
+    }
+    const fs::path file = TmpDir() / aName;
+    EXPECT_TRUE(eng::WritePng(file, aWidth, aHeight, pixels.data()));
+    return file;
+}
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunTool(const std::vector<std::string>& aArgs) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = CutInspector::Run(aArgs, out, err);
+    return {status, out.str(), err.str()};
+}
+
+} // namespace
+
+TEST(CutTool, BadInputExitsWithStatusTwoAndAMessage) {
+    const std::string good = WritePicture("good.png", 60, 80).string();
+    const std::string tiny = WritePicture("tiny.png", 20, 20).string();
+    const fs::path junk = TmpDir() / "junk.png";
+    std::ofstream(junk) << "not a picture";
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--picture", (TmpDir() / "missing.png").string(), "--style", "1", "--level", "0"}, "cannot read"},
+        {{"--picture", junk.string(), "--style", "1", "--level", "0"}, "cannot read"},
+        {{"--picture", good, "--style", "10", "--level", "0"}, "--style must be 0 to 9"},
+        {{"--picture", good, "--style", "-1", "--level", "0"}, "--style must be 0 to 9"},
+        {{"--picture", good, "--style", "x2", "--level", "0"}, "whole number"},
+        {{"--picture", good, "--style", "1", "--level", "11"}, "--level must be 0 to 10"},
+        {{"--picture", good, "--style", "1", "--level", "0", "--bogus"}, "unknown argument '--bogus'"},
+        {{"--picture", good, "--style", "1", "--level"}, "needs a value"},
+        {{"--style", "1", "--level", "0"}, "--picture is required"},
+        {{"--picture", tiny, "--style", "1", "--level", "0"}, "too small"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const Result r = RunTool(c.args);
+        EXPECT_EQ(r.status, CutInspector::EXIT_USAGE);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST(CutTool, ReportHasTheFormatsKeysInOrder) {
+    const std::string picture = WritePicture("board.png", 120, 160).string();
+    const fs::path json = TmpDir() / "report.json";
+    const fs::path hint = TmpDir() / "hint.png";
+    const fs::path map = TmpDir() / "map.png";
+    const fs::path sheet = TmpDir() / "sheet.png";
+    fs::remove(json);
+    const Result r = RunTool({"--picture", picture, "--style", "5", "--level", "0", "--slanting", "--rotating",
+                              "--seed", "4661540", "--json", json.string(), "--hint-png", hint.string(),
+                              "--map-png", map.string(), "--sheet-png", sheet.string()});
+    ASSERT_EQ(r.status, CutInspector::EXIT_OK) << r.err;
+    std::ifstream in(json);
+    const nlohmann::ordered_json report = nlohmann::ordered_json::parse(in);
+    std::vector<std::string> keys;
+    for (const auto& item : report.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"format", "picture", "grid", "seed", "puzzle_seed", "slant", "lines",
+                                              "rnd_after_cut", "pieces", "mask_fnv", "hint_fnv"}));
+    EXPECT_EQ(report["format"], "jigsaw-cut/1");
+    EXPECT_EQ(report["picture"]["width"], 120);
+    EXPECT_EQ(report["grid"]["columns"], 3);
+    EXPECT_EQ(report["seed"], 4661540);
+    EXPECT_EQ(report["slant"].size(), 52u);
+    EXPECT_EQ(report["lines"].size(), 4u);
+    EXPECT_EQ(report["lines"][0].size(), 2u * (30u * 3u + 1u));
+    ASSERT_EQ(report["pieces"].size(), 9u);
+    const auto& first = report["pieces"][0];
+    std::vector<std::string> pieceKeys;
+    for (const auto& item : first.items()) {
+        pieceKeys.push_back(item.key());
+    }
+    EXPECT_EQ(pieceKeys, (std::vector<std::string>{"id", "column", "row", "box", "buffer", "position", "frames_fnv",
+                                                   "shadow_fnv"}));
+    EXPECT_EQ(first["id"], 0);
+    EXPECT_EQ(report["pieces"][8]["id"], 2 | (2 << 16));
+    EXPECT_EQ(first["box"][0], 0);
+    EXPECT_EQ(first["position"][0], -300);
+    EXPECT_EQ(first["frames_fnv"].size(), 4u);
+    EXPECT_EQ(report["mask_fnv"].get<std::string>().size(), 16u);
+    EXPECT_TRUE(fs::file_size(hint) > 0 && fs::file_size(map) > 0 && fs::file_size(sheet) > 0);
+
+    // The same seed gives the same report.
+    const Result again = RunTool({"--picture", picture, "--style", "5", "--level", "0", "--slanting",
+                                  "--rotating", "--seed", "4661540"});
+    ASSERT_EQ(again.status, CutInspector::EXIT_OK);
+    EXPECT_EQ(nlohmann::ordered_json::parse(again.out), report);
+}
+
+TEST(CutTool, FnvOfKnownBytes) {
+    EXPECT_EQ(CutInspector::Hex16(CutInspector::Fnv1a("", 0)), "cbf29ce484222325");
+    EXPECT_EQ(CutInspector::Hex16(CutInspector::Fnv1a("a", 1)), "af63dc4c8601ec8c");
+}
