@@ -29,7 +29,7 @@ void Burst(Image& aImg, float aX, float aY, float aR, Rgb aA, Rgb aB, BurstKind 
         }
         float vx = Cos(a) * sp, vy = Sin(a) * sp;
         if (aKind == BurstKind::Ring) {
-            vy *= 0.45f;
+            vy *= 0.75f;
         }
         Rgb col = rng.Chance(0.5f) ? aA : aB;
         float px = aX, py = aY;

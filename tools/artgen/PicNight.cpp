@@ -17,7 +17,8 @@ void BareTree(Image& aImg, float aX, float aY, float aLen, float aAngle, float a
     }
     int kids = aRng.I(2, 3);
     for (int i = 0; i < kids; ++i) {
-        float a = aAngle + aRng.F(-0.7f, 0.7f);
+        // Branches spread but keep reaching upwards.
+        float a = aAngle * 0.85f - PI * 0.5f * 0.15f + aRng.F(-0.6f, 0.6f);
         BareTree(aImg, ex, ey, aLen * aRng.F(0.6f, 0.8f), a, aWidth * 0.68f, aDepth - 1, aRng, aCol);
     }
 }
@@ -125,7 +126,7 @@ void PaintNightSkies(Image& aImg, int aVariant)
             Rgb add{0.0f, 0.0f, 0.0f};
             for (int k = i - 1; k <= i + 1; ++k) {
                 uint32_t h = Hash2(k, 7, seed);
-                if (HashF(h) > 0.42f || k < 2) {
+                if (HashF(h) > 0.7f || k < 2) {
                     continue;
                 }
                 float rr = (float(k) + 0.5f) * 1.9f + (HashF(Hash32(h + 1U)) - 0.5f) * 0.8f;
@@ -136,7 +137,7 @@ void PaintNightSkies(Image& aImg, int aVariant)
                     continue;
                 }
                 float m = HashF(Hash32(h + 3U));
-                float bright = (0.06f + 0.9f * m * m * m) * (0.6f + 0.4f * Sin(da / span * PI));
+                float bright = (0.1f + 0.9f * m * m * m) * (0.6f + 0.4f * Sin(da / span * PI));
                 float wdt = 0.5f + 0.7f * m * m;
                 float dr = std::fabs(r - rr);
                 float cov = Clamp01(wdt - dr + 0.5f) * Clamp01(da * rr) * Clamp01((span - da) * rr);
@@ -154,14 +155,15 @@ void PaintNightSkies(Image& aImg, int aVariant)
                       [&](float aX, float aY, float aD) {
                           float sl = HillLine(aX + 2.0f, base, 90.0f, 1.0f / (200.0f + 60.0f * f), s, 3) -
                                      HillLine(aX - 2.0f, base, 90.0f, 1.0f / (200.0f + 60.0f * f), s, 3);
-                          float side = Lerp(0.5f, 1.1f, SmoothStep(-0.6f, 0.6f, sl)) * (1.0f - 0.3f * SmoothStep(0.0f, 120.0f, aD));
+                          float crestLight = Lerp(0.45f, 1.15f, SmoothStep(-0.6f, 0.6f, sl));
+                          float side = Lerp(0.8f + 0.2f * Fbm(aX / 140.0f, aY / 50.0f, 4, s + 2U), crestLight, Exp(-aD / 22.0f));
                           float ripple = 0.9f + 0.1f * Sin(aY * 0.7f + aX * 0.05f + 3.0f * Fbm(aX / 40.0f, aY / 20.0f, 3, s + 1U));
                           Rgb c = Mix(Hex(0x3a2a40), Hex(0x0c0a14), f) * (side * ripple);
                           return c + Hex(0x8a5a60) * (Exp(-aD / 4.0f) * 0.3f * (1.0f - f * 0.5f));
                       });
         }
         Rng rng(seed + 5U);
-        BareTree(aImg, 160.0f, 690.0f, 90.0f, -PI * 0.5f - 0.1f, 9.0f, 6, rng, Hex(0x040306));
+        BareTree(aImg, 160.0f, 700.0f, 70.0f, -PI * 0.5f - 0.1f, 10.0f, 7, rng, Hex(0x040306));
         break;
     }
     default: { // a comet over a mountain lake, nebulae in the sky

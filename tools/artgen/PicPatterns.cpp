@@ -73,7 +73,7 @@ void PaintFractalsImpl(Image& aImg, int aVariant)
             }
             float t = Pow(e.mMu, 0.7f) * 0.06f;
             return CosPal(t, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.1f, 0.2f}) *
-                   (0.35f + 0.65f * SmoothStep(2.0f, 30.0f, e.mMu));
+                   ((0.35f + 0.65f * SmoothStep(2.0f, 30.0f, e.mMu)) * (0.8f + 0.2f * Cos(e.mMu * 1.7f)));
         });
         break;
     case 1: // a Julia set in blue and gold
@@ -98,7 +98,8 @@ void PaintFractalsImpl(Image& aImg, int aVariant)
             }
             float t = Clamp01(Pow(e.mMu / 60.0f, 0.6f)) * (0.8f + 0.2f * Cos(e.mTrap * 25.0f));
             Rgb fire = Gradient({{0.0f, Hex(0x05020a)}, {0.25f, Hex(0x5a0a20)}, {0.5f, Hex(0xd04010)}, {0.75f, Hex(0xffb030)}, {1.0f, Hex(0xfff8d0)}}, t);
-            return fire * (0.85f + 0.15f * Sin(e.mMu * 0.8f));
+            // Contour bands keep the smooth outer glow from reading as one flat area.
+            return fire * (0.72f + 0.28f * (0.5f + 0.5f * Sin(e.mMu * 2.2f)));
         });
         break;
     default: // Newton basins of z^5 = 1
