@@ -181,6 +181,38 @@ TEST_F(SdlRenderTest, TexturesOutliveTheirBackend) {
     EXPECT_TRUE(Near(At(192, 192), GREEN, 0));
 }
 
+TEST_F(SdlRenderTest, LargeTexturedQuadsDrawInFull) {
+    // A portrait background picture over the whole 540 x 960 screen, and a small texture blown up to
+    // 3000 px: both beyond what SDL's software triangle rasteriser takes in one piece.
+    eng::HeadlessRun run(540, 960, ZK_ASSET_DIR);
+    auto add = [&](float aSize, float aHeight, std::shared_ptr<eng::Texture> aTexture) {
+        eng::Node* n = run.GetScene().CreateNode("Big");
+        n->Layout().sizeDelta = {aSize, aHeight};
+        auto* image = n->AddComponent<eng::Image>();
+        image->sprite = eng::Sprite::Create(aTexture, {0.0f, 0.0f, float(aTexture->GetWidth()),
+                                                       float(aTexture->GetHeight())}, {0.5f, 0.5f});
+        return n;
+    };
+    eng::Node* background = add(768.0f, 1366.0f, SolidTexture(768, 1366, GREEN, RED));
+    run.Step();
+    auto frame = run.Capture();
+    ASSERT_NE(frame, nullptr);
+    auto at = [&](int aX, int aY) { return frame->GetPixels()[static_cast<size_t>((959 - aY) * 540 + aX)]; };
+    EXPECT_TRUE(Near(at(5, 5), GREEN, 0));
+    EXPECT_TRUE(Near(at(534, 470), GREEN, 0));
+    EXPECT_TRUE(Near(at(5, 954), RED, 0));
+    EXPECT_TRUE(Near(at(270, 490), RED, 0));
+
+    background->SetActive(false);
+    add(4270.0f, 4270.0f, SolidTexture(100, 100, BLUE, BLUE));
+    run.Step();
+    frame = run.Capture();
+    ASSERT_NE(frame, nullptr);
+    for (const auto& [x, y] : {std::pair{0, 0}, {539, 0}, {270, 480}, {0, 959}, {539, 959}}) {
+        EXPECT_TRUE(Near(at(x, y), BLUE, 0)) << x << "," << y;
+    }
+}
+
 TEST_F(SdlRenderTest, TwoPlayersPlayAtOnceThroughTheDummyDevice) {
     eng::SdlAudio* audio = mRun.GetApp().GetAudio();
     ASSERT_NE(audio, nullptr);

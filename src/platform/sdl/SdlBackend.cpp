@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace eng {
@@ -33,6 +35,61 @@ uint64_t NextOwnerId() {
 bool IsDummyDriver() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+}
+
+// SDL's software triangle rasteriser multiplies a triangle's doubled area (in half pixels, so 4 x the
+// area in pixels) by texel coordinates in 32-bit integers and writes outside the frame when that overflows
+// (a full-screen background picture is enough). Larger textured triangles are cut into smaller ones; the
+// bound keeps a margin of four below the overflow.
+constexpr double SOFTWARE_AREA_TEXEL_LIMIT = double(1u << 27);
+// Cutting stops here (4096 pieces per triangle); a triangle still too large is dropped rather than drawn.
+constexpr int SOFTWARE_MAX_SPLIT = 6;
+
+double DoubledArea(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Vertex& aC) {
+    const double ux = double(aB.position.x) - double(aA.position.x);
+    const double uy = double(aB.position.y) - double(aA.position.y);
+    const double vx = double(aC.position.x) - double(aA.position.x);
+    const double vy = double(aC.position.y) - double(aA.position.y);
+    return std::fabs(ux * vy - uy * vx);
+}
+
+SDL_Vertex Midpoint(const SDL_Vertex& aA, const SDL_Vertex& aB) {
+    auto mid = [](Uint8 aX, Uint8 aY) { return static_cast<Uint8>((int(aX) + int(aY) + 1) / 2); };
+    SDL_Vertex m;
+    m.position = SDL_FPoint{(aA.position.x + aB.position.x) * 0.5f, (aA.position.y + aB.position.y) * 0.5f};
+    m.color = SDL_Color{mid(aA.color.r, aB.color.r), mid(aA.color.g, aB.color.g), mid(aA.color.b, aB.color.b),
+                        mid(aA.color.a, aB.color.a)};
+    m.tex_coord = SDL_FPoint{(aA.tex_coord.x + aB.tex_coord.x) * 0.5f, (aA.tex_coord.y + aB.tex_coord.y) * 0.5f};
+    return m;
+}
+
+// Appends the triangle to aOut, cut into four by its edge midpoints while it is too large for the software
+// rasteriser; pieces wholly outside the aWidth x aHeight frame are left out.
+void EmitSplit(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Vertex& aC, double aTexels, int aWidth,
+               int aHeight, int aDepth, std::vector<SDL_Vertex>& aOut) {
+    const float minX = std::min({aA.position.x, aB.position.x, aC.position.x});
+    const float maxX = std::max({aA.position.x, aB.position.x, aC.position.x});
+    const float minY = std::min({aA.position.y, aB.position.y, aC.position.y});
+    const float maxY = std::max({aA.position.y, aB.position.y, aC.position.y});
+    if (maxX < 0.0f || maxY < 0.0f || minX > float(aWidth) || minY > float(aHeight)) {
+        return;
+    }
+    if (DoubledArea(aA, aB, aC) * aTexels <= SOFTWARE_AREA_TEXEL_LIMIT) {
+        aOut.push_back(aA);
+        aOut.push_back(aB);
+        aOut.push_back(aC);
+        return;
+    }
+    if (aDepth >= SOFTWARE_MAX_SPLIT) {
+        return;
+    }
+    const SDL_Vertex ab = Midpoint(aA, aB);
+    const SDL_Vertex bc = Midpoint(aB, aC);
+    const SDL_Vertex ca = Midpoint(aC, aA);
+    EmitSplit(aA, ab, ca, aTexels, aWidth, aHeight, aDepth + 1, aOut);
+    EmitSplit(ab, aB, bc, aTexels, aWidth, aHeight, aDepth + 1, aOut);
+    EmitSplit(ca, bc, aC, aTexels, aWidth, aHeight, aDepth + 1, aOut);
+    EmitSplit(ab, bc, ca, aTexels, aWidth, aHeight, aDepth + 1, aOut);
 }
 
 } // namespace
@@ -195,10 +252,50 @@ void SdlBackend::Render(const DrawList& aList) {
                 continue;
             }
         }
-        SDL_RenderGeometry(mRenderer, texture, mVertices.data(), vertexCount,
-                           aList.indices.data() + batch.firstIndex, batch.indexCount);
+        const int* indices = aList.indices.data() + batch.firstIndex;
+        if (texture != nullptr && mSoftware) {
+            DrawSoftwareTextured(texture, *batch.texture, indices, batch.indexCount);
+        } else {
+            SDL_RenderGeometry(mRenderer, texture, mVertices.data(), vertexCount, indices, batch.indexCount);
+        }
     }
     SDL_RenderSetClipRect(mRenderer, nullptr);
+}
+
+void SdlBackend::DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aTexture, const int* aIndices,
+                                      int aCount) {
+    const int vertexCount = static_cast<int>(mVertices.size());
+    const double texels = double(std::max(aTexture.GetWidth(), aTexture.GetHeight()));
+    bool fits = true;
+    for (int i = 0; i + 2 < aCount && fits; i += 3) {
+        if (aIndices[i] < 0 || aIndices[i + 1] < 0 || aIndices[i + 2] < 0 || aIndices[i] >= vertexCount ||
+            aIndices[i + 1] >= vertexCount || aIndices[i + 2] >= vertexCount) {
+            return;  // SDL refuses such a list as well
+        }
+        fits = DoubledArea(mVertices[size_t(aIndices[i])], mVertices[size_t(aIndices[i + 1])],
+                           mVertices[size_t(aIndices[i + 2])]) * texels <= SOFTWARE_AREA_TEXEL_LIMIT;
+    }
+    if (fits) {
+        SDL_RenderGeometry(mRenderer, aDevice, mVertices.data(), vertexCount, aIndices, aCount);
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    GetOutputSize(w, h);
+    mSplitVertices.clear();
+    for (int i = 0; i + 2 < aCount; i += 3) {
+        const size_t a = size_t(aIndices[i]);
+        const size_t b = size_t(aIndices[i + 1]);
+        const size_t c = size_t(aIndices[i + 2]);
+        if (std::max({a, b, c}) >= mVertices.size()) {
+            return;
+        }
+        EmitSplit(mVertices[a], mVertices[b], mVertices[c], texels, w, h, 0, mSplitVertices);
+    }
+    if (!mSplitVertices.empty()) {
+        SDL_RenderGeometry(mRenderer, aDevice, mSplitVertices.data(), static_cast<int>(mSplitVertices.size()),
+                           nullptr, 0);
+    }
 }
 
 std::shared_ptr<Texture> SdlBackend::CaptureFrame() {

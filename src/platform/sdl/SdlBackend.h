@@ -59,6 +59,8 @@ public:
 
 private:
     SDL_Texture* PrepareTexture(const Texture& aTexture);
+    // Textured triangles through the software renderer, cut smaller where its rasteriser would overflow.
+    void DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aTexture, const int* aIndices, int aCount);
 
     Engine& mEngine;
     SDL_Window* mWindow = nullptr;
@@ -73,6 +75,7 @@ private:
     // Expires with the renderer, so device textures released later do not touch a destroyed renderer.
     std::shared_ptr<char> mAlive;
     std::vector<SDL_Vertex> mVertices;
+    std::vector<SDL_Vertex> mSplitVertices;
     std::vector<Color32> mUploadRows;
     uint64_t mUploadCount = 0;
 };
