@@ -43,7 +43,8 @@ MemSprite::MemSprite(int aSizeX, int aSizeY) {
     SetSize(aSizeX, aSizeY);
     mBuffer.assign(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY), mZeroColor);
     MakeTexture();
-    ApplyChanges();
+    // A new texture is already transparent black like the buffer: applying it needs no copy.
+    mTexture->Apply();
 }
 
 MemSprite::MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels) : mBuffer(std::move(aPixels)) {
@@ -216,7 +217,20 @@ void MemSprite::Fill(int aX, int aY, uint8_t aMask_b, uint8_t aMask_f) {
     Filler();
 }
 
+FillData* MemSprite::GrowFillStack() {
+    mFillDataBuffer.resize(mFillDataBuffer.size() * 2);
+    return mFillDataBuffer.data();
+}
+
 void MemSprite::Filler() {
+    // Depth-first, 4-connected: each pixel tries right, left, next row, previous row in that order. The pixel
+    // being worked on is kept in registers; the stack holds its ancestors with the neighbour each resumes at.
+    // When a child returns, its parent's look at that neighbour would find it filled (a wall other than a
+    // bare line pixel) and change nothing, so the parent resumes directly at its next neighbour; after the
+    // last neighbour nothing is left to do, so that child simply takes the parent's place. For the same
+    // reason a pixel entered from its right neighbour skips its look to the right. Runs along a row are
+    // followed in tight loops.
+    //
     // A pixel already carrying the fill bit is a wall even when the wall mask lacks that bit: otherwise
     // the fill would revisit its own pixels forever.
     const uint8_t wall = static_cast<uint8_t>(mMaskB | mMaskF);
@@ -226,77 +240,84 @@ void MemSprite::Filler() {
     const int lastX = mSizeXL;
     const int lastY = mSizeYL;
     eng::Color32* const buf = mBuffer.data();
-    int minX = mMin_X, minY = mMin_Y, maxX = mMax_X, maxY = mMax_Y;
 
-    std::vector<FillData>& stack = mFillDataBuffer;
-    FillData* data = stack.data();
-    int top = 0;
-    int capacity = static_cast<int>(stack.size());
+    FillData* data = mFillDataBuffer.data();
+    int top = -1;
+    int capacity = static_cast<int>(mFillDataBuffer.size());
 
-    // Pushes (aX, aY, phase 0), growing the stack when it is full.
-    auto push = [&](int aX, int aY) {
-        if (++top == capacity) {
-            stack.resize(static_cast<size_t>(capacity) * 2);
-            data = stack.data();
-            capacity = static_cast<int>(stack.size());
-        }
-        data[top].set(aX, aY, 0);
-    };
+    int x = data[0].mX;
+    int y = data[0].mY;
+    int phase = data[0].mPhase;
+    eng::Color32* p = buf + x + y * sizeX;
+    // The box grows only along the axis a step moves on, so each step updates one bound.
+    int minX = x, maxX = x, minY = y, maxY = y;
 
-    while (top >= 0) {
-        FillData& e = data[top];
-        const int x = e.mX;
-        const int y = e.mY;
-        eng::Color32* const p = buf + x + y * sizeX;
-        switch (e.mPhase) {
+    for (;;) {
+        switch (phase) {
         case 0: {
-            e.mPhase = 1;
+            // Fill, then follow the free pixels to the right: each is filled and looks right in turn.
             p->a = static_cast<uint8_t>(p->a | fill);
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-            if (x < lastX) {
+            while (x < lastX) {
                 const uint8_t a = p[1].a;
-                if ((a & wall) == 0) {
-                    e.mPhase = 0;
-                    push(x + 1, y);
-                    continue;
-                }
-                if (a == 1) {
-                    p[1].a = claim;
-                    // Where lines cross, the pixel diagonally up-right touches only line pixels; no fill
-                    // reaches it, so the piece that claims its lower neighbour takes it too.
-                    if (y + 2 <= lastY && x + 2 <= lastX && p[sizeX].a == 1 && p[2 * sizeX + 1].a == 1 &&
-                        p[sizeX + 2].a == 1 && p[sizeX + 1].a == 1) {
-                        p[sizeX + 1].a = claim;
+                if ((a & wall) != 0) {
+                    if (a == 1) {
+                        p[1].a = claim;
+                        // Where lines cross, the pixel diagonally up-right touches only line pixels; no
+                        // fill reaches it, so the piece that claims its lower neighbour takes it too.
+                        if (y + 2 <= lastY && x + 2 <= lastX && p[sizeX].a == 1 && p[2 * sizeX + 1].a == 1 &&
+                            p[sizeX + 2].a == 1 && p[sizeX + 1].a == 1) {
+                            p[sizeX + 1].a = claim;
+                        }
                     }
+                    break;
                 }
+                if (++top == capacity) [[unlikely]] {
+                    data = GrowFillStack();
+                    capacity = static_cast<int>(mFillDataBuffer.size());
+                }
+                data[top].set(x, y, 1);  // resumes at its left neighbour
+                ++x;
+                ++p;
+                p->a = static_cast<uint8_t>(p->a | fill);
             }
+            maxX = std::max(maxX, x);
         }
             [[fallthrough]];
         case 1: {
-            e.mPhase = 2;
-            if (x > 0) {
+            // Follow the free pixels to the left. Each is entered from its right neighbour, already filled.
+            while (x > 0) {
                 const uint8_t a = p[-1].a;
-                if ((a & wall) == 0) {
-                    e.mPhase = 1;
-                    push(x - 1, y);
-                    continue;
+                if ((a & wall) != 0) {
+                    if (a == 1) {
+                        p[-1].a = claim;
+                    }
+                    break;
                 }
-                if (a == 1) {
-                    p[-1].a = claim;
+                if (++top == capacity) [[unlikely]] {
+                    data = GrowFillStack();
+                    capacity = static_cast<int>(mFillDataBuffer.size());
                 }
+                data[top].set(x, y, 2);  // resumes at the next row
+                --x;
+                --p;
+                p->a = static_cast<uint8_t>(p->a | fill);
             }
+            minX = std::min(minX, x);
         }
             [[fallthrough]];
         case 2: {
-            e.mPhase = 3;
             if (y < lastY) {
                 const uint8_t a = p[sizeX].a;
                 if ((a & wall) == 0) {
-                    e.mPhase = 2;
-                    push(x, y + 1);
+                    if (++top == capacity) [[unlikely]] {
+                        data = GrowFillStack();
+                        capacity = static_cast<int>(mFillDataBuffer.size());
+                    }
+                    data[top].set(x, y, 3);  // resumes at the previous row
+                    ++y;
+                    p += sizeX;
+                    maxY = std::max(maxY, y);
+                    phase = 0;
                     continue;
                 }
                 if (a == 1) {
@@ -309,18 +330,28 @@ void MemSprite::Filler() {
             if (y > 0) {
                 const uint8_t a = p[-sizeX].a;
                 if ((a & wall) == 0) {
-                    push(x, y - 1);
+                    --y;
+                    p -= sizeX;
+                    minY = std::min(minY, y);
+                    phase = 0;
                     continue;
                 }
                 if (a == 1) {
                     p[-sizeX].a = claim;
                 }
             }
-            --top;
         }
         }
+        if (top < 0) {
+            break;
+        }
+        const FillData& e = data[top--];
+        x = e.mX;
+        y = e.mY;
+        phase = e.mPhase;
+        p = buf + x + y * sizeX;
     }
-    mFillDataPtr = top;
+    mFillDataPtr = -1;
     mMin_X = minX;
     mMin_Y = minY;
     mMax_X = maxX;
@@ -487,6 +518,7 @@ void MemSprite::Shade(int aType) {
 // Quarter turns
 
 std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot90, bool aShade) {
+    constexpr int TILE = 16;
     const int w = aSou.mSizeX;
     const int h = aSou.mSizeY;
     const bool odd = (aRot90 & 1) != 0;
@@ -498,28 +530,33 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
         std::copy(aSou.mBuffer.begin(), aSou.mBuffer.end(), out->mBuffer.begin());
         break;
     case 1:
-        // (x, y) -> (h - 1 - y, x) in a buffer h wide: source row y becomes destination column h - 1 - y.
-        for (int y = 0; y < h; ++y) {
-            const eng::Color32* s = src + static_cast<ptrdiff_t>(y) * w;
-            eng::Color32* d = dst + (h - 1 - y);
-            for (int x = 0; x < w; ++x) {
-                d[static_cast<ptrdiff_t>(x) * h] = s[x];
+    case 3:
+        // 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. Done in square
+        // tiles so that the strided side of the transposition stays in the cache.
+        for (int y0 = 0; y0 < h; y0 += TILE) {
+            const int y1 = std::min(y0 + TILE, h);
+            for (int x0 = 0; x0 < w; x0 += TILE) {
+                const int x1 = std::min(x0 + TILE, w);
+                for (int y = y0; y < y1; ++y) {
+                    const eng::Color32* s = src + static_cast<ptrdiff_t>(y) * w;
+                    if (aRot90 == 1) {
+                        eng::Color32* d = dst + (h - 1 - y);
+                        for (int x = x0; x < x1; ++x) {
+                            d[static_cast<ptrdiff_t>(x) * h] = s[x];
+                        }
+                    } else {
+                        eng::Color32* d = dst + y;
+                        for (int x = x0; x < x1; ++x) {
+                            d[static_cast<ptrdiff_t>(w - 1 - x) * h] = s[x];
+                        }
+                    }
+                }
             }
         }
         break;
     case 2:
         // (x, y) -> (w - 1 - x, h - 1 - y): the whole array reversed.
         std::reverse_copy(aSou.mBuffer.begin(), aSou.mBuffer.end(), out->mBuffer.begin());
-        break;
-    case 3:
-        // (x, y) -> (y, w - 1 - x) in a buffer h wide.
-        for (int y = 0; y < h; ++y) {
-            const eng::Color32* s = src + static_cast<ptrdiff_t>(y) * w;
-            eng::Color32* d = dst + y;
-            for (int x = 0; x < w; ++x) {
-                d[static_cast<ptrdiff_t>(w - 1 - x) * h] = s[x];
-            }
-        }
         break;
     default:
         break;  // not a quarter turn: the result stays transparent

@@ -119,6 +119,7 @@ private:
     void SetSize(int aSizeX, int aSizeY);
     void MakeTexture();
     void Filler();
+    static FillData* GrowFillStack();
     template <class Visit>
     void RasterPolyline(int aLen, const int* aPoints, Visit&& aVisit);
 };
