@@ -202,7 +202,11 @@ TEST(Artgen, SpritesHaveTheirShapesAndAlpha)
         auto t = res.LoadTexture(name);
         ASSERT_TRUE(t);
         EXPECT_EQ(alphaAt(*t, 0, 0), 0);
-        EXPECT_EQ(alphaAt(*t, t->GetWidth() / 2, t->GetHeight() / 2), 255);
+        auto px = t->GetPixels();
+        long opaque = std::count_if(px.begin(), px.end(), [](const eng::Color32& c) { return c.a == 255; });
+        long clear = std::count_if(px.begin(), px.end(), [](const eng::Color32& c) { return c.a == 0; });
+        EXPECT_GT(opaque, long(px.size() / 20)) << "a visible shape";
+        EXPECT_GT(clear, long(px.size() / 20)) << "transparent around it";
     }
     auto frame = res.LoadTexture("Ui/help_frame");
     ASSERT_TRUE(frame);

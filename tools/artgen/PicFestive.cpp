@@ -207,13 +207,25 @@ void PaintFireworks(Image& aImg, int aVariant)
         });
         FillBelow(aImg, [&](float aX) { return hz + 10.0f * Fbm(aX / 50.0f, 0.0f, 3, seed + 1U); },
                   [&](float aX, float aY, float aD) { return Mix(Hex(0x080a14), Hex(0x1a1424), 0.5f + 0.5f * Fbm(aX / 40.0f, aY / 20.0f, 4, seed + 2U)) * (1.0f - Clamp01(aD / 300.0f) * 0.5f); });
-        // Crowd silhouettes watching.
+        // Crowd silhouettes watching, rimmed by the light of the shells.
         for (float x = 0.0f; x < 600.0f; x += rng.F(9.0f, 16.0f)) {
             float y = 800.0f - rng.F(0.0f, 20.0f);
             float s = rng.F(0.9f, 1.2f);
-            aImg.Disc(x, y - 48.0f * s, 8.0f * s, Hex(0x020205));
-            aImg.Line(x, y - 38.0f * s, x, y + 10.0f, 18.0f * s, Hex(0x020205));
+            Rgb rim = Mix(Hex(0xffb040), Hex(0x60c0ff), rng.F()) * 0.5f;
+            aImg.Disc(x, y - 48.0f * s, 8.0f * s + 1.2f, rim);
+            aImg.Line(x, y - 38.0f * s, x, y + 10.0f, 18.0f * s + 2.0f, rim * 0.7f);
+            aImg.Disc(x + 0.8f, y - 47.0f * s, 8.0f * s, Hex(0x020205));
+            aImg.Line(x + 1.0f, y - 37.0f * s, x + 1.0f, y + 10.0f, 18.0f * s, Hex(0x050408));
         }
+        // Light of the bursts on the hillside and the crowd.
+        Filter(aImg, [&](float aX, float aY, Rgb aC) {
+            float w = SmoothStep(hz - 60.0f, hz + 80.0f, aY);
+            if (w <= 0.0f) {
+                return aC;
+            }
+            float n = 0.5f + 0.5f * Fbm(aX / 30.0f, aY / 30.0f, 4, seed + 5U);
+            return aC + Mix(Hex(0x3a2a10), Hex(0x102a3a), Clamp01(aX / 600.0f)) * (w * (0.2f + 0.2f * n));
+        });
         break;
     }
     }

@@ -114,7 +114,8 @@ void PaintNightSkies(Image& aImg, int aVariant)
         break;
     }
     case 2: { // star trails over dunes with a lone tree
-        sky.mStops = {{0.0f, Hex(0x04081a)}, {0.5f, Hex(0x0f1a3a)}, {0.62f, Hex(0x3a2a48)}, {0.68f, Hex(0x6a4050)}};
+        // Desert at dusk: the afterglow still warm along the horizon.
+        sky.mStops = {{0.0f, Hex(0x06102a)}, {0.35f, Hex(0x1a3060)}, {0.52f, Hex(0x6a4a78)}, {0.62f, Hex(0xd07a60)}, {0.7f, Hex(0xffb070)}};
         PaintSky(aImg, sky);
         float px = 430.0f, py = 160.0f;
         Filter(aImg, [&](float aX, float aY, Rgb aC) {
@@ -158,8 +159,8 @@ void PaintNightSkies(Image& aImg, int aVariant)
                           float crestLight = Lerp(0.45f, 1.15f, SmoothStep(-0.6f, 0.6f, sl));
                           float side = Lerp(0.8f + 0.2f * Fbm(aX / 140.0f, aY / 50.0f, 4, s + 2U), crestLight, Exp(-aD / 22.0f));
                           float ripple = 0.9f + 0.1f * Sin(aY * 0.7f + aX * 0.05f + 3.0f * Fbm(aX / 40.0f, aY / 20.0f, 3, s + 1U));
-                          Rgb c = Mix(Hex(0x3a2a40), Hex(0x0c0a14), f) * (side * ripple);
-                          return c + Hex(0x8a5a60) * (Exp(-aD / 4.0f) * 0.3f * (1.0f - f * 0.5f));
+                          Rgb c = Mix(Hex(0xb0684a), Hex(0x4a2a2a), f) * (side * ripple);
+                          return c + Hex(0xffb080) * (Exp(-aD / 4.0f) * 0.3f * (1.0f - f * 0.5f));
                       });
         }
         Rng rng(seed + 5U);
@@ -174,7 +175,7 @@ void PaintNightSkies(Image& aImg, int aVariant)
             float wy = aY / 220.0f + 0.6f * Fbm(aX / 160.0f + 5.0f, aY / 160.0f, 4, seed + 2U);
             float n = 0.5f + 0.5f * Fbm(wx, wy, 6, seed + 3U);
             float n2 = 0.5f + 0.5f * Fbm(wx * 1.7f, wy * 1.7f, 5, seed + 4U);
-            Rgb neb = Hex(0x8a2a7a) * Pow(n, 3.0f) * 0.9f + Hex(0x1a8a9a) * Pow(n2, 4.0f) * 0.7f;
+            Rgb neb = Hex(0xc03a9a) * Pow(n, 2.5f) * 1.1f + Hex(0x1aa0b0) * Pow(n2, 3.0f) * 0.9f;
             return aC + neb * (1.0f - SmoothStep(250.0f, 470.0f, aY));
         });
         Stars(aImg, seed + 5U, 900, 470.0f, 1.0f);

@@ -173,7 +173,7 @@ Image StarSprite(bool aLit)
         Shape(img, d, [&](float, float aY, float aD) {
             float rim = SmoothStep(-3.0f, -0.5f, aD);
             Rgb c = Mix(Hex(0x8a8a94), Hex(0x4a4a54), aY / 64.0f);
-            return Op(Mix(c, Hex(0x2a2a30), rim), 0.75f);
+            return Op(Mix(c, Hex(0x2a2a30), rim));
         });
     }
     return img;
