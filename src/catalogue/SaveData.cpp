@@ -224,10 +224,11 @@ int SaveData::GetPuzzleTime(int aPuzzleId) {
 }
 
 int SaveData::GetActivePuzzleCount() {
-    // Pack index 10 is left out of this count (the puzzle walk below does list it).
+    // Every unlocked pack counts, pack index 10 included: the selection page lists this many puzzles of the
+    // walk below, and leaving one pack out would hide the last unlocked pack from the player.
     int packs = 0;
     for (int pack = 0; pack < MAX_PACKCOUNT; ++pack) {
-        if (pack != 10 && IsPackUnlocked(pack)) {
+        if (IsPackUnlocked(pack)) {
             ++packs;
         }
     }

@@ -258,9 +258,11 @@ TEST_F(SaveDataTest, PuzzleWalkOverPacksZeroAndTwo) {
     EXPECT_EQ(SaveData::GetActivePuzzleCount(), 8);
 }
 
-TEST_F(SaveDataTest, PackTenIsListedButNotCounted) {
+TEST_F(SaveDataTest, PackTenIsListedAndCounted) {
+    // The count decides how much of the walk the selection page shows; it must cover pack 10 too, or the
+    // last unlocked pack could never be played.
     UnlockOnly({0, 10});
-    EXPECT_EQ(SaveData::GetActivePuzzleCount(), 4);
+    EXPECT_EQ(SaveData::GetActivePuzzleCount(), 8);
     EXPECT_EQ(WalkPuzzles(), (std::vector<int>{1, 2, 3, 4, 101, 102, 103, 104}));
 }
 
@@ -288,7 +290,7 @@ TEST_F(SaveDataTest, EveryPackUnlocked) {
     EXPECT_EQ(handle, 0);
     EXPECT_EQ(SaveData::GetPackToBuy(), 0);
     EXPECT_EQ(SaveData::GetUnlockedCount(), 12);
-    EXPECT_EQ(SaveData::GetActivePuzzleCount(), 44);
+    EXPECT_EQ(SaveData::GetActivePuzzleCount(), 48);
     EXPECT_EQ(WalkPuzzles().size(), 48u);
 }
 
