@@ -63,38 +63,48 @@ void Lighthouse(Image& aImg, float aX, float aBaseY, float aH, bool aLit)
     }
 }
 
-// A palm: curved trunk with rings and drooping fronds of leaflets.
-void Palm(Image& aImg, float aX, float aBaseY, float aH, float aLean, Rgb aCol, uint32_t aSeed)
+// A palm: curved ringed trunk and drooping fronds of tapered leaflets, lit from the upper right.
+void Palm(Image& aImg, float aX, float aBaseY, float aH, float aLean, uint32_t aSeed)
 {
     Rng rng(aSeed);
     float px = aX, py = aBaseY;
-    int segs = 40;
+    int segs = 60;
     for (int i = 1; i <= segs; ++i) {
         float t = float(i) / float(segs);
         float nx = aX + aLean * aH * t * t, ny = aBaseY - aH * t;
-        float wdt = Lerp(aH * 0.07f, aH * 0.035f, t);
-        aImg.Line(px, py, nx, ny, wdt, aCol * (i % 3 == 0 ? 0.75f : 1.0f));
+        float wdt = Lerp(aH * 0.06f, aH * 0.03f, t);
+        float ring = 0.8f + 0.2f * Sin(t * 90.0f);
+        aImg.Line(px, py, nx, ny, wdt, Mix(Hex(0x5a4a32), Hex(0x8a7a5a), 0.5f) * ring);
+        aImg.Line(px + wdt * 0.2f, py, nx + wdt * 0.2f, ny, wdt * 0.45f, Hex(0xa89870) * ring, 0.5f);
         px = nx;
         py = ny;
     }
-    for (int f = 0; f < 11; ++f) {
-        float a = -PI * 0.5f + (float(f) - 5.0f) * 0.33f + rng.F(-0.1f, 0.1f);
-        float len = aH * rng.F(0.45f, 0.62f);
+    for (int f = 0; f < 13; ++f) {
+        float a = -PI * 0.5f + (float(f) - 6.0f) * 0.27f + rng.F(-0.08f, 0.08f);
+        float len = aH * rng.F(0.42f, 0.58f);
         float fx = px, fy = py;
-        for (int s = 1; s <= 22; ++s) {
-            float t = float(s) / 22.0f;
-            float droop = t * t * 1.4f * (std::fabs(Cos(a)) + 0.25f);
+        Rgb base = Mix(Hex(0x1e4a1a), Hex(0x3a7a2a), rng.F());
+        int steps = 30;
+        for (int s = 1; s <= steps; ++s) {
+            float t = float(s) / float(steps);
+            float droop = t * t * 1.5f * (std::fabs(Cos(a)) + 0.3f);
             float ang = a + (Cos(a) > 0.0f ? droop : -droop);
-            float nx = fx + Cos(ang) * len / 22.0f, ny = fy + Sin(ang) * len / 22.0f + t * 1.2f;
-            aImg.Line(fx, fy, nx, ny, Lerp(3.0f, 1.0f, t), aCol);
-            float ll = len * 0.22f * Sin(t * PI) + 2.0f;
+            float nx = fx + Cos(ang) * len / float(steps), ny = fy + Sin(ang) * len / float(steps) + t * 1.0f;
+            aImg.Line(fx, fy, nx, ny, Lerp(3.5f, 1.2f, t), Hex(0x4a5a2a));
+            float ll = len * 0.26f * Sin(Clamp01(t * 1.1f) * PI) + 3.0f;
             for (int side = -1; side <= 1; side += 2) {
-                float la = ang + float(side) * 1.1f + 0.5f;
-                aImg.Line(nx, ny, nx + Cos(la) * ll, ny + Sin(la) * ll + ll * 0.4f, 2.2f, aCol);
+                float la = ang + float(side) * 0.9f;
+                float ex = nx + Cos(la) * ll, ey = ny + Sin(la) * ll + ll * 0.55f;
+                float lit = side > 0 ? 1.15f : 0.8f;
+                aImg.Line(nx, ny, ex, ey, 2.6f * (1.0f - 0.5f * t) + 0.8f, base * lit);
             }
             fx = nx;
             fy = ny;
         }
+    }
+    // Coconuts at the crown.
+    for (int k = 0; k < 4; ++k) {
+        aImg.Disc(px + rng.F(-10.0f, 10.0f), py + rng.F(4.0f, 14.0f), aH * 0.018f + 3.0f, Hex(0x4a3a1a));
     }
 }
 
@@ -158,8 +168,20 @@ void PaintSeas(Image& aImg, int aVariant)
                           Clamp01(0.5f + Fbm(aX / 20.0f, 0.0f, 3, seed + 6U));
             return Mix(c, Rgb{0.97f, 0.98f, 0.96f}, Clamp01(foam + foam2));
         });
-        Palm(aImg, 520.0f, 800.0f, 470.0f, -0.35f, Hex(0x1c2a1a), seed + 8U);
-        Palm(aImg, 580.0f, 810.0f, 330.0f, -0.2f, Hex(0x233222), seed + 9U);
+        Palm(aImg, 520.0f, 800.0f, 470.0f, -0.35f, seed + 8U);
+        Palm(aImg, 580.0f, 810.0f, 330.0f, -0.2f, seed + 9U);
+        // Shells and pebbles on the sand.
+        Rng beach(seed + 10U);
+        for (int i = 0; i < 70; ++i) {
+            float x = beach.F(0.0f, 600.0f), y = beach.F(640.0f, 800.0f);
+            if (y < shore(x) + 12.0f) {
+                continue;
+            }
+            float r = 1.5f + 4.0f * (y - 600.0f) / 200.0f * beach.F(0.5f, 1.0f);
+            Rgb c = Mix(Hex(0xf0e0d0), Hex(0xc09a80), beach.F());
+            aImg.Disc(x + 1.0f, y + 1.0f, r, Hex(0x9a8060), 0.5f);
+            aImg.Disc(x, y, r, c);
+        }
         break;
     }
     case 2: { // storm, with light breaking through

@@ -194,18 +194,29 @@ void PaintPlanets(Image& aImg, int aVariant)
         GasGiant(aImg, 380.0f, 330.0f, 190.0f, -0.2f, bands, 4, seed + 2U, lx, ly, lz, false);
         FillBelow(aImg, [&](float aX) { return HillLine(aX, 560.0f, 80.0f, 1.0f / 250.0f, seed + 3U); },
                   [&](float aX, float aY, float aD) {
-                      float persp = 1.0f + aD / 60.0f;
-                      float u = aX / (40.0f * persp), v = aD / (12.0f * persp);
-                      VoronoiResult cr = Voronoi(u, v, seed + 4U, 0.8f);
-                      float rimLit = SmoothStep(0.3f, 0.42f, cr.mF1) * SmoothStep(0.5f, 0.42f, cr.mF1);
-                      float bowl = SmoothStep(0.36f, 0.1f, cr.mF1);
-                      bool crater = (cr.mId % 3U) == 0U;
-                      float n = 0.5f + 0.5f * Fbm(aX / 14.0f, aY / 7.0f, 5, seed + 5U);
-                      float shade = 0.6f + 0.5f * n;
-                      if (crater) {
-                          shade += 0.35f * rimLit - 0.3f * bowl * (0.5f + 0.5f * Sin(Atan2(aY - cr.mCy, aX - cr.mCx)));
+                      // Ground plane seen in perspective: craters are circles on the ground, so they
+                      // appear as flattened ellipses, lit from the left.
+                      float dy = aY - 470.0f;
+                      float z = 300.0f / std::max(dy, 1.0f);
+                      float gx = (aX - 300.0f) * z / 300.0f, gz = z;
+                      float shade = 0.55f + 0.35f * (0.5f + 0.5f * Fbm(aX / 10.0f, aY / 5.0f, 5, seed + 5U));
+                      for (int layer = 0; layer < 2; ++layer) {
+                          float sc = layer == 0 ? 1.2f : 3.5f;
+                          VoronoiResult cr = Voronoi(gx * sc, gz * sc, seed + 4U + uint32_t(layer), 0.7f);
+                          if ((cr.mId % 3U) != 0U) {
+                              continue;
+                          }
+                          float r = 0.22f + 0.18f * HashF(cr.mId);
+                          float ox = gx * sc - cr.mCx, oz = gz * sc - cr.mCy;
+                          float d = Sqrt(ox * ox + oz * oz) / r;
+                          if (d < 1.0f) {
+                              // Inside the bowl: the wall facing the light is bright, the other dark.
+                              shade += (ox / r) * 0.45f * SmoothStep(0.2f, 1.0f, d) - 0.08f;
+                          } else if (d < 1.35f) {
+                              shade += 0.22f * (1.0f - (d - 1.0f) / 0.35f) * (ox < 0.0f ? 0.6f : 1.0f);
+                          }
                       }
-                      return Hex(0x8a8a90) * (shade * (0.7f + 0.3f * SmoothStep(0.0f, 200.0f, aD))) + Hex(0x6ab0d0) * (Exp(-aD / 4.0f) * 0.3f);
+                      return Hex(0x8a8a90) * (shade * (0.75f + 0.3f * SmoothStep(0.0f, 200.0f, aD))) + Hex(0x6ab0d0) * (Exp(-aD / 4.0f) * 0.3f);
                   });
         break;
     }
