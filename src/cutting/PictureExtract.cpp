@@ -7,6 +7,8 @@
 #include "raster/MemSprite.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +18,14 @@ int PieceBit(int aColumn, int aRow) {
         return (aColumn & 1) == 0 ? 16 : 8;
     }
     return (aColumn & 1) == 0 ? 2 : 4;
+}
+
+// True when none of the eight pixels from aPixels on has the line bit in its alpha.
+bool NoLineBit(const eng::Color32* aPixels) {
+    uint64_t words[4];
+    std::memcpy(words, aPixels, sizeof(words));
+    const uint64_t lineBits = 0x0100000001000000ull;  // bit 0 of the alpha bytes of two pixels
+    return ((words[0] | words[1] | words[2] | words[3]) & lineBits) == 0;
 }
 
 } // namespace
@@ -91,63 +101,93 @@ void Picture::FindOrphans() {
         }
     }
 
-    // Pockets: small regions of free pixels shut in by lines (where two lines touch or cross at a
-    // shallow angle). Each is searched from its first pixel in row order, whose left and lower sides are
-    // therefore closed; the search gives up on meeting an earlier pixel or growing past POCKET_MAX.
+    // One scan finds the line pixels shut in by lines, and the pockets: small regions of free pixels
+    // shut in by lines (where two lines touch or cross at a shallow angle). A pocket is searched from its
+    // first pixel in row order, whose left and lower sides are therefore closed; the search gives up on
+    // meeting an earlier pixel or on growing past POCKET_MAX.
     constexpr int POCKET_MAX = 32;
     std::vector<int> pocket;
     std::vector<int> pockets;
     for (int y = 0; y <= lastY; ++y) {
+        const eng::Color32* row = px + y * w;
         for (int x = 0; x <= lastX; ++x) {
+            // Only a pixel with a line pixel on its left can qualify, and most of the picture is free:
+            // when x - 1 ... x + 6 hold no line bit, none of x ... x + 7 qualifies.
+            if ((x & 7) == 0 && x > 0 && x + 7 <= lastX && NoLineBit(row + x - 1)) {
+                x += 7;
+                continue;
+            }
+            const uint8_t a = row[x].a;
+            if (a > 1 || (x > 0 && (row[x - 1].a & 1) == 0) || (y > 0 && (row[x - w].a & 1) == 0)) {
+                continue;
+            }
             const int i = x + y * w;
-            if (px[i].a != 0 || !closed(x - 1, y) || !closed(x, y - 1)) {
+            if (a == 1) {
+                if (closed(x + 1, y) && closed(x, y + 1)) {
+                    mOrphans.push_back(i);
+                }
                 continue;
             }
             pocket.assign(1, i);
             bool enclosed = true;
             for (size_t n = 0; n < pocket.size() && enclosed; ++n) {
-                const int px0 = pocket[n] % w;
-                const int py0 = pocket[n] / w;
-                const int next[4][2] = {{px0 - 1, py0}, {px0, py0 - 1}, {px0 + 1, py0}, {px0, py0 + 1}};
+                const int qx = pocket[n] % w;
+                const int qy = pocket[n] / w;
+                const int next[4][2] = {{qx - 1, qy}, {qx, qy - 1}, {qx + 1, qy}, {qx, qy + 1}};
                 for (const auto& q : next) {
                     if (closed(q[0], q[1])) {
                         continue;
                     }
                     const int j = q[0] + q[1] * w;
-                    if (j < i || (std::find(pocket.begin(), pocket.end(), j) == pocket.end() &&
-                                  static_cast<int>(pocket.size()) == POCKET_MAX)) {
+                    if (j < i) {
                         enclosed = false;
                         break;
                     }
                     if (std::find(pocket.begin(), pocket.end(), j) == pocket.end()) {
+                        if (static_cast<int>(pocket.size()) == POCKET_MAX) {
+                            enclosed = false;
+                            break;
+                        }
                         pocket.push_back(j);
                     }
                 }
             }
-            if (!enclosed) {
-                continue;
-            }
-            const bool holdsCentre = std::any_of(pocket.begin(), pocket.end(), [&](int aPixel) {
+            const bool holdsCentre = enclosed && std::any_of(pocket.begin(), pocket.end(), [&](int aPixel) {
                 return std::find(centres.begin(), centres.end(), aPixel) != centres.end();
             });
-            if (!holdsCentre) {
+            if (enclosed && !holdsCentre) {
                 pockets.insert(pockets.end(), pocket.begin(), pocket.end());
             }
         }
     }
+    if (pockets.empty()) {
+        return;
+    }
+    // Line pixels next to a pocket that no fill touches either: every side is closed or a pocket.
     std::sort(pockets.begin(), pockets.end());
-
-    // Line pixels that no fill touches: every side is a line pixel, the picture's edge or a pocket.
     auto shut = [&](int aX, int aY) {
         return closed(aX, aY) || std::binary_search(pockets.begin(), pockets.end(), aX + aY * w);
     };
-    mOrphans = pockets;
-    for (int y = 0; y <= lastY; ++y) {
-        for (int x = 0; x <= lastX; ++x) {
-            const int i = x + y * w;
-            if (px[i].a == 1 && shut(x - 1, y) && shut(x + 1, y) && shut(x, y - 1) && shut(x, y + 1)) {
-                mOrphans.push_back(i);
+    std::vector<int> lines;
+    for (int i : pockets) {
+        const int qx = i % w;
+        const int qy = i / w;
+        const int next[4][2] = {{qx - 1, qy}, {qx, qy - 1}, {qx + 1, qy}, {qx, qy + 1}};
+        for (const auto& q : next) {
+            const int x = q[0];
+            const int y = q[1];
+            if (x < 0 || y < 0 || x > lastX || y > lastY || px[x + y * w].a != 1) {
+                continue;
             }
+            if (shut(x - 1, y) && shut(x + 1, y) && shut(x, y - 1) && shut(x, y + 1)) {
+                lines.push_back(x + y * w);
+            }
+        }
+    }
+    mOrphans.insert(mOrphans.end(), pockets.begin(), pockets.end());
+    for (int i : lines) {
+        if (std::find(mOrphans.begin(), mOrphans.end(), i) == mOrphans.end()) {
+            mOrphans.push_back(i);
         }
     }
 }
