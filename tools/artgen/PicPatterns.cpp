@@ -383,31 +383,66 @@ void PaintMosaicImpl(Image& aImg, int aVariant)
         return d < aW ? int(d / (aW / 3.0f)) : -1;
     };
     switch (aVariant) {
-    case 0: // fish among waves
-        Tesserae(aImg, 11.0f, seed, Hex(0xd8d0c0), [&](float aX, float aY) -> Rgb {
-            int b = border(aX, aY, 44.0f);
+    case 0: // fish, seaweed and bubbles over a pebbled seabed
+        Tesserae(aImg, 10.0f, seed, Hex(0xd8d0c0), [&](float aX, float aY) -> Rgb {
+            int b = border(aX, aY, 40.0f);
             if (b >= 0) {
-                return b == 1 ? Hex(0xc05a2a) : Hex(0x2a2a2a);
+                return b == 1 ? Hex(0xc05a2a) : (Fract((aX + aY) / 40.0f) < 0.5f ? Hex(0x2a2a2a) : Hex(0xe8dcc0));
             }
-            const float fish[6][4] = {{200, 200, 60, 0}, {420, 300, 50, 1}, {160, 470, 70, 1}, {400, 560, 55, 0}, {300, 380, 35, 0}, {250, 680, 45, 1}};
+            const float fish[7][5] = {{200, 190, 60, 0, 0}, {430, 290, 48, 1, 1}, {160, 420, 70, 1, 2}, {420, 500, 52, 0, 0},
+                                      {300, 340, 32, 0, 1}, {470, 150, 36, 1, 2}, {290, 600, 40, 1, 0}};
+            const uint32_t skin[3][3] = {{0xf08a20, 0xffc040, 0xfff0d0}, {0x2a6ad0, 0xffd040, 0x1a2a5a}, {0xd02a2a, 0xff9a6a, 0xfff0e0}};
             for (const auto& f : fish) {
                 float dir = f[3] > 0.5f ? -1.0f : 1.0f;
                 float dx = (aX - f[0]) * dir / f[2], dy = (aY - f[1]) / f[2];
-                float body = dx * dx + dy * dy * 4.0f;
-                if (body < 1.0f) {
+                const uint32_t* c = skin[int(f[4])];
+                if (dx * dx + dy * dy * 4.0f < 1.0f) {
                     if ((dx - 0.55f) * (dx - 0.55f) + (dy + 0.1f) * (dy + 0.1f) < 0.012f) {
                         return Hex(0x101010);
                     }
-                    return std::fabs(dx + 0.1f) < 0.12f ? Hex(0xfff0d0) : (dy < 0.0f ? Hex(0xf08a20) : Hex(0xffc040));
+                    if (std::fabs(Fract(dx * 2.2f) - 0.5f) < 0.12f && dx < 0.4f) {
+                        return Hex(c[2]);
+                    }
+                    return dy < 0.0f ? Hex(c[0]) : Hex(c[1]);
                 }
                 if (dx < -0.85f && dx > -1.5f && std::fabs(dy) < (-0.85f - dx) * 0.9f) {
-                    return Hex(0xe06a10);
+                    return Hex(c[0]) * 0.85f;
+                }
+                if (dx > -0.3f && dx < 0.3f && dy < -0.45f && dy > -0.45f - (0.3f - std::fabs(dx)) * 1.2f) {
+                    return Hex(c[0]) * 0.8f;
+                }
+            }
+            // Bubbles rising from the seabed.
+            for (int k = 0; k < 9; ++k) {
+                float bx = 100.0f + 47.0f * float(k) + 20.0f * Sin(aY / 60.0f + float(k));
+                float by = 120.0f + Fract(float(k) * 0.37f) * 500.0f;
+                float d = Sqrt((aX - bx) * (aX - bx) + (aY - by) * (aY - by));
+                if (std::fabs(d - 9.0f - float(k % 3) * 3.0f) < 4.0f) {
+                    return Hex(0xe8f8ff);
+                }
+            }
+            float bed = 680.0f + 25.0f * Sin(aX / 70.0f);
+            if (aY > bed) {
+                VoronoiResult v = Voronoi(aX / 28.0f, aY / 20.0f, seed + 2U, 0.9f);
+                const uint32_t stones[4] = {0xc8b088, 0xa08a6a, 0xe0d0b0, 0x8a7a6a};
+                return v.mEdge < 0.12f ? Hex(0x6a5a48) : Hex(stones[v.mId % 4U]);
+            }
+            // Seaweed strands swaying up from the bed.
+            for (int k = 0; k < 7; ++k) {
+                float sx = 70.0f + 75.0f * float(k) + 10.0f * Sin(float(k) * 2.3f);
+                float top = bed - 180.0f - 60.0f * Fract(float(k) * 0.61f);
+                if (aY > top && aY < bed + 5.0f) {
+                    float t = (bed - aY) / (bed - top);
+                    float cx = sx + 25.0f * Sin(t * 5.0f + float(k)) * t;
+                    if (std::fabs(aX - cx) < 9.0f * (1.0f - t * 0.7f)) {
+                        return k % 2 == 0 ? Hex(0x2a8a3a) : Hex(0x5aa03a);
+                    }
                 }
             }
             float wave = Sin(aX / 40.0f + 2.0f * Sin(aY / 60.0f)) * 0.5f + 0.5f;
-            float band = Fract(aY / 60.0f + 0.15f * Sin(aX / 45.0f));
-            Rgb blue = Mix(Hex(0x1a4a8a), Hex(0x2a7ab0), wave);
-            return band < 0.12f ? Hex(0x8ad0e0) : blue;
+            float band = Fract(aY / 55.0f + 0.2f * Sin(aX / 45.0f));
+            Rgb blue = Mix(Hex(0x1a4a8a), Hex(0x2a7ab0), wave) * (1.0f - 0.35f * aY / 800.0f);
+            return band < 0.1f ? Hex(0x8ad0e0) : blue;
         });
         break;
     case 1: // a floor of interlaced circles

@@ -211,6 +211,27 @@ void PaintSeas(Image& aImg, int aVariant)
             return Mix(Hex(0x101416), Hex(0x3a403e), 0.5f * Ridged(aX / 12.0f, aY / 12.0f, 4, seed + 3U));
         }, 395);
         Lighthouse(aImg, 450.0f, 360.0f, 72.0f, true);
+        // A lightning bolt from the clouds to the sea, with forks.
+        Rng bolt(seed + 11U);
+        struct Arm { float x, y, a, w; int n; };
+        std::vector<Arm> arms{{300.0f, 90.0f, PI * 0.5f + 0.1f, 3.0f, 34}};
+        while (!arms.empty()) {
+            Arm arm = arms.back();
+            arms.pop_back();
+            for (int k = 0; k < arm.n && arm.y < 362.0f; ++k) {
+                float a = arm.a + bolt.F(-0.6f, 0.6f);
+                float len = bolt.F(5.0f, 12.0f);
+                float nx = arm.x + Cos(a) * len, ny = std::min(362.0f, arm.y + Sin(a) * len);
+                aImg.Glow(nx, ny, 10.0f * arm.w, Hex(0xa0b8ff) * 0.06f);
+                aImg.Line(arm.x, arm.y, nx, ny, arm.w, Hex(0xf0f4ff));
+                if (bolt.Chance(0.08f) && arm.w > 1.0f) {
+                    arms.push_back({nx, ny, arm.a + (bolt.Chance(0.5f) ? 0.6f : -0.6f), arm.w * 0.5f, 10});
+                }
+                arm.x = nx;
+                arm.y = ny;
+            }
+        }
+        aImg.Glow(300.0f, 95.0f, 120.0f, Hex(0x8090c0) * 0.25f);
         Rng rng(seed + 7U);
         for (int i = 0; i < 160; ++i) {
             aImg.Glow(rng.F(350.0f, 550.0f), rng.F(330.0f, 395.0f), rng.F(2.0f, 10.0f), Hex(0xd0dcdc) * rng.F(0.04f, 0.2f));
