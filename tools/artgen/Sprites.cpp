@@ -311,20 +311,22 @@ Image Background(Rgb aTop, Rgb aBottom, Rgb aGlow, Rgb aLine, uint32_t aSeed)
             Rgb c = Mix(aTop, aBottom, fy / float(h));
             float gx = fx - 384.0f, gy = fy - 420.0f;
             c += aGlow * (0.35f * Exp(-(gx * gx + gy * gy) / (2.0f * 380.0f * 380.0f)));
-            // A faint jigsaw grid: cell borders with a round knob in the middle of each edge.
-            float u = Fract(fx / cell), v = Fract(fy / cell);
-            int cx = int(fx / cell), cy = int(fy / cell);
-            float sx = (Hash2(cx, cy, aSeed) & 1U) ? 1.0f : -1.0f;
-            float sy = (Hash2(cx, cy, aSeed + 1U) & 1U) ? 1.0f : -1.0f;
-            float lineV = std::fabs(u - 0.0f) * cell;
-            lineV = std::min(lineV, (1.0f - u) * cell);
-            float lineH = std::min(v, 1.0f - v) * cell;
-            float knobV = std::fabs(Circle(u * cell, v * cell, sx > 0.0f ? 10.0f : -10.0f, 48.0f, 13.0f));
-            float knobH = std::fabs(Circle(u * cell, v * cell, 48.0f, sy > 0.0f ? 10.0f : -10.0f, 13.0f));
-            bool nearV = std::fabs(v * cell - 48.0f) < 14.0f;
-            bool nearH = std::fabs(u * cell - 48.0f) < 14.0f;
-            float dv = nearV ? std::min(knobV, lineV > 0.0f && std::fabs(v * cell - 48.0f) > 12.5f ? lineV : knobV) : lineV;
-            float dh = nearH ? std::min(knobH, std::fabs(u * cell - 48.0f) > 12.5f ? lineH : knobH) : lineH;
+            // A faint jigsaw grid: every cell edge is straight but for a round knob in its middle, bulging to
+            // the side its hash picks.
+            auto edgeDist = [&](float aPerp, float aAlong, uint32_t aId) {
+                float sgn = (Hash32(aId) & 1U) ? 1.0f : -1.0f;
+                float m = aAlong - cell * 0.5f;
+                float dLine = std::fabs(m) > 8.3f ? std::fabs(aPerp) : Sqrt(aPerp * aPerp + (std::fabs(m) - 8.3f) * (std::fabs(m) - 8.3f));
+                float dArc = 1e9f;
+                if (aPerp * sgn > 0.0f) {
+                    dArc = std::fabs(Circle(aPerp, m, sgn * 10.0f, 0.0f, 13.0f));
+                }
+                return std::min(dLine, dArc);
+            };
+            int ex = int(FloorF(fx / cell + 0.5f)), ey = int(FloorF(fy / cell));
+            int hx = int(FloorF(fx / cell)), hy = int(FloorF(fy / cell + 0.5f));
+            float dv = edgeDist(fx - float(ex) * cell, fy - float(ey) * cell, Hash2(ex, ey, aSeed));
+            float dh = edgeDist(fy - float(hy) * cell, fx - float(hx) * cell, Hash2(hx, hy, aSeed + 7U));
             float d = std::min(dv, dh);
             float line = 1.0f - SmoothStep(0.4f, 1.6f, d);
             c = Mix(c, aLine, line * 0.1f);
