@@ -7,6 +7,7 @@
 #include "shell/MyTools.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 int MemSprite::mFillDataPtr = 0;
@@ -418,6 +419,20 @@ ShadeTables MakeShadeTables() {
 
 const ShadeTables SHADE_TABLES = MakeShadeTables();
 
+// Two neighbouring pixels as one 64-bit word, and the mask of their alpha bytes in that word.
+inline uint64_t Pair(const eng::Color32* aPixels) {
+    uint64_t word;
+    std::memcpy(&word, aPixels, sizeof(word));
+    return word;
+}
+
+uint64_t AlphaPairMask() {
+    const eng::Color32 pair[2] = {{0, 0, 0, 255}, {0, 0, 0, 255}};
+    return Pair(pair);
+}
+
+const uint64_t ALPHA2 = AlphaPairMask();
+
 inline void Apply(eng::Color32& aPixel, const uint8_t* aTable) {
     if (aPixel.a == 255) {
         aPixel.r = aTable[aPixel.r];
@@ -452,6 +467,7 @@ void MemSprite::shadeMinus(int aNdx, int aRot) {
 
 void MemSprite::Shade(int aType) {
     (void)aType;
+    constexpr int SPAN = 8;
     static_assert(ROT_PLUS < 4 && ROT_PLUS2 < 4 && ROT_MINUS < 4 && ROT_MINUS2 < 4);
     const uint8_t* const plus1 = SHADE_TABLES.plus[ROT_PLUS];
     const uint8_t* const plus2 = SHADE_TABLES.plus[ROT_PLUS2];
@@ -468,6 +484,22 @@ void MemSprite::Shade(int aType) {
         const bool hasP = y > 0;
         const bool hasN = y < lastY;
         for (int x = 0; x <= lastX; ++x) {
+            // Away from the edges, skip a span of SPAN pixels at once when none of them is shaped or every
+            // one is an inner pixel: both leave the span unchanged.
+            if (hasP && hasN && x > 0 && x + SPAN <= lastX && x % SPAN == 1) {
+                // Two pixels per 64-bit word; ALPHA2 selects their alpha bytes.
+                const eng::Color32* const q = row + x;
+                uint64_t any = 0;
+                uint64_t all = ALPHA2;
+                for (int i = 0; i < SPAN; i += 2) {
+                    any |= Pair(q + i);
+                    all &= Pair(q + i - 1) & Pair(q + i + 1) & Pair(q + i - sizeX) & Pair(q + i + sizeX);
+                }
+                if ((any & ALPHA2) == 0 || (all & ALPHA2) == ALPHA2) {
+                    x += SPAN - 1;
+                    continue;
+                }
+            }
             eng::Color32* const p = row + x;
             if (p->a == 0) {
                 continue;

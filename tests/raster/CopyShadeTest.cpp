@@ -1,5 +1,7 @@
 #include "RasterTestUtil.h"
 
+#include "catalogue/Rnd.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -211,5 +213,94 @@ TEST(CreateFromTest, ShadesAfterTurning) {
         plain->Shade(0);
         EXPECT_EQ(shaded->mBuffer, plain->mBuffer) << rot;
         EXPECT_NE(shaded->mBuffer, MemSprite::CreateFrom(sou, rot, false)->mBuffer) << rot;
+    }
+}
+
+namespace {
+
+// The bevel table applied literally, one pixel at a time, with the lighten and darken formulas.
+void ReferenceShade(std::vector<eng::Color32>& aPix, int aW, int aH) {
+    auto at = [&](int x, int y) -> eng::Color32& { return aPix[static_cast<size_t>(x + y * aW)]; };
+    auto opaque = [&](int x, int y) { return at(x, y).a == 255; };
+    auto step = [&](int x, int y, int aRot, bool aPlus) {
+        eng::Color32& c = at(x, y);
+        if (c.a != 255) {
+            return;
+        }
+        for (uint8_t* v : {&c.r, &c.g, &c.b}) {
+            const int d = aRot << 3;
+            *v = static_cast<uint8_t>(aPlus ? std::min(*v + d + (*v >> aRot), 255) : std::max(*v - d - (*v >> aRot), 8));
+        }
+    };
+    const int xl = aW - 1;
+    const int yl = aH - 1;
+    for (int y = 0; y <= yl; ++y) {
+        for (int x = 0; x <= xl; ++x) {
+            if (at(x, y).a == 0) {
+                continue;
+            }
+            const bool L = x > 0 && opaque(x - 1, y);
+            const bool R = x < xl && opaque(x + 1, y);
+            const bool P = y > 0 && opaque(x, y - 1);
+            const bool N = y < yl && opaque(x, y + 1);
+            const bool NR = x < xl && y < yl && opaque(x + 1, y + 1);
+            if (!L && R && !N && y < yl && !NR) {
+                step(x, y, 2, false);
+                if (y > 0) {
+                    step(x, y - 1, 3, false);
+                }
+            } else if (!L) {
+                step(x, y, 2, true);
+                if (x < xl) {
+                    step(x + 1, y, 3, true);
+                }
+            } else if (!P && !R && N && x < xl && !NR) {
+                step(x, y, 2, false);
+                step(x - 1, y, 3, false);
+            } else if (!P) {
+                step(x, y, 2, true);
+                if (y < yl) {
+                    step(x, y + 1, 3, true);
+                }
+            } else if (!R) {
+                step(x, y, 2, false);
+                step(x - 1, y, 3, false);
+            } else if (!N) {
+                step(x, y, 2, false);
+                step(x, y - 1, 3, false);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Shading skips whole spans of inner and empty pixels; on random blobs with holes, half-transparent pixels
+// and shapes touching the buffer's edges it must still equal the literal table.
+TEST(ShadeTest, MatchesTheLiteralTableOnRandomShapes) {
+    Rnd rnd(777);
+    for (int shape = 0; shape < 30; ++shape) {
+        const int w = 1 + static_cast<int>(rnd.FRnd(70.0f));
+        const int h = 1 + static_cast<int>(rnd.FRnd(70.0f));
+        MemSprite sprite(w, h);
+        const float cx = rnd.FRnd(static_cast<float>(w));
+        const float cy = rnd.FRnd(static_cast<float>(h));
+        const float r2 = rnd.FRnd(static_cast<float>(w * w + h * h) * 0.3f);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const float dx = static_cast<float>(x) - cx;
+                const float dy = static_cast<float>(y) - cy;
+                uint8_t a = dx * dx + dy * dy < r2 || (x % 11 > 6 && y % 13 > 3) ? 255 : 0;
+                if (rnd.URnd() % 97 == 0) {
+                    a = static_cast<uint8_t>(rnd.URnd() % 256);  // specks of any alpha
+                }
+                At(sprite, x, y) = {static_cast<uint8_t>(rnd.URnd() % 256), static_cast<uint8_t>(rnd.URnd() % 256),
+                                    static_cast<uint8_t>(rnd.URnd() % 256), a};
+            }
+        }
+        std::vector<eng::Color32> expected = sprite.mBuffer;
+        ReferenceShade(expected, w, h);
+        sprite.Shade(0);
+        ASSERT_EQ(sprite.mBuffer, expected) << "shape " << shape << " (" << w << " x " << h << ")";
     }
 }
