@@ -7,6 +7,7 @@
 #include "shell/MyTools.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -406,7 +407,7 @@ struct ShadeTables {
     uint8_t minus[4][256];
 };
 
-ShadeTables MakeShadeTables() {
+constexpr ShadeTables MakeShadeTables() {
     ShadeTables t{};
     for (int rot = 0; rot < 4; ++rot) {
         for (int c = 0; c < 256; ++c) {
@@ -417,7 +418,7 @@ ShadeTables MakeShadeTables() {
     return t;
 }
 
-const ShadeTables SHADE_TABLES = MakeShadeTables();
+constexpr ShadeTables SHADE_TABLES = MakeShadeTables();
 
 // Two neighbouring pixels as one 64-bit word, and the mask of their alpha bytes in that word.
 inline uint64_t Pair(const eng::Color32* aPixels) {
@@ -426,12 +427,11 @@ inline uint64_t Pair(const eng::Color32* aPixels) {
     return word;
 }
 
-uint64_t AlphaPairMask() {
-    const eng::Color32 pair[2] = {{0, 0, 0, 255}, {0, 0, 0, 255}};
-    return Pair(pair);
-}
-
-const uint64_t ALPHA2 = AlphaPairMask();
+struct PixelPair {
+    eng::Color32 first;
+    eng::Color32 second;
+};
+constexpr uint64_t ALPHA2 = std::bit_cast<uint64_t>(PixelPair{{0, 0, 0, 255}, {0, 0, 0, 255}});
 
 inline void Apply(eng::Color32& aPixel, const uint8_t* aTable) {
     if (aPixel.a == 255) {
@@ -444,6 +444,9 @@ inline void Apply(eng::Color32& aPixel, const uint8_t* aTable) {
 } // namespace
 
 void MemSprite::shadePlus(int aNdx, int aRot) {
+    if (aNdx < 0 || static_cast<size_t>(aNdx) >= mBuffer.size() || aRot < 0 || aRot > 31) {
+        return;  // outside the buffer, or a strength the shifts cannot take
+    }
     eng::Color32& p = mBuffer[static_cast<size_t>(aNdx)];
     if (p.a != 255) {
         return;
@@ -455,6 +458,9 @@ void MemSprite::shadePlus(int aNdx, int aRot) {
 }
 
 void MemSprite::shadeMinus(int aNdx, int aRot) {
+    if (aNdx < 0 || static_cast<size_t>(aNdx) >= mBuffer.size() || aRot < 0 || aRot > 31) {
+        return;  // outside the buffer, or a strength the shifts cannot take
+    }
     eng::Color32& p = mBuffer[static_cast<size_t>(aNdx)];
     if (p.a != 255) {
         return;
