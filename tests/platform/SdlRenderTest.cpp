@@ -166,6 +166,26 @@ TEST_F(SdlRenderTest, TexturesUploadOnceAndAgainAfterApply) {
     EXPECT_EQ(mRun.GetApp().GetBackend().GetUploadCount(), uploads + 1);
 }
 
+TEST_F(SdlRenderTest, SpriteRectanglesShowOnlyTheirPart) {
+    // Upright and turned, a sprite over one half of a two-coloured texture shows that half only.
+    auto texture = SolidTexture(16, 16, GREEN, RED);
+    for (float turn : {0.0f, 90.0f}) {
+        auto* top = AddImage("Top", -150, 0, 200, 200, texture);
+        top->sprite = eng::Sprite::Create(texture, {0, 8, 16, 8}, {0.5f, 0.5f});
+        auto* bottom = AddImage("Bottom", 150, 0, 200, 200, texture);
+        bottom->sprite = eng::Sprite::Create(texture, {0, 0, 16, 8}, {0.5f, 0.5f});
+        top->GetNode()->SetLocalRotation(turn);
+        bottom->GetNode()->SetLocalRotation(turn);
+        Frame();
+        for (int d : {-40, 0, 40}) {
+            EXPECT_TRUE(Near(At(PX(-150) + d, PY(0) + d), GREEN, 0)) << turn << " " << d;
+            EXPECT_TRUE(Near(At(PX(150) + d, PY(0) - d), RED, 0)) << turn << " " << d;
+        }
+        top->GetNode()->Destroy();
+        bottom->GetNode()->Destroy();
+    }
+}
+
 TEST_F(SdlRenderTest, TexturesOutliveTheirBackend) {
     // A texture drawn by one backend and kept after it is gone is drawn again by the next one.
     auto texture = SolidTexture(8, 8, GREEN, GREEN);

@@ -92,6 +92,71 @@ void EmitSplit(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Vertex& aC,
     EmitSplit(ab, bc, ca, aTexels, aWidth, aHeight, aDepth + 1, aOut);
 }
 
+// An upright rectangle with one colour whose texture coordinates follow its sides: what a plain scaled
+// copy of a texture rectangle draws. Fills the source rectangle (texels) and the destination (pixels).
+bool AsRectangleCopy(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Vertex& aC, const SDL_Vertex& aD,
+                     int aTexW, int aTexH, SDL_Rect& aSource, SDL_FRect& aDest) {
+    const SDL_Vertex* corners[4] = {&aA, &aB, &aC, &aD};
+    for (const SDL_Vertex* v : corners) {
+        if (v->color.r != aA.color.r || v->color.g != aA.color.g || v->color.b != aA.color.b ||
+            v->color.a != aA.color.a) {
+            return false;
+        }
+    }
+    // Sides alternate vertical and horizontal, starting with either.
+    const bool verticalFirst = aA.position.x == aB.position.x && aB.position.y == aC.position.y &&
+                               aC.position.x == aD.position.x && aD.position.y == aA.position.y;
+    const bool horizontalFirst = aA.position.y == aB.position.y && aB.position.x == aC.position.x &&
+                                 aC.position.y == aD.position.y && aD.position.x == aA.position.x;
+    if (!verticalFirst && !horizontalFirst) {
+        return false;
+    }
+    // Corners in one column share u, corners in one row share v.
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Vertex& p = *corners[i];
+        const SDL_Vertex& q = *corners[(i + 1) % 4];
+        if (p.position.x == q.position.x && p.tex_coord.x != q.tex_coord.x) {
+            return false;
+        }
+        if (p.position.y == q.position.y && p.tex_coord.y != q.tex_coord.y) {
+            return false;
+        }
+    }
+    const SDL_Vertex& c = aC;  // the corner opposite a
+    const float left = std::min(aA.position.x, c.position.x);
+    const float right = std::max(aA.position.x, c.position.x);
+    const float top = std::min(aA.position.y, c.position.y);
+    const float bottom = std::max(aA.position.y, c.position.y);
+    if (!(right > left) || !(bottom > top)) {
+        return false;
+    }
+    const float uLeft = aA.position.x == left ? aA.tex_coord.x : c.tex_coord.x;
+    const float uRight = aA.position.x == left ? c.tex_coord.x : aA.tex_coord.x;
+    const float vTop = aA.position.y == top ? aA.tex_coord.y : c.tex_coord.y;
+    const float vBottom = aA.position.y == top ? c.tex_coord.y : aA.tex_coord.y;
+    if (!(uRight > uLeft) || !(vBottom > vTop)) {
+        return false;  // mirrored or empty: left to the triangles
+    }
+    // Only whole texels: the copy takes an integer source rectangle.
+    auto texel = [](float aUv, int aSize, int& aOut) {
+        const double t = double(aUv) * double(aSize);
+        const double r = std::round(t);
+        if (std::fabs(t - r) > 1e-3 || r < 0.0 || r > double(aSize)) {
+            return false;
+        }
+        aOut = static_cast<int>(r);
+        return true;
+    };
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!texel(uLeft, aTexW, x0) || !texel(uRight, aTexW, x1) || !texel(vTop, aTexH, y0) ||
+        !texel(vBottom, aTexH, y1)) {
+        return false;
+    }
+    aSource = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    aDest = SDL_FRect{left, top, right - left, bottom - top};
+    return true;
+}
+
 } // namespace
 
 SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
@@ -264,38 +329,51 @@ void SdlBackend::Render(const DrawList& aList) {
 
 void SdlBackend::DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aTexture, const int* aIndices,
                                       int aCount) {
-    const int vertexCount = static_cast<int>(mVertices.size());
-    const double texels = double(std::max(aTexture.GetWidth(), aTexture.GetHeight()));
-    bool fits = true;
-    for (int i = 0; i + 2 < aCount && fits; i += 3) {
-        if (aIndices[i] < 0 || aIndices[i + 1] < 0 || aIndices[i + 2] < 0 || aIndices[i] >= vertexCount ||
-            aIndices[i + 1] >= vertexCount || aIndices[i + 2] >= vertexCount) {
-            return;  // SDL refuses such a list as well
-        }
-        fits = DoubledArea(mVertices[size_t(aIndices[i])], mVertices[size_t(aIndices[i + 1])],
-                           mVertices[size_t(aIndices[i + 2])]) * texels <= SOFTWARE_AREA_TEXEL_LIMIT;
-    }
-    if (fits) {
-        SDL_RenderGeometry(mRenderer, aDevice, mVertices.data(), vertexCount, aIndices, aCount);
-        return;
-    }
+    const size_t vertexCount = mVertices.size();
+    const int texW = aTexture.GetWidth();
+    const int texH = aTexture.GetHeight();
+    const double texels = double(std::max(texW, texH));
     int w = 0;
     int h = 0;
     GetOutputSize(w, h);
+    auto valid = [&](int aIndex) { return aIndex >= 0 && static_cast<size_t>(aIndex) < vertexCount; };
     mSplitVertices.clear();
-    for (int i = 0; i + 2 < aCount; i += 3) {
-        const size_t a = size_t(aIndices[i]);
-        const size_t b = size_t(aIndices[i + 1]);
-        const size_t c = size_t(aIndices[i + 2]);
-        if (std::max({a, b, c}) >= mVertices.size()) {
-            return;
+    auto flush = [&] {
+        if (!mSplitVertices.empty()) {
+            SDL_RenderGeometry(mRenderer, aDevice, mSplitVertices.data(), static_cast<int>(mSplitVertices.size()),
+                               nullptr, 0);
+            mSplitVertices.clear();
         }
-        EmitSplit(mVertices[a], mVertices[b], mVertices[c], texels, w, h, 0, mSplitVertices);
+    };
+    for (int i = 0; i + 2 < aCount;) {
+        const int* t = aIndices + i;
+        if (!valid(t[0]) || !valid(t[1]) || !valid(t[2])) {
+            break;  // SDL refuses such a list as well
+        }
+        // Two triangles (a, b, c) and (c, d, a) over an upright textured rectangle: SDL's rectangle blitter
+        // draws them several times faster than its triangle rasteriser, and without its overflow.
+        if (i + 5 < aCount && t[3] == t[2] && t[5] == t[0] && valid(t[4])) {
+            SDL_Rect source{};
+            SDL_FRect dest{};
+            const SDL_Vertex& a = mVertices[size_t(t[0])];
+            if (AsRectangleCopy(a, mVertices[size_t(t[1])], mVertices[size_t(t[2])], mVertices[size_t(t[4])], texW,
+                                texH, source, dest)) {
+                flush();
+                // The copy records the modulation when it is queued.
+                SDL_SetTextureColorMod(aDevice, a.color.r, a.color.g, a.color.b);
+                SDL_SetTextureAlphaMod(aDevice, a.color.a);
+                SDL_RenderCopyF(mRenderer, aDevice, &source, &dest);
+                i += 6;
+                continue;
+            }
+        }
+        EmitSplit(mVertices[size_t(t[0])], mVertices[size_t(t[1])], mVertices[size_t(t[2])], texels, w, h, 0,
+                  mSplitVertices);
+        i += 3;
     }
-    if (!mSplitVertices.empty()) {
-        SDL_RenderGeometry(mRenderer, aDevice, mSplitVertices.data(), static_cast<int>(mSplitVertices.size()),
-                           nullptr, 0);
-    }
+    flush();
+    SDL_SetTextureColorMod(aDevice, 255, 255, 255);
+    SDL_SetTextureAlphaMod(aDevice, 255);
 }
 
 std::shared_ptr<Texture> SdlBackend::CaptureFrame() {

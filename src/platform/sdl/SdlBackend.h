@@ -59,7 +59,8 @@ public:
 
 private:
     SDL_Texture* PrepareTexture(const Texture& aTexture);
-    // Textured triangles through the software renderer, cut smaller where its rasteriser would overflow.
+    // Textured triangles through the software renderer: upright rectangles as scaled copies, the rest cut
+    // smaller where its rasteriser would overflow.
     void DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aTexture, const int* aIndices, int aCount);
 
     Engine& mEngine;
