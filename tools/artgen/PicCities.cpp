@@ -48,8 +48,8 @@ std::vector<Building> MakeSkyline(float aBase, float aMinH, float aMaxH, float a
     while (x < 620.0f) {
         float w = aRng.F(aMinW, aMaxW);
         float h = aRng.F(aMinH, aMaxH);
-        if (aRng.Chance(0.15f)) {
-            h *= 1.5f;
+        if (aRng.Chance(0.1f)) {
+            h *= 1.3f;
         }
         Building b{x, x + w, aBase - h, aRng.I(0, 9) < 5 ? 0 : aRng.I(1, 3), aRng.F(5.0f, 8.0f) * aScale, aRng.F(7.0f, 10.0f) * aScale, aRng.Next()};
         out.push_back(b);

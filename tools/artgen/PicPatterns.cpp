@@ -307,36 +307,38 @@ void PaintGlassImpl(Image& aImg, int aVariant)
         });
         break;
     }
-    default: { // an art deco fan of rays and arcs
-        float fx = 300.0f, fy = 860.0f;
+    default: { // an art deco sunburst: a fan of rays and arcs, lit from behind
+        float fx = 300.0f, fy = 840.0f;
+        const float rings[] = {0.0f, 130.0f, 175.0f, 260.0f, 300.0f, 400.0f, 440.0f, 560.0f, 600.0f, 760.0f, 800.0f, 2000.0f};
+        const uint32_t light[] = {0xffd860, 0xe8f0f0, 0x2a9a9a, 0xf0e0b0, 0xd08a2a, 0xe8f0f0, 0x1a5a8a, 0xf0e0b0, 0xb03a3a, 0xe8f0f0, 0x1a3a6a};
+        const uint32_t dark[] = {0xf0a030, 0xc0d0d0, 0x1a6a72, 0xd8c080, 0xa05a18, 0xc0d0d0, 0x103a6a, 0xd8c080, 0x7a2028, 0xc0d0d0, 0x10244a};
+        const int rays[] = {16, 48, 24, 48, 32, 64, 40, 64, 48, 80, 56};
         Shade(aImg, [&](float aX, float aY) {
             float dx = aX - fx, dy = aY - fy;
             float r = Sqrt(dx * dx + dy * dy);
-            float a = Atan2(dy, dx) + PI; // 0..2pi, the fan spans the upper half
-            float ringW = 60.0f;
-            int ring = int(r / ringW);
-            float rr = Fract(r / ringW);
-            int rays = 6 + ring * 3;
-            float fa = a / PI * float(rays);
-            int ray = int(fa);
-            float ra = Fract(fa);
+            float a = Atan2(-dy, dx); // 0..pi over the fan
+            int ring = 0;
+            while (ring < 10 && r >= rings[ring + 1]) {
+                ++ring;
+            }
+            float r0 = rings[ring], r1 = std::min(rings[ring + 1], 1200.0f);
+            float fa = a / PI * float(rays[ring]);
+            int ray = int(FloorF(fa));
+            float ra = fa - float(ray);
             uint32_t id = Hash2(ring, ray, seed);
-            const uint32_t pal[6] = {0x1a6a7a, 0xe0a030, 0x2a3a6a, 0xf0d890, 0xa03a2a, 0x3a9a8a};
-            Rgb c = Hex(pal[(ring + ray) % 6]);
-            if (ring % 3 == 2) {
-                c = Hex(pal[(ring * 2 + (ray % 2) * 3) % 6]);
-            }
-            // Split some panes with Voronoi for a hand-cut look.
-            VoronoiResult v = Voronoi(aX / 22.0f, aY / 22.0f, seed + 3U, 0.9f);
-            float edgeRing = std::min(rr, 1.0f - rr) * ringW / 60.0f;
-            float edgeRay = std::min(ra, 1.0f - ra) * r * PI / float(rays) / 60.0f;
+            Rgb c = Hex((ray & 1) ? dark[ring] : light[ring]);
+            float edgeRing = std::min(r - r0, r1 - r) / 60.0f;
+            float edgeRay = std::min(ra, 1.0f - ra) * r * PI / float(rays[ring]) / 60.0f;
             float edge = std::min(edgeRing, edgeRay);
-            bool split = (id & 3U) == 0U;
-            if (split) {
-                edge = std::min(edge, v.mEdge * 22.0f / 60.0f);
-                c = c * (0.85f + 0.3f * HashF(v.mId));
+            // The wide bands are split further by hand-cut Voronoi pieces.
+            if (r1 - r0 > 80.0f) {
+                VoronoiResult v = Voronoi(aX / 34.0f, aY / 34.0f, seed + 3U + uint32_t(ring), 0.9f);
+                edge = std::min(edge, v.mEdge * 34.0f / 60.0f);
+                c = c * (0.88f + 0.24f * HashF(v.mId));
             }
-            return Glass(c * (0.9f + 0.2f * HashF(id)), edge, aX, aY, id, 0.045f, 0.012f);
+            // Light comes from behind the centre of the fan.
+            float back = 0.65f + 0.55f * Exp(-r / 420.0f);
+            return Glass(c * (back * (0.92f + 0.16f * HashF(id))), edge, aX, aY, id, 0.05f, 0.012f);
         });
         break;
     }
