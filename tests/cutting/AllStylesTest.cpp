@@ -29,9 +29,9 @@ std::string Describe(const Variant& aV) {
 } // namespace
 
 TEST_F(BoardFixture, AllStylesTileThePicture) {
-    // The game's picture size: the knob shapes are tuned to it.
-    constexpr int W = 600;
-    constexpr int H = 800;
+    // Half the game's picture size: the shapes scale with the cells, and the table stays fast.
+    constexpr int W = 300;
+    constexpr int H = 400;
     const auto picture = MakePicture(W, H);
     const int seeds[] = {4661540, 4663111, 4665635};
     int seedIndex = 0;

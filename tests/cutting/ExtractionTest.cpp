@@ -6,6 +6,7 @@
 #include "platform/Ui.h"
 #include "raster/MemSprite.h"
 
+#include <bit>
 #include <map>
 
 namespace {
@@ -250,4 +251,44 @@ TEST_F(BoardFixture, ShadingChangesFrameZeroButNotItsShape) {
     const eng::Color32 edge = frame0.mBuffer[0 + 5 * frame0.GetSizeX()];
     const eng::Color32 source = board->GetBMP().mBuffer[0 + 5 * 600];
     EXPECT_NE(edge, eng::Color32({source.r, source.g, source.b, 255}));
+}
+
+TEST_F(BoardFixture, PixelsShutInByLinesGoToAPiece) {
+    // Places where the lines of these boards cross or touch so that a pixel, or a pocket of two, has line
+    // pixels on all sides: no fill reaches them, yet each must end up in exactly one piece.
+    const struct {
+        bool slanting;
+        int seed;
+        int x, y;
+    } cases[] = {
+        {false, 4661540, 369, 553},  // a line pixel at a crossing
+        {false, 4661540, 46, 676},
+        {true, 4663111, 40, 731},    // a pocket of two free pixels between two lines
+        {true, 4663111, 40, 732},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        PageGame::mIsSlanting = c.slanting;
+        auto board = MakeBoard(600, 800, 13, 13, WAVE, c.seed);
+        ASSERT_NE(board, nullptr);
+        const MemSprite& bmp = board->GetBMP();
+        const size_t at = static_cast<size_t>(c.x + c.y * 600);
+        const auto shut = [&](int aX, int aY) { return (bmp.mBuffer[static_cast<size_t>(aX + aY * 600)].a & 1) != 0; };
+        ASSERT_TRUE((shut(c.x - 1, c.y) || shut(c.x + 1, c.y)) && (shut(c.x, c.y - 1) || shut(c.x, c.y + 1)));
+        for (int n = 0; n < 169; ++n) {
+            board->CreatePieces(true, mRoot);
+        }
+        EXPECT_EQ(std::popcount(static_cast<unsigned>(bmp.mBuffer[at].a & 0x1E)), 1);
+        int holders = 0;
+        for (const Piece* p = board->GetPieceRoot(); p != nullptr; p = p->mPNext) {
+            const int lx = c.x - (static_cast<int>(p->mPos.x) + 300);
+            const int ly = c.y - (static_cast<int>(p->mPos.y) + 400);
+            const MemSprite& f = *p->GetFrame(0);
+            if (lx >= 0 && ly >= 0 && lx < static_cast<int>(p->mSizeBuff[0].x) && ly < static_cast<int>(p->mSizeBuff[0].y) &&
+                f.mBuffer[static_cast<size_t>(lx + ly * f.GetSizeX())].a == 255) {
+                ++holders;
+            }
+        }
+        EXPECT_EQ(holders, 1);
+    }
 }
