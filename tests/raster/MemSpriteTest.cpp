@@ -22,7 +22,8 @@ protected:
     MemSpriteTest() {
         mEngine.SetLogToStderr(false);
         mEngine.SetScreenSize(768, 1024);  // one pixel per layout unit, world origin at screen (384, 512)
-        mRoot = fs::path(ZK_TEST_TMP) / "raster";
+        // One folder per test: ctest runs the tests of this fixture in parallel processes.
+        mRoot = fs::path(ZK_TEST_TMP) / "raster" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(mRoot);
         fs::create_directories(mRoot / "Pic");
         mEngine.GetResources().SetRoot(mRoot);
