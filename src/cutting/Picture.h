@@ -12,6 +12,7 @@
 #include "cutting/GamePhase.h"
 #include "cutting/I2Vect.h"
 #include "cutting/Style.h"
+#include "platform/Types.h"
 
 #include <array>
 #include <memory>
@@ -140,8 +141,7 @@ private:
     GamePhase mGamePhase = GamePhase::Mixing;
     float mStartMixSfx = 1.0f;
     float mZoom = 1.0f;
-    float mOffsetX = 0.0f;
-    float mOffsetY = 0.0f;
+    eng::Vec2 mOffset{};
     float mCnt = 0.0f;
     bool mLoaded = false;
 
