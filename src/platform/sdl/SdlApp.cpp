@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <system_error>
 
 namespace eng {
@@ -29,9 +30,23 @@ bool IsDirectory(const std::filesystem::path& aPath) {
     return !aPath.empty() && std::filesystem::is_directory(aPath, ec);
 }
 
+PlatformKind CurrentPlatform() {
+    const std::string name = SDL_GetPlatform();
+    if (name == "Android") {
+        return PlatformKind::Android;
+    }
+    if (name == "Emscripten") {
+        return PlatformKind::Web;
+    }
+    return PlatformKind::Desktop;
+}
+
 } // namespace
 
 SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>()) {
+    mEngine->SetPlatformKind(CurrentPlatform());
+    // The game is laid out for portrait screens; phones keep it upright.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     mEngine->GetResources().SetRoot(aOptions.assetRoot.empty() ? DefaultAssetRoot() : aOptions.assetRoot);
     // The preference file is known before the scene loads, so the game's start-up reads the right store.
     // A headless run without a file of its own keeps its preferences in memory, never in the player's store.
