@@ -2,6 +2,8 @@
 // Float colour maths and an RGBA float image (row 0 at the top, as stored in PNG files) with the drawing
 // primitives the generators share: antialiased discs, strokes, glows, and PNG output with dithering.
 
+#include "DetMath.h"
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -12,12 +14,12 @@ namespace art {
 constexpr float PI = 3.14159265358979f;
 constexpr float TAU = 6.28318530717959f;
 
-inline float Sin(float aX) { return float(std::sin(double(aX))); }
-inline float Cos(float aX) { return float(std::cos(double(aX))); }
-inline float Atan2(float aY, float aX) { return float(std::atan2(double(aY), double(aX))); }
+inline float Sin(float aX) { return float(dm::Sin(double(aX))); }
+inline float Cos(float aX) { return float(dm::Cos(double(aX))); }
+inline float Atan2(float aY, float aX) { return float(dm::Atan2(double(aY), double(aX))); }
 inline float Sqrt(float aX) { return float(std::sqrt(double(aX < 0.0f ? 0.0f : aX))); }
-inline float Pow(float aX, float aE) { return float(std::pow(double(aX < 0.0f ? 0.0f : aX), double(aE))); }
-inline float Exp(float aX) { return float(std::exp(double(aX))); }
+inline float Pow(float aX, float aE) { return float(dm::Pow(double(aX < 0.0f ? 0.0f : aX), double(aE))); }
+inline float Exp(float aX) { return float(dm::Exp(double(aX))); }
 inline float Clamp(float aX, float aLo, float aHi) { return aX < aLo ? aLo : (aX > aHi ? aHi : aX); }
 inline float Clamp01(float aX) { return Clamp(aX, 0.0f, 1.0f); }
 inline float Lerp(float aA, float aB, float aT) { return aA + (aB - aA) * aT; }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,18 +21,14 @@ constexpr int PICTURE_COUNT = 50;
 constexpr int THUMB_FACTOR = 4; // 600 x 800 -> 150 x 200
 constexpr unsigned MAX_THREADS = 6;
 
-bool WritePictures(const std::filesystem::path& aDir, const std::vector<int>& aNumbers)
+// Runs the jobs on a few threads; each job reports success.
+bool RunJobs(const std::vector<std::function<bool()>>& aJobs)
 {
     std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
     auto work = [&]() {
-        for (size_t i = next++; i < aNumbers.size(); i = next++) {
-            int n = aNumbers[i];
-            art::Image img = art::PaintPicture(n);
-            std::string base = "pic" + std::to_string(n);
-            if (!img.SavePng(aDir / (base + ".png"), true) ||
-                !img.Downscale(THUMB_FACTOR).SavePng(aDir / (base + "_b.png"), true)) {
-                std::fprintf(stderr, "artgen: cannot write %s\n", base.c_str());
+        for (size_t i = next++; i < aJobs.size(); i = next++) {
+            if (!aJobs[i]()) {
                 ok = false;
             }
         }
@@ -45,6 +42,17 @@ bool WritePictures(const std::filesystem::path& aDir, const std::vector<int>& aN
         t.join();
     }
     return ok;
+}
+
+bool WritePicture(const std::filesystem::path& aDir, int aNumber)
+{
+    art::Image img = art::PaintPicture(aNumber);
+    std::string base = "pic" + std::to_string(aNumber);
+    if (!img.SavePng(aDir / (base + ".png"), true) || !img.Downscale(THUMB_FACTOR).SavePng(aDir / (base + "_b.png"), true)) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", base.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -90,15 +98,18 @@ int main(int aArgc, char** aArgv)
             return 1;
         }
     }
-    bool ok = true;
-    if (sounds) {
-        ok = art::WriteSounds(out / "Sfx") && ok;
-    }
+    // The slowest jobs go first so the threads finish together.
+    std::vector<std::function<bool()>> jobs;
     if (sprites) {
-        ok = art::WriteSprites(out / "Ui") && ok;
+        jobs.push_back([&]() { return art::WriteSprites(out / "Ui"); });
+    }
+    if (sounds) {
+        jobs.push_back([&]() { return art::WriteSounds(out / "Sfx"); });
     }
     if (pictures) {
-        ok = WritePictures(out / "Pic", numbers) && ok;
+        for (int n : numbers) {
+            jobs.push_back([&out, n]() { return WritePicture(out / "Pic", n); });
+        }
     }
-    return ok ? 0 : 1;
+    return RunJobs(jobs) ? 0 : 1;
 }

@@ -290,7 +290,7 @@ void PaintBalloons(Image& aImg)
                     continue;
                 }
                 float su = Clamp(u / std::max(w, 0.01f), -1.0f, 1.0f);
-                float lon = float(std::asin(double(su)));
+                float lon = float(dm::Asin(double(su)));
                 int g = int((lon / PI + 0.5f) * float(gores));
                 const uint32_t* pal = pals[b.pal];
                 Rgb c = Hex(pal[g % 3]);

@@ -17,7 +17,7 @@ namespace {
 template <class F> void Complex(Image& aImg, double aCx, double aCy, double aWidth, double aRot, int aSs, F aF)
 {
     double scale = aWidth / double(aImg.Width());
-    double cr = std::cos(aRot), sr = std::sin(aRot);
+    double cr = dm::Cos(aRot), sr = dm::Sin(aRot);
     for (int y = 0; y < aImg.Height(); ++y) {
         for (int x = 0; x < aImg.Width(); ++x) {
             Rgb sum;
@@ -55,7 +55,7 @@ Escape Iterate(double aZr, double aZi, double aCr, double aCi, int aMax, bool aS
         double m = zr * zr + zi * zi;
         trap = std::min(trap, float(std::sqrt(m)));
         if (m > 1e6) {
-            float mu = float(n) + 1.0f - float(std::log2(std::log(std::sqrt(m))));
+            float mu = float(n) + 1.0f - float(dm::Log2(dm::Log(std::sqrt(m))));
             return {false, mu, trap};
         }
     }
@@ -127,14 +127,14 @@ void PaintFractalsImpl(Image& aImg, int aVariant)
                     break;
                 }
             }
-            float smooth = float(n) - float(std::log2(std::max(1e-30, std::log(step) / std::log(1e-10))));
-            int root = int(std::lround((std::atan2(zi, zr) / (2.0 * 3.14159265358979) + 1.0) * 5.0)) % 5;
+            float smooth = float(n) - float(dm::Log2(std::max(1e-30, dm::Log(step) / dm::Log(1e-10))));
+            int root = int(std::lround((dm::Atan2(zi, zr) / (2.0 * 3.14159265358979) + 1.0) * 5.0)) % 5;
             const uint32_t cols[5] = {0x2a6ad0, 0xd03a6a, 0xe8b020, 0x2aa070, 0x8a3ad0};
             Rgb c = Hex(cols[root]);
             float shade = 0.35f + 0.65f * (0.5f + 0.5f * Cos(smooth * 0.9f));
             // Ripples in the calm basins, following the start point's distance and angle.
-            float r0 = float(std::sqrt(aR * aR + aI * aI)), a0 = float(std::atan2(aI, aR));
-            shade *= 0.8f + 0.2f * Cos(float(std::log(double(r0) + 1e-9)) * 22.0f + a0 * 5.0f);
+            float r0 = float(std::sqrt(aR * aR + aI * aI)), a0 = float(dm::Atan2(aI, aR));
+            shade *= 0.8f + 0.2f * Cos(float(dm::Log(double(r0) + 1e-9)) * 22.0f + a0 * 5.0f);
             return Mix(c * shade, Hex(0xfff4e0), Clamp01((smooth - 9.0f) * 0.05f) * 0.6f);
         });
         break;

@@ -77,7 +77,9 @@ void Flower(Image& aImg, const FlowerDesc& aF)
 
 void Leaf(Image& aImg, float aX, float aY, float aLen, float aAngle, int aLobes, Rgb aCol, Rgb aVein, float aAlpha)
 {
-    float ext = aLen * 1.05f + 2.0f;
+    // The blade reaches aLen / 2 (lobed outlines a little more), the stem 0.72 aLen.
+    float ext = aLen * 0.75f + 2.0f;
+    float reach = aLen * 0.56f + 1.5f;
     int x0 = std::max(0, int(aX - ext)), x1 = std::min(aImg.Width() - 1, int(aX + ext));
     int y0 = std::max(0, int(aY - ext)), y1 = std::min(aImg.Height() - 1, int(aY + ext));
     float ca = Cos(aAngle), sa = Sin(aAngle);
@@ -86,16 +88,17 @@ void Leaf(Image& aImg, float aX, float aY, float aLen, float aAngle, int aLobes,
         for (int x = x0; x <= x1; ++x) {
             float dx = float(x) + 0.5f - aX, dy = float(y) + 0.5f - aY;
             float u = dx * ca + dy * sa, v = -dx * sa + dy * ca; // u along the leaf
+            bool onStem = u < 0.0f && u > -aLen * 0.72f && std::fabs(v) < 1.2f;
+            if (!onStem && dx * dx + dy * dy > reach * reach) {
+                continue;
+            }
             float d, along;
             if (aLobes == 0) {
                 // Pointed ellipse from -aLen/2 to aLen/2 along u.
                 float half = aLen * 0.5f;
                 float t = u / half;
-                if (std::fabs(t) >= 1.0f) {
-                    continue;
-                }
                 float w = half * 0.42f * (1.0f - t * t) * (1.0f + 0.25f * t);
-                d = w - std::fabs(v);
+                d = std::fabs(t) >= 1.0f ? -1.0f : w - std::fabs(v);
                 along = t;
             } else {
                 float r = Sqrt(u * u + v * v);
@@ -108,10 +111,7 @@ void Leaf(Image& aImg, float aX, float aY, float aLen, float aAngle, int aLobes,
                 d = edge - r;
                 along = r / (aLen * 0.5f);
             }
-            float stem = 0.0f;
-            if (u < 0.0f && u > -aLen * 0.72f && std::fabs(v) < 1.2f) {
-                stem = Clamp01(1.2f - std::fabs(v));
-            }
+            float stem = onStem ? Clamp01(1.2f - std::fabs(v)) : 0.0f;
             float cov = std::max(Clamp01(d + 0.5f), stem);
             if (cov <= 0.0f) {
                 continue;

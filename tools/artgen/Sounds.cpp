@@ -4,6 +4,7 @@
 
 #include "Sounds.h"
 
+#include "DetMath.h"
 #include "Noise.h"
 
 #include <algorithm>
@@ -34,11 +35,11 @@ void Mode(Buffer& aB, double aStart, double aFreq, double aAmp, double aTau, dou
     size_t s0 = size_t(aStart * RATE);
     for (size_t i = s0; i < aB.size(); ++i) {
         double t = double(i - s0) / RATE;
-        double env = std::exp(-t / aTau);
+        double env = dm::Exp(-t / aTau);
         if (env < 1e-5) {
             break;
         }
-        aB[i] += aAmp * env * std::sin(2.0 * PI_D * aFreq * t + aPhase);
+        aB[i] += aAmp * env * dm::Sin(2.0 * PI_D * aFreq * t + aPhase);
     }
 }
 
@@ -47,12 +48,12 @@ struct Biquad {
     double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     void SetBandPass(double aF, double aQ)
     {
-        double w = 2.0 * PI_D * aF / RATE, al = std::sin(w) / (2.0 * aQ), a0 = 1.0 + al;
-        b0 = al / a0; b1 = 0.0; b2 = -al / a0; a1 = -2.0 * std::cos(w) / a0; a2 = (1.0 - al) / a0;
+        double w = 2.0 * PI_D * aF / RATE, al = dm::Sin(w) / (2.0 * aQ), a0 = 1.0 + al;
+        b0 = al / a0; b1 = 0.0; b2 = -al / a0; a1 = -2.0 * dm::Cos(w) / a0; a2 = (1.0 - al) / a0;
     }
     void SetLowPass(double aF, double aQ)
     {
-        double w = 2.0 * PI_D * aF / RATE, al = std::sin(w) / (2.0 * aQ), c = std::cos(w), a0 = 1.0 + al;
+        double w = 2.0 * PI_D * aF / RATE, al = dm::Sin(w) / (2.0 * aQ), c = dm::Cos(w), a0 = 1.0 + al;
         b0 = (1.0 - c) / 2.0 / a0; b1 = (1.0 - c) / a0; b2 = b0; a1 = -2.0 * c / a0; a2 = (1.0 - al) / a0;
     }
     double Run(double aX)
@@ -71,7 +72,7 @@ void Transient(Buffer& aB, double aStart, double aFreq, double aQ, double aAmp, 
     size_t s0 = size_t(aStart * RATE);
     for (size_t i = s0; i < aB.size(); ++i) {
         double t = double(i - s0) / RATE;
-        double env = std::exp(-t / aTau);
+        double env = dm::Exp(-t / aTau);
         if (env < 1e-5) {
             break;
         }
@@ -148,7 +149,7 @@ void Normalise(Buffer& aB)
             double a = std::fabs(v);
             if (a > knee) {
                 double r = PEAK_LIMIT - knee;
-                a = knee + r * std::tanh((a - knee) / r);
+                a = knee + r * dm::Tanh((a - knee) / r);
                 v = v < 0.0 ? -a : a;
             }
         }
@@ -271,10 +272,10 @@ Buffer Whoosh()
     Biquad f1, f2;
     for (size_t i = 0; i < b.size(); ++i) {
         double t = double(i) / double(b.size());
-        double fc = 350.0 * std::pow(9.0, std::sin(PI_D * std::pow(t, 0.8)));
+        double fc = 350.0 * dm::Pow(9.0, dm::Sin(PI_D * dm::Pow(t, 0.8)));
         f1.SetBandPass(fc, 1.6);
         f2.SetBandPass(fc * 1.5, 2.5);
-        double env = std::pow(std::sin(PI_D * std::pow(t, 0.7)), 2.0);
+        double env = dm::Pow(dm::Sin(PI_D * dm::Pow(t, 0.7)), 2.0);
         double n = Noise(51U, i);
         b[i] = env * (f1.Run(n) + 0.4 * f2.Run(n));
     }
@@ -287,14 +288,14 @@ void Note(Buffer& aB, double aStart, double aLen, double aFreq, double aAmp)
     size_t s0 = size_t(aStart * RATE), n = size_t(aLen * RATE);
     for (size_t k = 0; k < n && s0 + k < aB.size(); ++k) {
         double t = double(k) / RATE;
-        double att = 1.0 - std::exp(-t / 0.015);
+        double att = 1.0 - dm::Exp(-t / 0.015);
         double rel = std::min(1.0, (aLen - t) / 0.08);
-        double env = att * std::max(0.0, rel) * (0.75 + 0.25 * std::exp(-t / 0.12));
-        double vib = 1.0 + 0.004 * std::sin(2.0 * PI_D * 5.5 * t) * std::min(1.0, t / 0.2);
+        double env = att * std::max(0.0, rel) * (0.75 + 0.25 * dm::Exp(-t / 0.12));
+        double vib = 1.0 + 0.004 * dm::Sin(2.0 * PI_D * 5.5 * t) * std::min(1.0, t / 0.2);
         double s = 0.0;
         for (int h = 1; h <= 8; ++h) {
-            double bright = 1.0 - std::exp(-t / (0.01 * double(h)));
-            s += bright * std::sin(2.0 * PI_D * aFreq * double(h) * vib * t) / (double(h) * 0.9 + 0.1 * double(h * h));
+            double bright = 1.0 - dm::Exp(-t / (0.01 * double(h)));
+            s += bright * dm::Sin(2.0 * PI_D * aFreq * double(h) * vib * t) / (double(h) * 0.9 + 0.1 * double(h * h));
         }
         aB[s0 + k] += aAmp * env * s;
     }
@@ -327,7 +328,7 @@ Buffer Knock()
     lp.SetLowPass(900.0, 0.7);
     for (size_t i = 0; i < b.size(); ++i) {
         double t = double(i) / RATE;
-        b[i] += 2.0 * std::exp(-t / 0.004) * lp.Run(Noise(61U, i));
+        b[i] += 2.0 * dm::Exp(-t / 0.004) * lp.Run(Noise(61U, i));
     }
     return b;
 }
