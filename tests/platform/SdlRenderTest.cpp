@@ -203,7 +203,7 @@ TEST_F(SdlRenderTest, TexturesOutliveTheirBackend) {
 
 TEST_F(SdlRenderTest, LargeTexturedQuadsDrawInFull) {
     // A portrait background picture over the whole 540 x 960 screen, and a small texture blown up to
-    // 3000 px: both beyond what SDL's software triangle rasteriser takes in one piece.
+    // 3000 px: beyond what SDL's software triangle rasteriser takes in one piece.
     eng::HeadlessRun run(540, 960, ZK_ASSET_DIR);
     auto add = [&](float aSize, float aHeight, std::shared_ptr<eng::Texture> aTexture) {
         eng::Node* n = run.GetScene().CreateNode("Big");
@@ -222,6 +222,14 @@ TEST_F(SdlRenderTest, LargeTexturedQuadsDrawInFull) {
     EXPECT_TRUE(Near(at(534, 470), GREEN, 0));
     EXPECT_TRUE(Near(at(5, 954), RED, 0));
     EXPECT_TRUE(Near(at(270, 490), RED, 0));
+
+    background->SetLocalRotation(10.0f);
+    run.Step();
+    frame = run.Capture();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(Near(at(270, 300), GREEN, 0));
+    EXPECT_TRUE(Near(at(270, 700), RED, 0));
+    EXPECT_TRUE(Near(at(0, 0), BLACK, 0));  // the turned picture leaves the corners
 
     background->SetActive(false);
     add(4270.0f, 4270.0f, SolidTexture(100, 100, BLUE, BLUE));
