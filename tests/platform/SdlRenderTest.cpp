@@ -186,6 +186,36 @@ TEST_F(SdlRenderTest, SpriteRectanglesShowOnlyTheirPart) {
     }
 }
 
+// Takes a picture of the screen at the end of the frame, as the screen fader does.
+class FrameGrabber : public eng::Component {
+public:
+    std::shared_ptr<eng::Texture> shot;
+    void Grab() {
+        StartEndOfFrame([this] {
+            shot = GetEngine().GetBackend()->CaptureFrame();
+            return false;
+        });
+    }
+};
+
+TEST_F(SdlRenderTest, EndOfFrameCaptureShowsTheFrameJustDrawn) {
+    auto* image = AddImage("Picture", 0, 0, 200, 200, SolidTexture(4, 4, WHITE, WHITE));
+    image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    auto* grabber = image->GetNode()->AddComponent<FrameGrabber>();
+    mRun.Step();
+    for (const eng::Color32 want : {RED, BLUE}) {
+        image->color = want == RED ? eng::Color{1.0f, 0.0f, 0.0f, 1.0f} : eng::Color{0.0f, 0.0f, 1.0f, 1.0f};
+        grabber->Grab();
+        mRun.Step();
+        ASSERT_NE(grabber->shot, nullptr);
+        EXPECT_EQ(grabber->shot->GetFormat(), eng::TextureFormat::RGB24);
+        EXPECT_EQ(grabber->shot->GetWidth(), SIZE);
+        const eng::Color32 centre = grabber->shot->GetPixels()[static_cast<size_t>(192 * SIZE + 192)];
+        EXPECT_TRUE(Near(centre, want, 0));
+        EXPECT_TRUE(Near(grabber->shot->GetPixels()[0], BLACK, 0));
+    }
+}
+
 TEST_F(SdlRenderTest, TexturesOutliveTheirBackend) {
     // A texture drawn by one backend and kept after it is gone is drawn again by the next one.
     auto texture = SolidTexture(8, 8, GREEN, GREEN);
