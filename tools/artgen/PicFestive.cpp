@@ -19,7 +19,7 @@ void Burst(Image& aImg, float aX, float aY, float aR, Rgb aA, Rgb aB, BurstKind 
     int count = aKind == BurstKind::Palm ? 14 : (aKind == BurstKind::Ring ? 70 : 130);
     float gravity = aKind == BurstKind::Willow ? 0.9f : (aKind == BurstKind::Peony ? 0.15f : 0.3f);
     int steps = aKind == BurstKind::Willow ? 60 : 34;
-    aImg.Glow(aX, aY, aR * 0.9f, Mix(aA, aB, 0.5f) * 0.25f);
+    aImg.Glow(aX, aY, aR * 0.9f, Mix(aA, aB, 0.5f) * (aKind == BurstKind::Ring ? 0.1f : 0.25f));
     for (int i = 0; i < count; ++i) {
         float a = rng.F(0.0f, TAU);
         float sp = aKind == BurstKind::Ring ? 1.0f : (aKind == BurstKind::Palm ? rng.F(0.85f, 1.0f) : Sqrt(rng.F(0.3f, 1.0f)));
@@ -40,8 +40,11 @@ void Burst(Image& aImg, float aX, float aY, float aR, Rgb aA, Rgb aB, BurstKind 
             float fade = Pow(t, 0.8f) * (aKind == BurstKind::Willow ? 1.0f - 0.6f * t : 1.0f);
             float w = aKind == BurstKind::Palm ? 3.0f : 1.4f;
             Rgb c = aKind == BurstKind::Willow ? Mix(Hex(0xfff0b0), aA, t) : col;
-            aImg.Glow(nx, ny, w * 2.2f + 1.0f, c * (0.18f * fade));
-            aImg.Line(px, py, nx, ny, w * 0.7f, Mix(c, Rgb{1.0f, 1.0f, 1.0f}, 0.3f), 0.35f * fade);
+            // A ring shell shows only the outer part of its trails, so it reads as a ring.
+            if (aKind != BurstKind::Ring || t > 0.6f) {
+                aImg.Glow(nx, ny, w * 2.2f + 1.0f, c * (0.18f * fade));
+                aImg.Line(px, py, nx, ny, w * 0.7f, Mix(c, Rgb{1.0f, 1.0f, 1.0f}, 0.3f), 0.35f * fade);
+            }
             px = nx;
             py = ny;
         }
@@ -204,18 +207,19 @@ void PaintFireworks(Image& aImg, int aVariant)
         }, [&](float aX, float aY, float) {
             float win = (Fract(aX / 23.0f) < 0.15f && Fract(aY / 31.0f) < 0.3f && aY < hz - 70.0f) ? 1.0f : 0.0f;
             return Mix(Hex(0x05050c), Hex(0xffc060), win * (HashF(Hash2(int(aX / 23.0f), int(aY / 31.0f), seed)) < 0.5f ? 1.0f : 0.0f));
-        });
-        FillBelow(aImg, [&](float aX) { return hz + 10.0f * Fbm(aX / 50.0f, 0.0f, 3, seed + 1U); },
-                  [&](float aX, float aY, float aD) { return Mix(Hex(0x080a14), Hex(0x1a1424), 0.5f + 0.5f * Fbm(aX / 40.0f, aY / 20.0f, 4, seed + 2U)) * (1.0f - Clamp01(aD / 300.0f) * 0.5f); });
+        }, horizon);
+        // The castle stands by a lake that mirrors the show.
+        Reflect(aImg, horizon, 2.0f, Hex(0x060a18), 0.3f, seed + 4U, 0.7f);
         // Crowd silhouettes watching, rimmed by the light of the shells.
-        for (float x = 0.0f; x < 600.0f; x += rng.F(9.0f, 16.0f)) {
-            float y = 800.0f - rng.F(0.0f, 20.0f);
-            float s = rng.F(0.9f, 1.2f);
-            Rgb rim = Mix(Hex(0xffb040), Hex(0x60c0ff), rng.F()) * 0.5f;
-            aImg.Disc(x, y - 48.0f * s, 8.0f * s + 1.2f, rim);
-            aImg.Line(x, y - 38.0f * s, x, y + 10.0f, 18.0f * s + 2.0f, rim * 0.7f);
-            aImg.Disc(x + 0.8f, y - 47.0f * s, 8.0f * s, Hex(0x020205));
-            aImg.Line(x + 1.0f, y - 37.0f * s, x + 1.0f, y + 10.0f, 18.0f * s, Hex(0x050408));
+        for (float x = rng.F(0.0f, 10.0f); x < 610.0f; x += rng.F(16.0f, 26.0f)) {
+            float y = 805.0f - rng.F(0.0f, 25.0f);
+            float s = rng.F(0.85f, 1.2f);
+            Rgb rim = Mix(Hex(0xffb040), Hex(0x60c0ff), rng.F()) * 0.45f;
+            aImg.Disc(x, y - 44.0f * s, 8.5f * s + 1.2f, rim);
+            aImg.Disc(x, y - 14.0f * s, 15.0f * s + 1.2f, rim * 0.7f);
+            aImg.Disc(x + 0.8f, y - 43.0f * s, 8.5f * s, Hex(0x020205));
+            aImg.Disc(x + 1.0f, y - 13.0f * s, 15.0f * s, Hex(0x050408));
+            aImg.Line(x + 1.0f, y - 10.0f * s, x + 1.0f, y + 30.0f, 30.0f * s, Hex(0x050408));
         }
         // Light of the bursts on the hillside and the crowd.
         Filter(aImg, [&](float aX, float aY, Rgb aC) {
