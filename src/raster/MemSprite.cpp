@@ -496,12 +496,18 @@ void MemSprite::Shade(int aType) {
                 // Two pixels per 64-bit word; ALPHA2 selects their alpha bytes.
                 const eng::Color32* const q = row + x;
                 uint64_t any = 0;
-                uint64_t all = ALPHA2;
                 for (int i = 0; i < SPAN; i += 2) {
                     any |= Pair(q + i);
-                    all &= Pair(q + i - 1) & Pair(q + i + 1) & Pair(q + i - sizeX) & Pair(q + i + sizeX);
                 }
-                if ((any & ALPHA2) == 0 || (all & ALPHA2) == ALPHA2) {
+                bool skip = (any & ALPHA2) == 0;
+                if (!skip) {
+                    uint64_t all = ALPHA2;
+                    for (int i = 0; i < SPAN; i += 2) {
+                        all &= Pair(q + i - 1) & Pair(q + i + 1) & Pair(q + i - sizeX) & Pair(q + i + sizeX);
+                    }
+                    skip = (all & ALPHA2) == ALPHA2;
+                }
+                if (skip) {
                     x += SPAN - 1;
                     continue;
                 }
