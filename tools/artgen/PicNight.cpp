@@ -111,6 +111,28 @@ void PaintNightSkies(Image& aImg, int aVariant)
                 });
             }
         }
+        // An owl on a bare branch in the foreground, its outline caught by the moonlight.
+        Rgb night = Hex(0x020408), rimCol = Hex(0x8aa8e0);
+        for (int pass = 0; pass < 2; ++pass) {
+            float g = pass == 0 ? 1.6f : 0.0f;
+            Rgb c = pass == 0 ? rimCol * 0.5f : night;
+            float o = pass == 0 ? -0.8f : 0.0f;
+            aImg.Line(-10.0f, 640.0f, 300.0f + o, 605.0f + o, 14.0f + g * 2.0f, c);
+            aImg.Line(180.0f, 618.0f, 250.0f + o, 560.0f + o, 5.0f + g * 2.0f, c);
+            aImg.Line(250.0f, 560.0f, 268.0f + o, 548.0f + o, 3.0f + g * 2.0f, c);
+            aImg.Line(300.0f, 605.0f, 345.0f + o, 590.0f + o, 5.0f + g * 2.0f, c);
+            aImg.Disc(112.0f + o, 600.0f + o, 23.0f + g, c);   // body
+            aImg.Disc(112.0f + o, 566.0f + o, 16.0f + g, c);   // head
+            aImg.Line(102.0f + o, 557.0f + o, 99.0f + o, 549.0f + o, 6.0f + g, c); // ear tufts
+            aImg.Line(122.0f + o, 557.0f + o, 125.0f + o, 549.0f + o, 6.0f + g, c);
+            aImg.Line(108.0f + o, 615.0f, 114.0f + o, 640.0f, 10.0f + g, c); // tail
+        }
+        aImg.Disc(106.0f, 565.0f, 3.2f, Hex(0xffd040));
+        aImg.Disc(118.0f, 565.0f, 3.2f, Hex(0xffd040));
+        aImg.Disc(106.0f, 565.0f, 1.3f, night);
+        aImg.Disc(118.0f, 565.0f, 1.3f, night);
+        aImg.Line(112.0f, 569.0f, 112.0f, 574.0f, 2.2f, Hex(0x6a5a40)); // beak
+        aImg.Line(96.0f, 590.0f, 104.0f, 615.0f, 1.2f, rimCol * 0.25f);  // wing edge
         break;
     }
     case 2: { // star trails over dunes with a lone tree
