@@ -45,6 +45,15 @@ void PaintRidge(Image& aImg, const RidgeLayer& aL, uint32_t aSeed, float aSunX, 
         float lit = Lerp(crest, face, SmoothStep(0.0f, 28.0f, aD));
         Rgb c = Mix(aL.mCol, aL.mLit, lit);
         c = c * (0.9f + 0.15f * Fbm(aX / 8.0f, aY / 8.0f, 3, aSeed + 3U));
+        if (aHills) {
+            // Wooded hills against the low sun: canopy texture, and crests glowing where the light
+            // shines through the trees.
+            static const Rgb greys[3] = {Rgb{0.8f, 0.8f, 0.8f}, Rgb{1.0f, 1.0f, 1.0f}, Rgb{1.15f, 1.15f, 1.15f}};
+            float canopy = Luma(CrownColour(aX, aY, 5.0f + 4.0f * (1.0f - aL.mFog), greys, 3, aSeed + 11U));
+            float near = 1.0f - aL.mFog / 0.75f;
+            c = aL.mCol * ((1.0f + (canopy - 0.95f) * (0.3f + 0.9f * near)) * (0.9f + 0.2f * n));
+            c += aL.mLit * (0.55f * Exp(-aD / 7.0f));
+        }
         if (aL.mSnow > 0.0f) {
             float height = 1.0f - Clamp01((aY - minTop) / (aL.mAmp * 1.3f + 1.0f));
             float snowLine = aL.mSnow * (0.55f + 0.45f * n) * (0.6f + 0.7f * gully);
@@ -115,9 +124,9 @@ void PaintMountains(Image& aImg, int aVariant)
         hills = true;
         for (int i = 0; i < 7; ++i) {
             float f = float(i) / 6.0f;
-            layers.push_back({370.0f + 62.0f * float(i), 60.0f + 25.0f * f, 1.0f / (240.0f - 90.0f * f),
+            layers.push_back({380.0f + 62.0f * float(i), 70.0f + 70.0f * f, 1.0f / (260.0f - 110.0f * f),
                               Mix(Hex(0xc98a90), Hex(0x0f2624), Pow(f, 0.7f)), Mix(Hex(0xf0b8a0), Hex(0x3a5a3a), f),
-                              0.75f * (1.0f - f), 0.0f, 0.85f});
+                              0.75f * (1.0f - f), 0.0f, 0.85f - 0.5f * f});
         }
         break;
     }
