@@ -150,7 +150,8 @@ TEST_F(BoardFixture, LineEndsAndPointCounts) {
         STYLE style;
         int perSegment;  // points per segment; the line has perSegment * c + extra
         int extra;
-    } cases[] = {{ZIGZAG, 5, 1}, {WAVE, 16, 1}, {BABY, 30, 1}, {CLASSIC, 30, 1}, {S, 24, 0}, {HOOK, 24, 0}};
+    } cases[] = {{ZIGZAG, 5, 1}, {WAVE, 16, 1}, {BABY, 30, 1}, {CLASSIC, 30, 1}, {S, 24, 0}, {HOOK, 24, 0},
+                 {CURVE, 0, 121}, {JIGSAW, -1, 0}};  // -1: the count depends on the teeth left out
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
         LineLog log;
@@ -163,25 +164,32 @@ TEST_F(BoardFixture, LineEndsAndPointCounts) {
             const int i = static_cast<int>(vertical ? n + 1 : n - 2);
             const int segments = vertical ? 5 : 4;
             const std::vector<int>& line = log.mFirst[n];
-            ASSERT_EQ(line.size(), static_cast<size_t>(2 * (c.perSegment * segments + c.extra)));
+            if (c.perSegment >= 0) {
+                ASSERT_EQ(line.size(), static_cast<size_t>(2 * (c.perSegment * segments + c.extra)));
+            }
+            const bool exactEnd = c.style != WAVE && c.style != CURVE;  // a CURVE line starts and ends on its wave
             const int nominal = vertical ? (i * board->GetSX()) >> 8 : (i * board->GetSY()) >> 8;
             const int startAcross = nominal + sl[static_cast<size_t>(vertical ? 2 * i : 2 * 4 + 2 * i)];
             const int endAcross = nominal + sl[static_cast<size_t>(vertical ? 2 * i + 1 : 2 * 4 + 2 * i + 1)];
             const size_t last = line.size() - 2;
             if (vertical) {
-                EXPECT_EQ(line[0], startAcross);
+                if (c.style != CURVE) {
+                    EXPECT_EQ(line[0], startAcross);
+                }
                 EXPECT_EQ(line[1], 0);
                 EXPECT_EQ(line[last + 1], 799);
-                if (c.style != WAVE) {
+                if (exactEnd) {
                     EXPECT_EQ(line[last], endAcross);
                 }
             } else {
                 EXPECT_EQ(line[0], 0);
-                EXPECT_EQ(line[1], startAcross);
+                if (c.style != CURVE) {
+                    EXPECT_EQ(line[1], startAcross);
+                }
                 EXPECT_EQ(line[last], 599);
-                if (c.style != WAVE) {
+                if (exactEnd) {
                     EXPECT_EQ(line[last + 1], endAcross);
-                } else {
+                } else if (c.style == WAVE) {
                     EXPECT_LE(std::abs(line[last + 1] - endAcross), 1);
                 }
             }
