@@ -67,11 +67,12 @@ public:
 
     // 4-connected flood fill from (aX, aY): pixels whose alpha has no aMask_b bit are filled with aMask_f;
     // untaken line pixels (alpha exactly 1) touching the region are claimed. Sets the bounding box of the
-    // filled pixels. A start outside the buffer does nothing.
+    // filled pixels. A start outside the buffer, a fill mask of 0 or a buffer over 32768 pixels on a side
+    // fills nothing and leaves an empty box (minimum above maximum).
     void Fill(int aX, int aY, uint8_t aMask_b, uint8_t aMask_f);
 
     // Masked copy into the whole buffer from aSou at (aPosx, aPosy): pixels whose alpha matches aMask
-    // arrive opaque, all others transparent black.
+    // arrive opaque, all others transparent black. Source pixels outside aSou count as unmatched.
     void Fill(const MemSprite& aSou, int aPosx, int aPosy, int aMask);
     // The same into the lower-left aTSizeX x aTSizeY pixels; the rest becomes transparent black.
     void Fill(const MemSprite& aSou, int aPosx, int aPosy, int aMask, int aTSizeX, int aTSizeY);
