@@ -7,6 +7,7 @@
 #include "raster/MemSprite.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -106,7 +107,9 @@ void Picture::FindOrphans() {
     // first pixel in row order, whose left and lower sides are therefore closed; the search gives up on
     // meeting an earlier pixel or on growing past POCKET_MAX.
     constexpr int POCKET_MAX = 32;
-    std::vector<int> pocket;
+    std::array<int, POCKET_MAX> pocket{};
+    std::array<int, POCKET_MAX> pocketX{};
+    std::array<int, POCKET_MAX> pocketY{};
     std::vector<int> pockets;
     for (int y = 0; y <= lastY; ++y) {
         const eng::Color32* row = px + y * w;
@@ -128,11 +131,15 @@ void Picture::FindOrphans() {
                 }
                 continue;
             }
-            pocket.assign(1, i);
+            // Breadth-first over the free pixels from i, kept in a small fixed list.
+            int count = 1;
+            pocketX[0] = x;
+            pocketY[0] = y;
+            pocket[0] = i;
             bool enclosed = true;
-            for (size_t n = 0; n < pocket.size() && enclosed; ++n) {
-                const int qx = pocket[n] % w;
-                const int qy = pocket[n] / w;
+            for (int n = 0; n < count && enclosed; ++n) {
+                const int qx = pocketX[n];
+                const int qy = pocketY[n];
                 const int next[4][2] = {{qx - 1, qy}, {qx, qy - 1}, {qx + 1, qy}, {qx, qy + 1}};
                 for (const auto& q : next) {
                     if (closed(q[0], q[1])) {
@@ -143,20 +150,27 @@ void Picture::FindOrphans() {
                         enclosed = false;
                         break;
                     }
-                    if (std::find(pocket.begin(), pocket.end(), j) == pocket.end()) {
-                        if (static_cast<int>(pocket.size()) == POCKET_MAX) {
+                    if (std::find(pocket.begin(), pocket.begin() + count, j) == pocket.begin() + count) {
+                        if (count == POCKET_MAX) {
                             enclosed = false;
                             break;
                         }
-                        pocket.push_back(j);
+                        pocket[static_cast<size_t>(count)] = j;
+                        pocketX[static_cast<size_t>(count)] = q[0];
+                        pocketY[static_cast<size_t>(count)] = q[1];
+                        ++count;
                     }
                 }
             }
-            const bool holdsCentre = enclosed && std::any_of(pocket.begin(), pocket.end(), [&](int aPixel) {
+            if (!enclosed) {
+                continue;
+            }
+            const auto found = pocket.begin() + count;
+            const bool holdsCentre = std::any_of(pocket.begin(), found, [&](int aPixel) {
                 return std::find(centres.begin(), centres.end(), aPixel) != centres.end();
             });
-            if (enclosed && !holdsCentre) {
-                pockets.insert(pockets.end(), pocket.begin(), pocket.end());
+            if (!holdsCentre) {
+                pockets.insert(pockets.end(), pocket.begin(), found);
             }
         }
     }
