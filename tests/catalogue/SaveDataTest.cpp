@@ -1,3 +1,4 @@
+#include "TestDir.h"
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "platform/Prefs.h"
@@ -101,7 +102,7 @@ TEST_F(SaveDataTest, SaveThenLoadGivesBackEveryValueThroughTheFile) {
     const auto expected = std::tuple(SaveData::mPuzzleId, SaveData::mPuzzleFlag, SaveData::mPuzzleTime,
                                      SaveData::mShopFlag, *SaveData::mSavedGameBuffer);
 
-    const std::filesystem::path dir = std::filesystem::path(ZK_TEST_TMP) / "savedata";
+    const std::filesystem::path dir = TestScratchDir("savedata");
     std::filesystem::create_directories(dir);
     std::filesystem::remove(dir / "prefs");
     mStore.SetFile(dir / "prefs");

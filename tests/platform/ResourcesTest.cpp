@@ -1,3 +1,4 @@
+#include "TestDir.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 
@@ -15,7 +16,7 @@ class ResourcesTest : public ::testing::Test {
 protected:
     ResourcesTest() {
         mEngine.SetLogToStderr(false);
-        mRoot = fs::path(ZK_TEST_TMP) / "resources";
+        mRoot = TestScratchDir("resources");
         fs::remove_all(mRoot);
         fs::create_directories(mRoot / "Pic");
         mEngine.GetResources().SetRoot(mRoot);

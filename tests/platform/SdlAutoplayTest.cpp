@@ -1,5 +1,6 @@
 // Autoplay scripts: parsing, errors with their line numbers, and input reaching the game in the right place.
 
+#include "TestDir.h"
 #include "platform/sdl/AutoplayScript.h"
 #include "platform/sdl/HeadlessRun.h"
 
@@ -88,7 +89,7 @@ TEST(SdlAutoplayTest, InputUsesTopLeftPixelsAndShotsAreWritten) {
     pad->AddComponent<eng::Image>()->color = {0.2f, 0.4f, 0.6f, 1.0f};
     auto* recorder = pad->AddComponent<Recorder>();
 
-    const std::filesystem::path shot = std::filesystem::path(ZK_TEST_TMP) / "autoplay" / "shot.png";
+    const std::filesystem::path shot = TestScratchDir("autoplay") / "shot.png";
     std::filesystem::remove(shot);
     const auto script = eng::AutoplayScript::Parse("tap 10 20\ndrag 100 900 300 700 4\nshot " + shot.string());
     ASSERT_EQ(script.error, "");

@@ -1,5 +1,6 @@
 // Headless frames through the real SDL renderer, read back and checked at chosen points.
 
+#include "TestDir.h"
 #include "platform/sdl/HeadlessRun.h"
 
 #include "platform/Ui.h"
@@ -104,7 +105,7 @@ TEST_F(SdlRenderTest, SmallSceneHasTheExpectedColours) {
     veil->color = {0.0f, 1.0f, 0.0f, 0.5f};
     Frame();
     // Kept for whoever wants to look at the frame.
-    mRun.WriteShot(std::filesystem::path(ZK_TEST_TMP) / "sdl_render" / "scene.png");
+    mRun.WriteShot(TestScratchDir("sdl_render") / "scene.png");
 
     EXPECT_TRUE(Near(At(PX(-200), PY(250)), GREEN, 0));
     EXPECT_TRUE(Near(At(PX(-250), PY(230)), GREEN, 0));

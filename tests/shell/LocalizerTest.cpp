@@ -1,3 +1,4 @@
+#include "TestDir.h"
 #include "shell/Localizer.h"
 #include "platform/Engine.h"
 
@@ -49,7 +50,7 @@ class LocalizerLoad : public ::testing::Test {
 protected:
     void SetUp() override {
         mEngine.SetLogToStderr(false);
-        mRoot = std::filesystem::path(ZK_TEST_TMP) / "localizer";
+        mRoot = TestScratchDir("localizer");
         std::filesystem::remove_all(mRoot);
         std::filesystem::create_directories(mRoot / "Localization");
         mEngine.GetResources().SetRoot(mRoot);

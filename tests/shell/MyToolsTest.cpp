@@ -1,3 +1,4 @@
+#include "TestDir.h"
 #include "shell/MyTools.h"
 
 #include "platform/Engine.h"
@@ -124,7 +125,7 @@ TEST_F(MyToolsTest, TemplateCopyIsPlacedButKeepsItsOwnTree) {
 }
 
 TEST_F(MyToolsTest, AddChildPrefabLoadsByResourcePathAndMakesNothingWhenMissing) {
-    const std::filesystem::path root = std::filesystem::path(ZK_TEST_TMP) / "mytools_assets";
+    const std::filesystem::path root = TestScratchDir("mytools_assets");
     std::filesystem::create_directories(root / "Prefabs");
     std::ofstream(root / "Prefabs" / "Thing.json") << R"({"name": "Thing", "children": [{"name": "Part"}]})";
     mEngine.GetResources().SetRoot(root);

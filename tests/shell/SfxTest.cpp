@@ -1,3 +1,4 @@
+#include "TestDir.h"
 #include "shell/Sfx.h"
 #include "catalogue/SaveData.h"
 #include "platform/Engine.h"
@@ -40,7 +41,7 @@ class SfxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mEngine.SetLogToStderr(false);
-        const std::filesystem::path root = std::filesystem::path(ZK_TEST_TMP) / "sfx";
+        const std::filesystem::path root = TestScratchDir("sfx");
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "Sfx");
         // Every clip but "Sfx/knock".

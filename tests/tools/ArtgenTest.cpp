@@ -2,6 +2,7 @@
 // game loads exists with the expected format, pictures have detail in every piece of the finest cut, and
 // a fresh run of artgen reproduces the files byte for byte.
 
+#include "TestDir.h"
 #include "platform/Audio.h"
 #include "platform/Resources.h"
 
@@ -236,7 +237,7 @@ TEST(Artgen, OutputIsReproducible)
 {
     std::filesystem::path exe = AssetDir().parent_path() / "bin" / "artgen";
     ASSERT_TRUE(std::filesystem::exists(exe));
-    std::filesystem::path out = std::filesystem::path(ZK_TEST_TMP) / "artgen";
+    std::filesystem::path out = TestScratchDir("artgen");
     std::filesystem::remove_all(out);
     std::string cmd = "\"" + exe.string() + "\" \"" + out.string() + "\" --pic 7 --pic 26 > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

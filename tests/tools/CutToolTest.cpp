@@ -1,6 +1,7 @@
 // The cut inspector: bad input exits with status 2 and says why; a good run writes the report with the
 // format's keys in order, and the pictures asked for.
 
+#include "TestDir.h"
 #include "cutting/CutInspector.h"
 #include "platform/Resources.h"
 
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path TmpDir() {
-    const fs::path dir = fs::path(ZK_TEST_TMP) / "cut_tool";
+    const fs::path dir = TestScratchDir("cut_tool");
     fs::create_directories(dir);
     return dir;
 }

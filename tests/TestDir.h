@@ -1,0 +1,19 @@
+#pragma once
+// A scratch folder of the running test's own: ctest runs tests in parallel processes, so a folder shared
+// by two tests of a fixture would be cleared by one while the other reads it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+inline std::filesystem::path TestScratchDir(const std::string& aTag) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "global";
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    return std::filesystem::path(ZK_TEST_TMP) / aTag / name;
+}
