@@ -1,6 +1,7 @@
 #include "catalogue/PuzzleLoader.h"
 
 #include "catalogue/SaveData.h"
+#include "catalogue/TextTools.h"
 #include "platform/Engine.h"
 
 #include <cstdint>
@@ -21,19 +22,7 @@ void Log(const std::string& aLine) {
     }
 }
 
-bool IsSpace(char aChar) {
-    return aChar == ' ' || aChar == '\t' || aChar == '\r' || aChar == '\n' || aChar == '\v' || aChar == '\f';
-}
-
-std::string_view Trim(std::string_view aText) {
-    while (!aText.empty() && IsSpace(aText.front())) {
-        aText.remove_prefix(1);
-    }
-    while (!aText.empty() && IsSpace(aText.back())) {
-        aText.remove_suffix(1);
-    }
-    return aText;
-}
+using text::Trim;
 
 // Splits at every aSeparator, keeping empty parts.
 std::vector<std::string_view> Split(std::string_view aText, char aSeparator) {

@@ -1,6 +1,7 @@
 #include "shell/Localizer.h"
 
 #include "catalogue/SaveData.h"
+#include "catalogue/TextTools.h"
 #include "platform/Engine.h"
 
 #include <optional>
@@ -11,19 +12,7 @@ std::unordered_map<int32_t, std::string> Localizer::mTable;
 
 namespace {
 
-bool IsSpace(char aChar) {
-    return aChar == ' ' || aChar == '\t' || aChar == '\r' || aChar == '\n' || aChar == '\v' || aChar == '\f';
-}
-
-std::string_view Trim(std::string_view aText) {
-    while (!aText.empty() && IsSpace(aText.front())) {
-        aText.remove_prefix(1);
-    }
-    while (!aText.empty() && IsSpace(aText.back())) {
-        aText.remove_suffix(1);
-    }
-    return aText;
-}
+using text::Trim;
 
 } // namespace
 
