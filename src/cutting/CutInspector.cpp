@@ -339,9 +339,14 @@ int Run(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream&
                                                      asked, static_cast<STYLE>(*opt.style), opt.seed.has_value(),
                                                      &recorder);
     if (board == nullptr) {
-        aErr << "jigsaw-cut: the picture (" << image->GetWidth() << " x " << image->GetHeight()
-             << ") is too small for " << asked << " x " << asked << " cells of at least " << Picture::MIN_CELL
-             << " pixels\n";
+        constexpr int MAX_SIDE = 32768;  // the largest side the pieces' flood fill works on
+        aErr << "jigsaw-cut: the picture (" << image->GetWidth() << " x " << image->GetHeight() << ") ";
+        if (image->GetWidth() > MAX_SIDE || image->GetHeight() > MAX_SIDE) {
+            aErr << "is too large: at most " << MAX_SIDE << " pixels a side can be cut\n";
+        } else {
+            aErr << "is too small for " << asked << " x " << asked << " cells of at least " << Picture::MIN_CELL
+                 << " pixels\n";
+        }
         root->Destroy();
         return EXIT_USAGE;
     }

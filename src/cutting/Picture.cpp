@@ -9,6 +9,13 @@
 #include <algorithm>
 #include <cassert>
 
+namespace {
+
+// Largest side of a buffer MemSprite::Fill works on.
+constexpr int MAX_FILL_SIDE = 32768;
+
+} // namespace
+
 std::unique_ptr<Picture> Picture::Create(const std::string& pname, int x, int y, int dx, int dy, STYLE type,
                                          bool aLoaded, CutObserver* aObserver) {
     eng::Engine* engine = eng::Engine::Current();
@@ -21,6 +28,11 @@ std::unique_ptr<Picture> Picture::Create(const std::string& pname, int x, int y,
 std::unique_ptr<Picture> Picture::Create(const std::shared_ptr<eng::Texture>& aImage, int x, int y, int dx,
                                          int dy, STYLE type, bool aLoaded, CutObserver* aObserver) {
     if (aImage == nullptr) {
+        return nullptr;
+    }
+    // The flood fill that cuts out the pieces works on buffers of at most MAX_FILL_SIDE pixels a side;
+    // on a larger picture every piece would come out empty.
+    if (aImage->GetWidth() > MAX_FILL_SIDE || aImage->GetHeight() > MAX_FILL_SIDE) {
         return nullptr;
     }
     int resX = 0;

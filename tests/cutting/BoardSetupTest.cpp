@@ -60,6 +60,9 @@ TEST(PictureGrid, SquarePictureKeepsGridAndTooFineGridsAreRefused) {
 
 TEST_F(BoardFixture, TooSmallOrMissingPictureBuildsNoBoard) {
     EXPECT_EQ(Picture::Create(MakePicture(20, 20), -300, -400, 3, 3, LINE, false), nullptr);
+    // Beyond the largest side the flood fill works on, every piece would be empty.
+    EXPECT_EQ(Picture::Create(MakePicture(32769, 24), -300, -400, 3, 3, LINE, false), nullptr);
+    EXPECT_EQ(Picture::Create(MakePicture(24, 32769), -300, -400, 3, 3, LINE, false), nullptr);
     EXPECT_EQ(Picture::Create(std::shared_ptr<eng::Texture>(), -300, -400, 3, 3, LINE, false), nullptr);
     EXPECT_EQ(Picture::Create("Pic/no_such_picture", -300, -400, 3, 3, LINE, false), nullptr);
     EXPECT_EQ(Picture::mPicture, nullptr);

@@ -3,13 +3,19 @@
 
 #include "TestDir.h"
 #include "cutting/CutInspector.h"
+#include "cutting/CutObserver.h"
+#include "cutting/Picture.h"
+#include "pages/PageGame.h"
+#include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "raster/MemSprite.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -52,6 +58,8 @@ Result RunTool(const std::vector<std::string>& aArgs) {
 TEST(CutTool, BadInputExitsWithStatusTwoAndAMessage) {
     const std::string good = WritePicture("good.png", 60, 80).string();
     const std::string tiny = WritePicture("tiny.png", 20, 20).string();
+    // Wider than the flood fill of the pieces works on: every piece would come out empty.
+    const std::string wide = WritePicture("wide.png", 32769, 24).string();
     const fs::path junk = TmpDir() / "junk.png";
     std::ofstream(junk) << "not a picture";
     const struct {
@@ -68,6 +76,7 @@ TEST(CutTool, BadInputExitsWithStatusTwoAndAMessage) {
         {{"--picture", good, "--style", "1", "--level"}, "needs a value"},
         {{"--style", "1", "--level", "0"}, "--picture is required"},
         {{"--picture", tiny, "--style", "1", "--level", "0"}, "too small"},
+        {{"--picture", wide, "--style", "0", "--level", "0"}, "too large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -129,4 +138,108 @@ TEST(CutTool, ReportHasTheFormatsKeysInOrder) {
 TEST(CutTool, FnvOfKnownBytes) {
     EXPECT_EQ(CutInspector::Hex16(CutInspector::Fnv1a("", 0)), "cbf29ce484222325");
     EXPECT_EQ(CutInspector::Hex16(CutInspector::Fnv1a("a", 1)), "af63dc4c8601ec8c");
+}
+
+namespace {
+
+class LineLog : public CutObserver {
+public:
+    void OnCutLine(bool aSecondPass, std::span<const int> aPoints) override {
+        if (!aSecondPass) {
+            mFirst.emplace_back(aPoints.begin(), aPoints.end());
+        }
+    }
+    std::vector<std::vector<int>> mFirst;
+};
+
+std::string AlphaFnv(const MemSprite& aSprite) {
+    uint64_t hash = CutInspector::FNV_OFFSET;
+    for (const eng::Color32& c : aSprite.mBuffer) {
+        hash = CutInspector::Fnv1a(&c.a, 1, hash);
+    }
+    return CutInspector::Hex16(hash);
+}
+
+std::string PixelFnv(const MemSprite& aSprite) {
+    return CutInspector::Hex16(
+        CutInspector::Fnv1a(aSprite.mBuffer.data(), aSprite.mBuffer.size() * sizeof(eng::Color32)));
+}
+
+} // namespace
+
+// Every value of the report against the same board built here step by step: the first pass's point lists
+// (JIGSAW: only the points written; CRYSTAL: one 2-point entry per segment), the generator right after the
+// first pass, the widened boxes and board positions, the mask after the last fill and the hint picture
+// after the second pass.
+TEST(CutTool, ReportMeansWhatTheFormatSays) {
+    const fs::path file = WritePicture("meaning.png", 150, 200);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::shared_ptr<eng::Texture> image =
+        eng::DecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    ASSERT_NE(image, nullptr);
+    for (const int style : {static_cast<int>(JIGSAW), static_cast<int>(CRYSTAL)}) {
+        SCOPED_TRACE(style);
+        constexpr int SEED = 4662222;
+        constexpr int LEVEL = 1;
+        eng::Engine engine;
+        engine.SetLogToStderr(false);
+        eng::Node* root = engine.GetScene().CreateNode("Root");
+
+        const Result r = RunTool({"--picture", file.string(), "--style", std::to_string(style), "--level",
+                                  std::to_string(LEVEL), "--slanting", "--no-shading", "--seed",
+                                  std::to_string(SEED)});
+        ASSERT_EQ(r.status, CutInspector::EXIT_OK) << r.err;
+        const nlohmann::json report = nlohmann::json::parse(r.out);
+
+        PageGame::mIsQuadratic = false;
+        PageGame::mIsSlanting = true;
+        PageGame::mIsRotating = false;
+        PageGame::mIsShading = false;
+        Picture::mDivRndSeed = SEED;
+        LineLog log;
+        const int asked = LEVEL + Picture::RES_MIN;
+        auto board = Picture::Create(image, -300, -400, asked, asked, static_cast<STYLE>(style), true, &log);
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(report["grid"]["columns"], 4);
+        EXPECT_EQ(report["grid"]["rows"], 4);
+        EXPECT_EQ(report["seed"], SEED);
+        EXPECT_EQ(report["puzzle_seed"], board->GetPuzzleRndSeed());
+        EXPECT_EQ(report["slant"].get<std::vector<int>>(),
+                  std::vector<int>(board->GetSLines().begin(), board->GetSLines().end()));
+        EXPECT_EQ(report["lines"].get<std::vector<std::vector<int>>>(), log.mFirst);
+        EXPECT_EQ(report["rnd_after_cut"], board->GetRnd().mRndSeed);
+        if (style == CRYSTAL) {
+            for (const std::vector<int>& segment : log.mFirst) {
+                ASSERT_EQ(segment.size(), 4u);
+                for (size_t k = 0; k < 4; k += 2) {  // pixels, not quarter pixels
+                    EXPECT_LE(segment[k], 149);
+                    EXPECT_LE(segment[k + 1], 199);
+                }
+            }
+        }
+
+        const auto& pieces = report["pieces"];
+        ASSERT_EQ(pieces.size(), 16u);
+        for (int n = 0; n < 16; ++n) {
+            SCOPED_TRACE(n);
+            const int id = board->CreatePieces(true, root);
+            const MemSprite& bmp = board->GetBMP();
+            const auto& p = pieces[static_cast<size_t>(n)];
+            EXPECT_EQ(p["id"], id);
+            EXPECT_EQ(p["id"], (n % 4) | ((n / 4) << 16));
+            EXPECT_EQ(p["box"].get<std::vector<int>>(),
+                      (std::vector<int>{bmp.mMin_X, bmp.mMin_Y, bmp.mMax_X, bmp.mMax_Y}));
+            EXPECT_EQ(p["position"].get<std::vector<int>>(), (std::vector<int>{-300 + bmp.mMin_X, -400 + bmp.mMin_Y}));
+            EXPECT_EQ(p["buffer"].get<std::vector<int>>(),
+                      (std::vector<int>{Picture::Get2Pow(bmp.mMax_X - bmp.mMin_X + 1),
+                                        Picture::Get2Pow(bmp.mMax_Y - bmp.mMin_Y + 1)}));
+            EXPECT_EQ(p["frames_fnv"].size(), 1u);
+        }
+        EXPECT_EQ(report["mask_fnv"], AlphaFnv(board->GetBMP()));
+        board->FinishCut(root);
+        EXPECT_EQ(report["hint_fnv"], PixelFnv(board->GetBMP()));
+        board.reset();
+        PageGame::mIsSlanting = false;
+    }
 }
