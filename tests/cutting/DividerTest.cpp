@@ -172,6 +172,14 @@ TEST_F(BoardFixture, LineEndsAndPointCounts) {
             const int startAcross = nominal + sl[static_cast<size_t>(vertical ? 2 * i : 2 * 4 + 2 * i)];
             const int endAcross = nominal + sl[static_cast<size_t>(vertical ? 2 * i + 1 : 2 * 4 + 2 * i + 1)];
             const size_t last = line.size() - 2;
+            if (c.style == S || c.style == HOOK) {
+                // Each swirl's end point is the next swirl's start point.
+                for (int k = 1; k < segments; ++k) {
+                    const size_t end = static_cast<size_t>(2 * (24 * k - 1));
+                    EXPECT_EQ(line[end], line[end + 2]);
+                    EXPECT_EQ(line[end + 1], line[end + 3]);
+                }
+            }
             if (vertical) {
                 if (c.style != CURVE) {
                     EXPECT_EQ(line[0], startAcross);
