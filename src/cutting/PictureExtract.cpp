@@ -53,8 +53,8 @@ int Picture::CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot) {
     const int w = bmp.mMax_X - bmp.mMin_X + 1;
     const int h = bmp.mMax_Y - bmp.mMin_Y + 1;
 
-    auto buffer = std::make_unique<MemSprite>(Get2Pow(w), Get2Pow(h));
-    buffer->Fill(bmp, bmp.mMin_X, bmp.mMin_Y, bit, w, h);
+    // A power-of-two buffer with the masked copy of the box (MemSprite(W, H) and Fill in one pass).
+    auto buffer = MemSprite::CreateMasked(bmp, bmp.mMin_X, bmp.mMin_Y, bit, Get2Pow(w), Get2Pow(h), w, h);
     auto piece = std::make_unique<Piece>(static_cast<float>(mPos.x + bmp.mMin_X),
                                          static_cast<float>(mPos.y + bmp.mMin_Y), std::move(buffer), 0.0f, w, h);
     piece->mId = mI | (mJ << 16);

@@ -7,15 +7,21 @@ namespace eng {
 Texture::Texture(int aWidth, int aHeight, TextureFormat aFormat, bool aMipChain)
     : mWidth(std::max(0, aWidth)), mHeight(std::max(0, aHeight)), mFormat(aFormat) {
     (void)aMipChain;  // textures are drawn at about their own size; no mip levels are kept
-    const Color32 blank = aFormat == TextureFormat::RGB24 ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0};
-    mPixels.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), blank);
+}
+
+void Texture::EnsurePixels() const {
+    const size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
+    if (mPixels.size() != count) {
+        mPixels.assign(count, Blank());
+    }
 }
 
 void Texture::SetPixels(std::span<const Color32> aPixels) {
-    if (aPixels.size() != mPixels.size()) {
+    if (aPixels.size() != static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight)) {
         return;
     }
-    std::copy(aPixels.begin(), aPixels.end(), mPixels.begin());
+    // Copied straight into the storage: a texture filled for the first time is never blanked before.
+    mPixels.assign(aPixels.begin(), aPixels.end());
     if (mFormat == TextureFormat::RGB24) {
         for (Color32& p : mPixels) {
             p.a = 255;

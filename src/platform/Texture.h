@@ -1,6 +1,8 @@
 #pragma once
 // Textures hold their pixels in memory, row 0 at the BOTTOM of the displayed image. The renderer copies a
-// texture to the display device when its version changes (after Apply).
+// texture to the display device when its version changes (after Apply). The pixel storage is made on first
+// use: a texture that is never filled or read costs no pixel memory, and one that is filled gets the given
+// pixels written once, without blanking them first.
 
 #include "platform/Types.h"
 
@@ -25,10 +27,16 @@ public:
     void SetWrapMode(WrapMode aWrap) { mWrap = aWrap; }
 
     // The pixels, width x height, row 0 at the bottom. RGB24 textures keep alpha at 255.
-    std::span<const Color32> GetPixels() const { return mPixels; }
+    std::span<const Color32> GetPixels() const {
+        EnsurePixels();
+        return mPixels;
+    }
     // Replaces all pixels (aPixels.size() must equal width x height); visible after Apply.
     void SetPixels(std::span<const Color32> aPixels);
-    Color32* Data() { return mPixels.data(); }
+    Color32* Data() {
+        EnsurePixels();
+        return mPixels.data();
+    }
     // Makes the current pixels the ones shown.
     void Apply() { ++mVersion; }
     uint64_t GetVersion() const { return mVersion; }
@@ -38,12 +46,17 @@ public:
     uint64_t mDeviceVersion = 0;
 
 private:
+    // Makes the storage, blank (transparent black, or opaque black for RGB24), if it is not there yet.
+    void EnsurePixels() const;
+    Color32 Blank() const { return mFormat == TextureFormat::RGB24 ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0}; }
+
     int mWidth;
     int mHeight;
     TextureFormat mFormat;
     WrapMode mWrap = WrapMode::Repeat;
     uint64_t mVersion = 1;
-    std::vector<Color32> mPixels;
+    // Empty until first use (see EnsurePixels); reading a texture is not a change of it, hence mutable.
+    mutable std::vector<Color32> mPixels;
 };
 
 // A rectangle of a texture (in texture pixels, origin bottom-left) with a pivot (normalised, (0, 0) =

@@ -10,8 +10,7 @@
 Piece::Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY) {
     MemSprite& frame0 = *bmp;
     const bool shading = PageGame::mIsShading;
-    // The shadow and the turned frames are copied from the still unshaded cut.
-    mShadow = MemSprite::CreateFrom(frame0, 0, shading);
+    // The turned frames are copied from the still unshaded cut and shaded after turning.
     mSizeBuff[0] = eng::Vec2{static_cast<float>(aSizeX), static_cast<float>(aSizeY)};
     if (PageGame::mIsRotating) {
         for (int k = 1; k < ROTPHASES; ++k) {
@@ -24,6 +23,9 @@ Piece::Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int a
     if (shading) {
         frame0.Shade(0);
     }
+    // The shadow is the unturned cut, shaded like frame 0: shading is a function of the pixels alone, so a
+    // plain copy of the shaded frame 0 gives it without shading the same pixels twice.
+    mShadow = MemSprite::CreateFrom(frame0, 0, false);
     mPos = eng::Vec2{x, y};
     mIniPos = eng::Vec2{x, y};
     mMovedCnt = 0.0f;

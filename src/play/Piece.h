@@ -30,8 +30,9 @@ public:
 
     // x, y: board position of the buffer's lower-left pixel; bmp: the piece's masked copy (becomes
     // frame 0); magn: magnification, 0 for none; aSizeX, aSizeY: the pixel box inside bmp.
-    // Builds the shadow and, on rotating puzzles, the turned frames from the unshaded copy, then shades
-    // frame 0 when shading is on (PageGame::mIsRotating, PageGame::mIsShading).
+    // On rotating puzzles builds the turned frames from the unshaded copy, shades frame 0 when shading is
+    // on (PageGame::mIsRotating, PageGame::mIsShading), and makes the shadow: the unturned cut, shaded
+    // like frame 0.
     Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY);
     ~Piece();
     Piece(const Piece&) = delete;

@@ -17,6 +17,18 @@ const eng::Color32 MemSprite::mZeroColor{0, 0, 0, 0};
 
 namespace {
 
+// The masked copy of aCount pixels: a pixel whose alpha shares a bit with aMask arrives with alpha 255,
+// every other one as transparent black. Written without branches on 32-bit words so that it vectorises.
+void CopyMaskedRow(const eng::Color32* aSrc, eng::Color32* aDst, int aCount, uint8_t aMask) {
+    const uint32_t alphaBits = std::bit_cast<uint32_t>(eng::Color32{0, 0, 0, 0xFF});
+    const uint32_t maskBits = std::bit_cast<uint32_t>(eng::Color32{0, 0, 0, aMask});
+    for (int x = 0; x < aCount; ++x) {
+        const uint32_t v = std::bit_cast<uint32_t>(aSrc[x]);
+        const uint32_t keep = (v & maskBits) != 0 ? ~uint32_t{0} : 0;
+        aDst[x] = std::bit_cast<eng::Color32>((v | alphaBits) & keep);
+    }
+}
+
 std::shared_ptr<eng::Texture> LoadPicture(const std::string& aName) {
     eng::Engine* engine = eng::Engine::Current();
     return engine != nullptr ? engine->GetResources().LoadTexture(aName) : nullptr;
@@ -57,6 +69,14 @@ MemSprite::MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels) 
     ApplyChanges();
 }
 
+MemSprite::MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels, BlankTexture)
+    : mBuffer(std::move(aPixels)) {
+    SetSize(aSizeX, aSizeY);
+    MakeTexture();
+    // The size constructor would have applied its blank pixels: the texture shows nothing, as there.
+    mTexture->Apply();
+}
+
 void MemSprite::SetSize(int aSizeX, int aSizeY) {
     mSizeX = std::max(0, aSizeX);
     mSizeY = std::max(0, aSizeY);
@@ -81,8 +101,16 @@ void MemSprite::ApplyChanges() {
 }
 
 void MemSprite::SetAllAlpha(uint8_t aAlpha) {
-    for (eng::Color32& p : mBuffer) {
-        p.a = aAlpha;
+    // A pixel as one 32-bit word: the alpha byte is masked out and replaced, a form the compiler turns into
+    // wide vector operations.
+    const eng::Color32 alphaOnly{0, 0, 0, 0xFF};
+    const eng::Color32 alphaValue{0, 0, 0, aAlpha};
+    const uint32_t keep = ~std::bit_cast<uint32_t>(alphaOnly);
+    const uint32_t set = std::bit_cast<uint32_t>(alphaValue);
+    eng::Color32* const px = mBuffer.data();
+    const size_t count = mBuffer.size();
+    for (size_t i = 0; i < count; ++i) {
+        px[i] = std::bit_cast<eng::Color32>((std::bit_cast<uint32_t>(px[i]) & keep) | set);
     }
 }
 
@@ -384,15 +412,7 @@ void MemSprite::Fill(const MemSprite& aSou, int aPosx, int aPosy, int aMask, int
         }
         std::fill(dst, dst + xLo, mZeroColor);
         const eng::Color32* const src = sou + static_cast<ptrdiff_t>(sy) * aSou.mSizeX + aPosx;
-        for (int x = xLo; x < xHi; ++x) {
-            eng::Color32 s = src[x];
-            if ((s.a & mask) != 0) {
-                s.a = 255;
-                dst[x] = s;
-            } else {
-                dst[x] = mZeroColor;
-            }
-        }
+        CopyMaskedRow(src + xLo, dst + xLo, xHi - xLo, mask);
         std::fill(dst + xHi, dst + mSizeX, mZeroColor);
     }
 }
@@ -420,18 +440,90 @@ constexpr ShadeTables MakeShadeTables() {
 
 constexpr ShadeTables SHADE_TABLES = MakeShadeTables();
 
-// Two neighbouring pixels as one 64-bit word, and the mask of their alpha bytes in that word.
-inline uint64_t Pair(const eng::Color32* aPixels) {
+// Bit j of ALPHA_ORDER[v] is bit PERMUTED(j) of v: undoes the order in which AlphaPlanes packs eight alpha
+// bytes (pixels 0, 2, 4, 6, 1, 3, 5, 7).
+struct AlphaOrder {
+    uint8_t bits[256];
+};
+
+constexpr AlphaOrder MakeAlphaOrder() {
+    AlphaOrder t{};
+    for (int v = 0; v < 256; ++v) {
+        int out = 0;
+        for (int j = 0; j < 8; ++j) {
+            const int from = (j & 1) == 0 ? j / 2 : 4 + j / 2;
+            out |= ((v >> from) & 1) << j;
+        }
+        t.bits[v] = static_cast<uint8_t>(out);
+    }
+    return t;
+}
+
+constexpr AlphaOrder ALPHA_ORDER = MakeAlphaOrder();
+
+inline uint64_t Load64(const eng::Color32* aPixels) {
     uint64_t word;
     std::memcpy(&word, aPixels, sizeof(word));
     return word;
 }
 
-struct PixelPair {
-    eng::Color32 first;
-    eng::Color32 second;
-};
-constexpr uint64_t ALPHA2 = std::bit_cast<uint64_t>(PixelPair{{0, 0, 0, 255}, {0, 0, 0, 255}});
+// The alpha bytes of two pixels in one 64-bit word (pixels are r, g, b, a in memory).
+constexpr uint64_t ALPHA2 = std::endian::native == std::endian::little ? 0xFF000000FF000000ull : 0x000000FF000000FFull;
+
+// Bit i of aOpaque / aShaped tells whether pixel i of aPixels[0 .. aCount - 1] (aCount <= 64) has alpha 255 /
+// alpha not 0. Whole blocks of 64 are read eight pixels at a time, the alpha bytes tested side by side in
+// one word; wholly transparent and wholly opaque blocks are recognised first.
+inline void AlphaPlanes(const eng::Color32* aPixels, int aCount, uint64_t& aOpaque, uint64_t& aShaped) {
+    if (aCount == 64 && std::endian::native == std::endian::little) {
+        uint64_t any = 0;
+        uint64_t all = ALPHA2;
+        for (int i = 0; i < 64; i += 2) {
+            const uint64_t pair = Load64(aPixels + i);
+            any |= pair;
+            all &= pair;
+        }
+        if ((any & ALPHA2) == 0) {
+            aOpaque = aShaped = 0;
+            return;
+        }
+        if ((all & ALPHA2) == ALPHA2) {
+            aOpaque = aShaped = ~uint64_t{0};
+            return;
+        }
+        constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
+        constexpr uint64_t HIGH = 0x8080808080808080ull;
+        constexpr uint64_t GATHER = 0x0102040810204080ull;  // the top bits of the eight bytes into one byte
+        uint64_t opaque = 0;
+        uint64_t shaped = 0;
+        for (int i = 0; i < 64; i += 8) {
+            const eng::Color32* const q = aPixels + i;
+            // Alpha bytes of pixels 0, 2, 4, 6 in bytes 0 to 3 and of 1, 3, 5, 7 in bytes 4 to 7.
+            const uint64_t alpha = ((Load64(q) >> 24) & 0x000000FF000000FFull) |
+                                   ((Load64(q + 2) >> 16) & 0x0000FF000000FF00ull) |
+                                   ((Load64(q + 4) >> 8) & 0x00FF000000FF0000ull) |
+                                   (Load64(q + 6) & 0xFF000000FF000000ull);
+            // Top bit of each byte: set when the byte is not 0 (for the inverted bytes: when it is not 255).
+            const uint64_t nonZero = (((alpha & LOW7) + LOW7) | alpha) & HIGH;
+            const uint64_t inverted = ~alpha;
+            const uint64_t notFull = (((inverted & LOW7) + LOW7) | inverted) & HIGH;
+            const uint64_t full = ~notFull & HIGH;
+            shaped |= static_cast<uint64_t>(ALPHA_ORDER.bits[((nonZero >> 7) * GATHER) >> 56]) << i;
+            opaque |= static_cast<uint64_t>(ALPHA_ORDER.bits[((full >> 7) * GATHER) >> 56]) << i;
+        }
+        aOpaque = opaque;
+        aShaped = shaped;
+        return;
+    }
+    uint64_t opaque = 0;
+    uint64_t shaped = 0;
+    for (int i = 0; i < aCount; ++i) {
+        const uint8_t a = aPixels[i].a;
+        opaque |= static_cast<uint64_t>(a == 255) << i;
+        shaped |= static_cast<uint64_t>(a != 0) << i;
+    }
+    aOpaque = opaque;
+    aShaped = shaped;
+}
 
 inline void Apply(eng::Color32& aPixel, const uint8_t* aTable) {
     if (aPixel.a == 255) {
@@ -473,86 +565,98 @@ void MemSprite::shadeMinus(int aNdx, int aRot) {
 
 void MemSprite::Shade(int aType) {
     (void)aType;
-    constexpr int SPAN = 8;
     static_assert(ROT_PLUS < 4 && ROT_PLUS2 < 4 && ROT_MINUS < 4 && ROT_MINUS2 < 4);
     const uint8_t* const plus1 = SHADE_TABLES.plus[ROT_PLUS];
     const uint8_t* const plus2 = SHADE_TABLES.plus[ROT_PLUS2];
     const uint8_t* const minus1 = SHADE_TABLES.minus[ROT_MINUS];
     const uint8_t* const minus2 = SHADE_TABLES.minus[ROT_MINUS2];
     const int sizeX = mSizeX;
+    const int sizeY = mSizeY;
     const int lastX = mSizeXL;
     const int lastY = mSizeYL;
+    if (sizeX <= 0 || sizeY <= 0) {
+        return;
+    }
     eng::Color32* const buf = mBuffer.data();
 
-    // Shading changes only r, g, b, so every test below sees the original alpha whatever was done before.
+    // Shading changes only r, g, b, so every test sees the original alpha whatever was done before. That
+    // allows reading the alpha plane once into two bit planes, 64 pixels a word: the shape pixels (alpha
+    // not 0) and the opaque ones (alpha 255). A pixel is left alone when it is transparent or when all four
+    // of its neighbours are opaque; the bit planes find the others, the edge pixels, a word at a time, and
+    // only those are visited, in the same row and column order as a plain scan.
+    const size_t words = (static_cast<size_t>(sizeX) + 63) / 64;
+    const size_t plane = words * static_cast<size_t>(sizeY);
+    thread_local std::vector<uint64_t> scratch;
+    if (scratch.size() < 2 * plane) {
+        scratch.resize(2 * plane);
+    }
+    uint64_t* const opaque = scratch.data();
+    uint64_t* const shaped = opaque + plane;
+    for (int y = 0; y < sizeY; ++y) {
+        const eng::Color32* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
+        for (size_t w = 0; w < words; ++w) {
+            const int base = static_cast<int>(w * 64);
+            AlphaPlanes(row + base, std::min(64, sizeX - base), opaque[static_cast<size_t>(y) * words + w],
+                        shaped[static_cast<size_t>(y) * words + w]);
+        }
+    }
+
     for (int y = 0; y <= lastY; ++y) {
         eng::Color32* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
         const bool hasP = y > 0;
         const bool hasN = y < lastY;
-        for (int x = 0; x <= lastX; ++x) {
-            // Away from the edges, skip a span of SPAN pixels at once when none of them is shaped or every
-            // one is an inner pixel: both leave the span unchanged.
-            if (hasP && hasN && x > 0 && x + SPAN <= lastX && x % SPAN == 1) {
-                // Two pixels per 64-bit word; ALPHA2 selects their alpha bytes.
-                const eng::Color32* const q = row + x;
-                uint64_t any = 0;
-                for (int i = 0; i < SPAN; i += 2) {
-                    any |= Pair(q + i);
-                }
-                bool skip = (any & ALPHA2) == 0;
-                if (!skip) {
-                    uint64_t all = ALPHA2;
-                    for (int i = 0; i < SPAN; i += 2) {
-                        all &= Pair(q + i - 1) & Pair(q + i + 1) & Pair(q + i - sizeX) & Pair(q + i + sizeX);
-                    }
-                    skip = (all & ALPHA2) == ALPHA2;
-                }
-                if (skip) {
-                    x += SPAN - 1;
-                    continue;
-                }
-            }
-            eng::Color32* const p = row + x;
-            if (p->a == 0) {
+        const uint64_t* const cur = opaque + static_cast<size_t>(y) * words;
+        for (size_t w = 0; w < words; ++w) {
+            uint64_t edge = shaped[static_cast<size_t>(y) * words + w];
+            if (edge == 0) {
                 continue;
             }
-            const bool hasR = x < lastX;
-            const bool l = x > 0 && p[-1].a == 255;
-            const bool r = hasR && p[1].a == 255;
-            const bool prev = hasP && p[-sizeX].a == 255;
-            const bool next = hasN && p[sizeX].a == 255;
-            if (l && prev && r && next) {
-                continue;  // inner pixel
-            }
-            const bool nr = hasR && hasN && p[sizeX + 1].a == 255;
-            if (!l) {
-                if (r && !next && hasN && !nr) {
-                    Apply(*p, minus1);
-                    if (hasP) {
-                        Apply(p[-sizeX], minus2);
+            // Opaque left, right, previous-row and next-row neighbours of each pixel of the word; bits past
+            // the last column are 0, so the last column has no right neighbour.
+            const uint64_t left = (cur[w] << 1) | (w > 0 ? cur[w - 1] >> 63 : 0);
+            const uint64_t right = (cur[w] >> 1) | (w + 1 < words ? cur[w + 1] << 63 : 0);
+            const uint64_t prevRow = hasP ? cur[w - words] : 0;
+            const uint64_t nextRow = hasN ? cur[w + words] : 0;
+            edge &= ~(left & right & prevRow & nextRow);
+            while (edge != 0) {
+                const int x = static_cast<int>(w * 64) + std::countr_zero(edge);
+                edge &= edge - 1;
+                eng::Color32* const p = row + x;
+                const bool hasR = x < lastX;
+                const bool l = x > 0 && p[-1].a == 255;
+                const bool r = hasR && p[1].a == 255;
+                const bool prev = hasP && p[-sizeX].a == 255;
+                const bool next = hasN && p[sizeX].a == 255;
+                const bool nr = hasR && hasN && p[sizeX + 1].a == 255;
+                if (!l) {
+                    if (r && !next && hasN && !nr) {
+                        Apply(*p, minus1);
+                        if (hasP) {
+                            Apply(p[-sizeX], minus2);
+                        }
+                    } else {
+                        Apply(*p, plus1);
+                        if (hasR) {
+                            Apply(p[1], plus2);
+                        }
                     }
-                } else {
-                    Apply(*p, plus1);
-                    if (hasR) {
-                        Apply(p[1], plus2);
+                } else if (!prev) {
+                    if (!r && next && hasR && !nr) {
+                        Apply(*p, minus1);
+                        Apply(p[-1], minus2);
+                    } else {
+                        Apply(*p, plus1);
+                        if (hasN) {
+                            Apply(p[sizeX], plus2);
+                        }
                     }
-                }
-            } else if (!prev) {
-                if (!r && next && hasR && !nr) {
+                } else if (!r) {
                     Apply(*p, minus1);
                     Apply(p[-1], minus2);
                 } else {
-                    Apply(*p, plus1);
-                    if (hasN) {
-                        Apply(p[sizeX], plus2);
-                    }
+                    Apply(*p, minus1);
+                    Apply(p[-sizeX], minus2);
                 }
-            } else if (!r) {
-                Apply(*p, minus1);
-                Apply(p[-1], minus2);
-            } else {
-                Apply(*p, minus1);
-                Apply(p[-sizeX], minus2);
             }
         }
     }
@@ -562,51 +666,83 @@ void MemSprite::Shade(int aType) {
 // Quarter turns
 
 std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot90, bool aShade) {
-    constexpr int TILE = 16;
     const int w = aSou.mSizeX;
     const int h = aSou.mSizeY;
     const bool odd = (aRot90 & 1) != 0;
-    auto out = std::make_unique<MemSprite>(odd ? h : w, odd ? w : h);
-    const eng::Color32* const src = aSou.mBuffer.data();
-    eng::Color32* const dst = out->mBuffer.data();
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const std::vector<eng::Color32>& src = aSou.mBuffer;
+    std::vector<eng::Color32> pixels;
     switch (aRot90) {
     case 0:
-        std::copy(aSou.mBuffer.begin(), aSou.mBuffer.end(), out->mBuffer.begin());
+        pixels.assign(src.begin(), src.end());  // copied straight into fresh storage, never blanked first
         break;
     case 1:
-    case 3:
+    case 3: {
         // 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. Done in square
         // tiles so that the strided side of the transposition stays in the cache.
+        constexpr int TILE = 16;
+        pixels.resize(count);
+        const eng::Color32* const s = src.data();
+        eng::Color32* const dst = pixels.data();
         for (int y0 = 0; y0 < h; y0 += TILE) {
             const int y1 = std::min(y0 + TILE, h);
             for (int x0 = 0; x0 < w; x0 += TILE) {
                 const int x1 = std::min(x0 + TILE, w);
                 for (int y = y0; y < y1; ++y) {
-                    const eng::Color32* s = src + static_cast<ptrdiff_t>(y) * w;
+                    const eng::Color32* const row = s + static_cast<ptrdiff_t>(y) * w;
                     if (aRot90 == 1) {
-                        eng::Color32* d = dst + (h - 1 - y);
+                        eng::Color32* const d = dst + (h - 1 - y);
                         for (int x = x0; x < x1; ++x) {
-                            d[static_cast<ptrdiff_t>(x) * h] = s[x];
+                            d[static_cast<ptrdiff_t>(x) * h] = row[x];
                         }
                     } else {
-                        eng::Color32* d = dst + y;
+                        eng::Color32* const d = dst + y;
                         for (int x = x0; x < x1; ++x) {
-                            d[static_cast<ptrdiff_t>(w - 1 - x) * h] = s[x];
+                            d[static_cast<ptrdiff_t>(w - 1 - x) * h] = row[x];
                         }
                     }
                 }
             }
         }
         break;
+    }
     case 2:
         // (x, y) -> (w - 1 - x, h - 1 - y): the whole array reversed.
-        std::reverse_copy(aSou.mBuffer.begin(), aSou.mBuffer.end(), out->mBuffer.begin());
+        pixels.assign(src.rbegin(), src.rend());
         break;
     default:
-        break;  // not a quarter turn: the result stays transparent
+        pixels.assign(count, mZeroColor);  // not a quarter turn: the result stays transparent
+        break;
     }
+    std::unique_ptr<MemSprite> out(new MemSprite(odd ? h : w, odd ? w : h, std::move(pixels), BlankTexture{}));
     if (aShade) {
         out->Shade(0);
     }
     return out;
+}
+
+std::unique_ptr<MemSprite> MemSprite::CreateMasked(const MemSprite& aSou, int aPosx, int aPosy, int aMask,
+                                                   int aSizeX, int aSizeY, int aTSizeX, int aTSizeY) {
+    const int sizeX = std::max(0, aSizeX);
+    const int sizeY = std::max(0, aSizeY);
+    const uint8_t mask = static_cast<uint8_t>(aMask & 0xFF);
+    const int tx = std::clamp(aTSizeX, 0, sizeX);
+    // The same rules as the masked copy Fill: source pixels outside aSou count as unmatched.
+    const int xLo = std::clamp(-aPosx, 0, tx);
+    const int xHi = std::clamp(aSou.mSizeX - aPosx, xLo, tx);
+    const eng::Color32* const sou = aSou.mBuffer.data();
+    // Everything outside the copied box is transparent black: the fresh storage is blanked once and only
+    // the box is written.
+    std::vector<eng::Color32> pixels(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY), mZeroColor);
+    const int rows = std::min(std::max(0, aTSizeY), sizeY);
+    for (int y = 0; y < rows; ++y) {
+        const int sy = aPosy + y;
+        if (sy < 0 || sy >= aSou.mSizeY) {
+            continue;
+        }
+        eng::Color32* const dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sizeX);
+        const eng::Color32* const src = sou + static_cast<ptrdiff_t>(sy) * aSou.mSizeX + aPosx;
+        CopyMaskedRow(src + xLo, dst + xLo, xHi - xLo, mask);
+    }
+    return std::unique_ptr<MemSprite>(new MemSprite(sizeX, sizeY, std::move(pixels), BlankTexture{}));
 }

@@ -85,6 +85,10 @@ public:
     // A new buffer holding aSou turned by aRot90 quarter turns counter-clockwise (0 to 3; any other value
     // gives a transparent buffer of the unturned size), shaded when aShade is true.
     static std::unique_ptr<MemSprite> CreateFrom(const MemSprite& aSou, int aRot90, bool aShade);
+    // A new aSizeX x aSizeY buffer holding the masked copy Fill(aSou, aPosx, aPosy, aMask, aTSizeX, aTSizeY):
+    // the same as the size constructor followed by that copy, but past the blanking only the box is written.
+    static std::unique_ptr<MemSprite> CreateMasked(const MemSprite& aSou, int aPosx, int aPosy, int aMask,
+                                                   int aSizeX, int aSizeY, int aTSizeX, int aTSizeY);
 
     // Bounding box of the pixels filled by the last flood fill.
     int mMin_X = 0;
@@ -116,6 +120,11 @@ public:
     static const eng::Color32 mZeroColor;
 
 private:
+    struct BlankTexture {};
+    // Adopts aPixels (aSizeX x aSizeY entries) with a texture left transparent, as the size constructor
+    // makes it: for results that are computed whole, so that no pixel is written twice.
+    MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels, BlankTexture);
+
     void CreateFromImage(const eng::Texture& aImage);
     void SetSize(int aSizeX, int aSizeY);
     void MakeTexture();
