@@ -1,6 +1,7 @@
 #include "platform/Texture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace eng {
 
@@ -10,23 +11,51 @@ Texture::Texture(int aWidth, int aHeight, TextureFormat aFormat, bool aMipChain)
 }
 
 void Texture::EnsurePixels() const {
-    const size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
-    if (mPixels.size() != count) {
-        mPixels.assign(count, Blank());
+    if (mPixels == nullptr) {
+        mPixels = std::make_shared<std::vector<Color32>>(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight),
+                                                         Blank());
     }
+}
+
+Color32* Texture::Data() {
+    EnsurePixels();
+    if (mPixels.use_count() > 1) {
+        mPixels = std::make_shared<std::vector<Color32>>(*mPixels);  // the others keep the old pixels
+    }
+    return mPixels->data();
 }
 
 void Texture::SetPixels(std::span<const Color32> aPixels) {
     if (aPixels.size() != static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight)) {
         return;
     }
-    // Copied straight into the storage: a texture filled for the first time is never blanked before.
-    mPixels.assign(aPixels.begin(), aPixels.end());
-    if (mFormat == TextureFormat::RGB24) {
-        for (Color32& p : mPixels) {
+    const bool rgb = mFormat == TextureFormat::RGB24;
+    if (mPixels != nullptr && mPixels.use_count() > 1) {
+        if (!rgb && std::memcmp(static_cast<const void*>(aPixels.data()), static_cast<const void*>(mPixels->data()),
+                                aPixels.size_bytes()) == 0) {
+            return;  // the shared storage already holds these pixels
+        }
+        mPixels.reset();
+    }
+    if (mPixels == nullptr) {
+        // Copied straight into fresh storage: a texture filled for the first time is never blanked before.
+        mPixels = std::make_shared<std::vector<Color32>>(aPixels.begin(), aPixels.end());
+    } else {
+        std::copy(aPixels.begin(), aPixels.end(), mPixels->begin());
+    }
+    if (rgb) {
+        for (Color32& p : *mPixels) {
             p.a = 255;
         }
     }
+}
+
+void Texture::SharePixels(const Texture& aOther) {
+    if (&aOther == this || aOther.mWidth != mWidth || aOther.mHeight != mHeight || aOther.mFormat != mFormat) {
+        return;
+    }
+    aOther.EnsurePixels();
+    mPixels = aOther.mPixels;
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> aTexture, Rect aRect, Vec2 aPivot,

@@ -2,7 +2,8 @@
 // Textures hold their pixels in memory, row 0 at the BOTTOM of the displayed image. The renderer copies a
 // texture to the display device when its version changes (after Apply). The pixel storage is made on first
 // use: a texture that is never filled or read costs no pixel memory, and one that is filled gets the given
-// pixels written once, without blanking them first.
+// pixels written once, without blanking them first. Textures with equal pixels can share one storage
+// (SharePixels); it is copied for the one that is written next, so sharing is never seen from outside.
 
 #include "platform/Types.h"
 
@@ -29,14 +30,16 @@ public:
     // The pixels, width x height, row 0 at the bottom. RGB24 textures keep alpha at 255.
     std::span<const Color32> GetPixels() const {
         EnsurePixels();
-        return mPixels;
+        return *mPixels;
     }
-    // Replaces all pixels (aPixels.size() must equal width x height); visible after Apply.
+    // Replaces all pixels (aPixels.size() must equal width x height); visible after Apply. Giving a shared
+    // texture the pixels it already holds keeps the sharing.
     void SetPixels(std::span<const Color32> aPixels);
-    Color32* Data() {
-        EnsurePixels();
-        return mPixels.data();
-    }
+    // Writable pixels; valid until the next SetPixels or SharePixels of this texture.
+    Color32* Data();
+    // This texture takes aOther's pixels, sharing aOther's storage until either of them is written; visible
+    // after Apply. Nothing happens when the two differ in size or format.
+    void SharePixels(const Texture& aOther);
     // Makes the current pixels the ones shown.
     void Apply() { ++mVersion; }
     uint64_t GetVersion() const { return mVersion; }
@@ -55,8 +58,9 @@ private:
     TextureFormat mFormat;
     WrapMode mWrap = WrapMode::Repeat;
     uint64_t mVersion = 1;
-    // Empty until first use (see EnsurePixels); reading a texture is not a change of it, hence mutable.
-    mutable std::vector<Color32> mPixels;
+    // Null until first use (see EnsurePixels); reading a texture is not a change of it, hence mutable.
+    // Shared with other textures only through SharePixels, and then never written in place.
+    mutable std::shared_ptr<std::vector<Color32>> mPixels;
 };
 
 // A rectangle of a texture (in texture pixels, origin bottom-left) with a pivot (normalised, (0, 0) =

@@ -52,6 +52,9 @@ void Piece::CreateSprite(eng::Node* aRoot) {
         shadow->raycastTarget = false;
     }
     mShadow->SetPos(8.0f, -8.0f);
+    // Frame 0 and its shadow were made with the same pixels: frame 0's texture shares the shadow's storage,
+    // and its upload only confirms that the pixels are still the same (or takes a copy if they are not).
+    mBMP[0]->mTexture->SharePixels(*mShadow->mTexture);
     mBMP[0]->CreateSprite(root, nullptr);
     mBMP[0]->SetPos(0.0f, 0.0f);
 }

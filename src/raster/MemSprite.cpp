@@ -17,6 +17,15 @@ const eng::Color32 MemSprite::mZeroColor{0, 0, 0, 0};
 
 namespace {
 
+inline uint64_t Load64(const eng::Color32* aPixels) {
+    uint64_t word;
+    std::memcpy(&word, aPixels, sizeof(word));
+    return word;
+}
+
+// The alpha bytes of two pixels in one 64-bit word (pixels are r, g, b, a in memory).
+constexpr uint64_t ALPHA2 = std::endian::native == std::endian::little ? 0xFF000000FF000000ull : 0x000000FF000000FFull;
+
 // The masked copy of aCount pixels: a pixel whose alpha shares a bit with aMask arrives with alpha 255,
 // every other one as transparent black. Written without branches on 32-bit words so that it vectorises.
 void CopyMaskedRow(const eng::Color32* aSrc, eng::Color32* aDst, int aCount, uint8_t aMask) {
@@ -89,6 +98,10 @@ void MemSprite::MakeTexture() { mTexture = std::make_shared<eng::Texture>(mSizeX
 void MemSprite::CreateFromImage(const eng::Texture& aImage) {
     SetSize(aImage.GetWidth(), aImage.GetHeight());
     MakeTexture();
+    // The new texture starts out sharing the loaded one's pixels, which are also the buffer's, so the upload
+    // below copies nothing; the first upload of other pixels gives it storage of its own, and the loaded
+    // texture is never written.
+    mTexture->SharePixels(aImage);
     const auto pixels = aImage.GetPixels();  // row 0 (the bottom row) first, like the buffer
     mBuffer.assign(pixels.begin(), pixels.end());
     mBuffer.resize(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY), mZeroColor);
@@ -101,16 +114,19 @@ void MemSprite::ApplyChanges() {
 }
 
 void MemSprite::SetAllAlpha(uint8_t aAlpha) {
-    // A pixel as one 32-bit word: the alpha byte is masked out and replaced, a form the compiler turns into
-    // wide vector operations.
-    const eng::Color32 alphaOnly{0, 0, 0, 0xFF};
-    const eng::Color32 alphaValue{0, 0, 0, aAlpha};
-    const uint32_t keep = ~std::bit_cast<uint32_t>(alphaOnly);
-    const uint32_t set = std::bit_cast<uint32_t>(alphaValue);
+    // Two pixels at a time as one 64-bit word: their alpha bytes are masked out and replaced.
+    const uint64_t alpha = ALPHA2 & (uint64_t{aAlpha} * 0x0101010101010101ull);
     eng::Color32* const px = mBuffer.data();
     const size_t count = mBuffer.size();
-    for (size_t i = 0; i < count; ++i) {
-        px[i] = std::bit_cast<eng::Color32>((std::bit_cast<uint32_t>(px[i]) & keep) | set);
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, static_cast<const void*>(px + i), sizeof(pair));
+        pair = (pair & ~ALPHA2) | alpha;
+        std::memcpy(static_cast<void*>(px + i), &pair, sizeof(pair));
+    }
+    for (; i < count; ++i) {
+        px[i].a = aAlpha;
     }
 }
 
@@ -460,15 +476,6 @@ constexpr AlphaOrder MakeAlphaOrder() {
 }
 
 constexpr AlphaOrder ALPHA_ORDER = MakeAlphaOrder();
-
-inline uint64_t Load64(const eng::Color32* aPixels) {
-    uint64_t word;
-    std::memcpy(&word, aPixels, sizeof(word));
-    return word;
-}
-
-// The alpha bytes of two pixels in one 64-bit word (pixels are r, g, b, a in memory).
-constexpr uint64_t ALPHA2 = std::endian::native == std::endian::little ? 0xFF000000FF000000ull : 0x000000FF000000FFull;
 
 // Bit i of aOpaque / aShaped tells whether pixel i of aPixels[0 .. aCount - 1] (aCount <= 64) has alpha 255 /
 // alpha not 0. Whole blocks of 64 are read eight pixels at a time, the alpha bytes tested side by side in
