@@ -1,0 +1,145 @@
+// The whole-buffer operations that build pieces: shading on buffers wider than one 64-pixel word, the
+// masked copy into a new buffer, and setting every alpha byte.
+
+#include "RasterTestUtil.h"
+
+#include "catalogue/Rnd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The bevel table written out pixel by pixel, in visiting order.
+void LiteralShade(std::vector<eng::Color32>& aPx, int aW, int aH) {
+    auto opaque = [&](int aX, int aY) { return aPx[static_cast<size_t>(aX + aY * aW)].a == 255; };
+    auto step = [&](int aX, int aY, int aRot, bool aPlus) {
+        eng::Color32& p = aPx[static_cast<size_t>(aX + aY * aW)];
+        if (p.a != 255) {
+            return;
+        }
+        for (uint8_t* c : {&p.r, &p.g, &p.b}) {
+            const int v = *c;
+            *c = static_cast<uint8_t>(aPlus ? std::min(v + (aRot << 3) + (v >> aRot), 255)
+                                            : std::max(v - (aRot << 3) - (v >> aRot), 8));
+        }
+    };
+    for (int y = 0; y < aH; ++y) {
+        for (int x = 0; x < aW; ++x) {
+            if (aPx[static_cast<size_t>(x + y * aW)].a == 0) {
+                continue;
+            }
+            const bool l = x > 0 && opaque(x - 1, y);
+            const bool r = x < aW - 1 && opaque(x + 1, y);
+            const bool p = y > 0 && opaque(x, y - 1);
+            const bool n = y < aH - 1 && opaque(x, y + 1);
+            const bool nr = x < aW - 1 && y < aH - 1 && opaque(x + 1, y + 1);
+            if (!l && r && !n && y < aH - 1 && !nr) {
+                step(x, y, 2, false);
+                if (y > 0) {
+                    step(x, y - 1, 3, false);
+                }
+            } else if (!l) {
+                step(x, y, 2, true);
+                if (x < aW - 1) {
+                    step(x + 1, y, 3, true);
+                }
+            } else if (!p && !r && n && x < aW - 1 && !nr) {
+                step(x, y, 2, false);
+                step(x - 1, y, 3, false);
+            } else if (!p) {
+                step(x, y, 2, true);
+                if (y < aH - 1) {
+                    step(x, y + 1, 3, true);
+                }
+            } else if (!r) {
+                step(x, y, 2, false);
+                step(x - 1, y, 3, false);
+            } else if (!n) {
+                step(x, y, 2, false);
+                step(x, y - 1, 3, false);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Shapes spanning several 64-pixel words: wholly opaque and wholly empty words, shapes crossing word
+// boundaries and the last column, specks of any alpha.
+TEST(BufferBuildTest, ShadeMatchesTheLiteralTableAcrossWords) {
+    Rnd rnd(4242);
+    const int sizes[][2] = {{64, 64}, {128, 128}, {200, 90}, {129, 7}, {65, 140}, {256, 40}};
+    for (const auto& size : sizes) {
+        const int w = size[0];
+        const int h = size[1];
+        for (int variant = 0; variant < 3; ++variant) {
+            MemSprite sprite(w, h);
+            const int x0 = variant == 0 ? 0 : static_cast<int>(rnd.URnd() % static_cast<unsigned>(w / 2));
+            const int x1 = variant == 2 ? w : x0 + 1 + static_cast<int>(rnd.URnd() % static_cast<unsigned>(w - x0));
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const bool body = x >= x0 && x < x1 && y >= h / 8 && y < h - h / 8;
+                    const bool knob = (x - x1) * (x - x1) + (y - h / 2) * (y - h / 2) < 100;
+                    uint8_t a = body || knob ? 255 : 0;
+                    if (rnd.URnd() % 53 == 0) {
+                        a = static_cast<uint8_t>(rnd.URnd() % 256);
+                    }
+                    At(sprite, x, y) = {static_cast<uint8_t>(rnd.URnd() % 256), static_cast<uint8_t>(rnd.URnd() % 256),
+                                        static_cast<uint8_t>(rnd.URnd() % 256), a};
+                }
+            }
+            std::vector<eng::Color32> expected = sprite.mBuffer;
+            LiteralShade(expected, w, h);
+            sprite.Shade(0);
+            ASSERT_EQ(sprite.mBuffer, expected) << w << " x " << h << " variant " << variant;
+        }
+    }
+}
+
+// CreateMasked gives what the size constructor and the six-argument masked copy give, for boxes inside
+// the source, reaching past any of its edges, and boxes larger or smaller than the buffer.
+TEST(BufferBuildTest, CreateMaskedEqualsSizeConstructorAndCopy) {
+    MemSprite source(40, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            At(source, x, y) = {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 7), 99,
+                                static_cast<uint8_t>((x + 2 * y) % 5 == 0 ? 1 + 8 : ((x * y) % 3 == 0 ? 16 : 8))};
+        }
+    }
+    struct Case {
+        int posX, posY, mask, sizeX, sizeY, tX, tY;
+    };
+    const Case cases[] = {
+        {3, 4, 8, 16, 16, 13, 11},   {0, 0, 16, 64, 32, 40, 30}, {-5, -3, 8, 16, 8, 16, 8},
+        {30, 25, 8, 16, 8, 16, 8},   {10, 10, 8, 8, 8, 20, 20},  {2, 2, 8, 4, 4, 0, 0},
+        {2, 2, 0x108, 8, 4, 6, 3},   {2, 2, 32, 8, 4, 6, 3},
+    };
+    for (const Case& c : cases) {
+        MemSprite expected(c.sizeX, c.sizeY);
+        expected.Fill(source, c.posX, c.posY, c.mask, c.tX, c.tY);
+        const auto made = MemSprite::CreateMasked(source, c.posX, c.posY, c.mask, c.sizeX, c.sizeY, c.tX, c.tY);
+        EXPECT_EQ(made->GetSizeX(), c.sizeX);
+        EXPECT_EQ(made->GetSizeY(), c.sizeY);
+        EXPECT_EQ(made->mBuffer, expected.mBuffer) << c.posX << ", " << c.posY << " box " << c.tX << " x " << c.tY;
+        // Its texture is as the size constructor leaves it: applied, transparent, not yet showing the copy.
+        EXPECT_EQ(made->mTexture->GetVersion(), expected.mTexture->GetVersion());
+        const auto shown = made->mTexture->GetPixels();
+        EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](eng::Color32 p) { return p == MemSprite::mZeroColor; }));
+    }
+}
+
+TEST(BufferBuildTest, SetAllAlphaReachesEveryPixelOfOddCounts) {
+    for (int count : {1, 2, 7, 15}) {
+        MemSprite sprite(count, 1);
+        for (int x = 0; x < count; ++x) {
+            At(sprite, x, 0) = {static_cast<uint8_t>(x), 2, 3, static_cast<uint8_t>(1 + 16)};
+        }
+        sprite.SetAllAlpha(200);
+        for (int x = 0; x < count; ++x) {
+            EXPECT_EQ(At(sprite, x, 0), (eng::Color32{static_cast<uint8_t>(x), 2, 3, 200})) << count;
+        }
+    }
+}
