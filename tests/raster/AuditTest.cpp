@@ -335,3 +335,47 @@ TEST(AuditCreateFromTest, ShadingFollowsTheTurn) {
     EXPECT_EQ(half->mBuffer, (std::vector<eng::Color32>{Grey(141), Grey(186)}));
     EXPECT_EQ(sou.mBuffer, (std::vector<eng::Color32>{Grey(100), Grey(100)}));  // the source is untouched
 }
+
+// The piece buffer is made in one step by CreateMasked, which must give what the size constructor followed
+// by the six-argument masked copy gives: inside the 3 x 2 box a pixel arrives opaque with its colour when
+// its alpha has the mask bit (only the mask's low 8 bits count), everything else of the 4 x 4 buffer is
+// transparent black, even where the source beyond the box matches.
+TEST(AuditMaskedCopyTest, CreateMaskedEqualsSizeConstructorAndCopy) {
+    MemSprite sou(6, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            At(sou, x, y) = {static_cast<uint8_t>(10 * x + y), 1, 2, 8};
+        }
+    }
+    At(sou, 2, 1).a = 1 + 8;
+    At(sou, 3, 1).a = 16;
+    At(sou, 4, 1).a = 8;
+    At(sou, 2, 2).a = 1;
+    At(sou, 3, 2).a = 8 + 16;
+    At(sou, 4, 2).a = 0;
+    const eng::Color32 z = MemSprite::mZeroColor;
+    const std::vector<eng::Color32> expected{
+        {21, 1, 2, 255}, z, {41, 1, 2, 255}, z,  // row 0: source row 1
+        z, {32, 1, 2, 255}, z, z,                // row 1: source row 2
+        z, z, z, z,
+        z, z, z, z,
+    };
+    for (int mask : {8, 0x100 | 8}) {
+        auto made = MemSprite::CreateMasked(sou, 2, 1, mask, 4, 4, 3, 2);
+        ASSERT_EQ(made->GetSizeX(), 4);
+        ASSERT_EQ(made->GetSizeY(), 4);
+        EXPECT_EQ(made->mBuffer, expected) << mask;
+        EXPECT_EQ(made->mTexture->GetWidth(), 4);
+        EXPECT_FALSE(made->mSpriteObj);
+        MemSprite copied(4, 4);
+        copied.Fill(sou, 2, 1, mask, 3, 2);
+        EXPECT_EQ(copied.mBuffer, expected) << mask;
+    }
+    // A box as large as the buffer leaves nothing to clear; a box of no rows copies nothing.
+    auto whole = MemSprite::CreateMasked(sou, 0, 0, 16, 2, 2, 2, 2);
+    EXPECT_EQ(whole->mBuffer, (std::vector<eng::Color32>(4, z)));
+    auto none = MemSprite::CreateMasked(sou, 0, 0, 8, 2, 2, 2, 0);
+    EXPECT_EQ(none->mBuffer, (std::vector<eng::Color32>(4, z)));
+    auto all = MemSprite::CreateMasked(sou, 0, 0, 8, 2, 2, 2, 2);
+    EXPECT_EQ(all->mBuffer, (std::vector<eng::Color32>{{0, 1, 2, 255}, {10, 1, 2, 255}, {1, 1, 2, 255}, {11, 1, 2, 255}}));
+}
