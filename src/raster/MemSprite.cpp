@@ -38,6 +38,21 @@ void CopyMaskedRow(const eng::Color32* aSrc, eng::Color32* aDst, int aCount, uin
     }
 }
 
+// aCount transparent black pixels. The storage is initialised by a bulk copy from a block of zeros kept for
+// the purpose, which runs at memory speed, where filling a vector of pixels goes one pixel at a time.
+// Buffers above ZERO_BLOCK_MAX pixels (larger than any piece) are filled the plain way, so the block stays small.
+std::vector<eng::Color32> ZeroPixels(size_t aCount) {
+    constexpr size_t ZERO_BLOCK_MAX = size_t{1} << 18;
+    if (aCount > ZERO_BLOCK_MAX) {
+        return std::vector<eng::Color32>(aCount, eng::Color32{});
+    }
+    thread_local std::vector<eng::Color32> zeros;
+    if (zeros.size() < aCount) {
+        zeros.assign(aCount, eng::Color32{});
+    }
+    return std::vector<eng::Color32>(zeros.begin(), zeros.begin() + static_cast<ptrdiff_t>(aCount));
+}
+
 std::shared_ptr<eng::Texture> LoadPicture(const std::string& aName) {
     eng::Engine* engine = eng::Engine::Current();
     return engine != nullptr ? engine->GetResources().LoadTexture(aName) : nullptr;
@@ -64,7 +79,7 @@ MemSprite::MemSprite(const std::shared_ptr<eng::Texture>& aImage) {
 
 MemSprite::MemSprite(int aSizeX, int aSizeY) {
     SetSize(aSizeX, aSizeY);
-    mBuffer.assign(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY), mZeroColor);
+    mBuffer = ZeroPixels(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY));
     MakeTexture();
     // A new texture is already transparent black like the buffer: applying it needs no copy.
     mTexture->Apply();
@@ -688,7 +703,8 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
         // 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. Done in square
         // tiles so that the strided side of the transposition stays in the cache.
         constexpr int TILE = 16;
-        pixels.resize(count);
+        // Every pixel is written below; a bulk copy of the source is the quickest way to make the storage.
+        pixels.assign(src.begin(), src.end());
         const eng::Color32* const s = src.data();
         eng::Color32* const dst = pixels.data();
         for (int y0 = 0; y0 < h; y0 += TILE) {
@@ -718,7 +734,7 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
         pixels.assign(src.rbegin(), src.rend());
         break;
     default:
-        pixels.assign(count, mZeroColor);  // not a quarter turn: the result stays transparent
+        pixels = ZeroPixels(count);  // not a quarter turn: the result stays transparent
         break;
     }
     std::unique_ptr<MemSprite> out(new MemSprite(odd ? h : w, odd ? w : h, std::move(pixels), BlankTexture{}));
@@ -740,7 +756,7 @@ std::unique_ptr<MemSprite> MemSprite::CreateMasked(const MemSprite& aSou, int aP
     const eng::Color32* const sou = aSou.mBuffer.data();
     // Everything outside the copied box is transparent black: the fresh storage is blanked once and only
     // the box is written.
-    std::vector<eng::Color32> pixels(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY), mZeroColor);
+    std::vector<eng::Color32> pixels = ZeroPixels(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY));
     const int rows = std::min(std::max(0, aTSizeY), sizeY);
     for (int y = 0; y < rows; ++y) {
         const int sy = aPosy + y;
