@@ -1,6 +1,6 @@
 // The raster engine's hot loops, each reported as nanoseconds per pixel (counter "ns_per_px"): the flood
 // fill of a whole 600 x 800 region from its centre, bevel shading of a 256 x 256 piece, a quarter turn of it,
-// and the masked copy of a 128 x 128 box out of a picture.
+// and the masked copy of a 128 x 128 box out of a picture, into an existing buffer and into a new one.
 
 #include "raster/MemSprite.h"
 
@@ -118,5 +118,22 @@ void BM_MaskedCopy128(benchmark::State& aState) {
     timer.Report(aState, 128.0 * 128.0);
 }
 BENCHMARK(BM_MaskedCopy128)->Unit(benchmark::kMicrosecond);
+
+// A piece's first buffer as extraction makes it: a new 128 x 128 buffer holding a 100 x 90 box.
+void BM_CreateMasked128(benchmark::State& aState) {
+    MemSprite picture(600, 800);
+    Paint(picture);
+    for (size_t i = 0; i < picture.mBuffer.size(); ++i) {
+        picture.mBuffer[i].a = (i / 7) % 2 == 0 ? 8 : 16;
+    }
+    PixelTimer timer;
+    for (auto _ : aState) {
+        std::unique_ptr<MemSprite> piece;
+        timer.Run([&] { piece = MemSprite::CreateMasked(picture, 200, 300, 8, 128, 128, 100, 90); });
+        benchmark::DoNotOptimize(piece->mBuffer.data());
+    }
+    timer.Report(aState, 128.0 * 128.0);
+}
+BENCHMARK(BM_CreateMasked128)->Unit(benchmark::kMicrosecond);
 
 } // namespace
