@@ -27,7 +27,8 @@ public:
     WrapMode GetWrapMode() const { return mWrap; }
     void SetWrapMode(WrapMode aWrap) { mWrap = aWrap; }
 
-    // The pixels, width x height, row 0 at the bottom. RGB24 textures keep alpha at 255.
+    // The pixels, width x height, row 0 at the bottom. RGB24 textures keep alpha at 255. The view is valid
+    // until this texture is next written (SetPixels, Data, SharePixels).
     std::span<const Color32> GetPixels() const {
         EnsurePixels();
         return *mPixels;
@@ -35,7 +36,7 @@ public:
     // Replaces all pixels (aPixels.size() must equal width x height); visible after Apply. Giving a shared
     // texture the pixels it already holds keeps the sharing.
     void SetPixels(std::span<const Color32> aPixels);
-    // Writable pixels; valid until the next SetPixels or SharePixels of this texture.
+    // Writable pixels (a shared storage is copied first); valid until the next SetPixels or SharePixels.
     Color32* Data();
     // This texture takes aOther's pixels, sharing aOther's storage until either of them is written; visible
     // after Apply. Nothing happens when the two differ in size or format.
