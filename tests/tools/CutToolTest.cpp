@@ -2,7 +2,7 @@
 // format's keys in order, and the pictures asked for.
 
 #include "TestDir.h"
-#include "cutting/CutInspector.h"
+#include "cutting/CutTool.h"
 #include "cutting/CutObserver.h"
 #include "cutting/Picture.h"
 #include "pages/PageGame.h"
@@ -49,7 +49,7 @@ struct Result {
 Result RunTool(const std::vector<std::string>& aArgs) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = CutInspector::Run(aArgs, out, err);
+    const int status = CutTool::Run(aArgs, out, err);
     return {status, out.str(), err.str()};
 }
 
@@ -81,7 +81,7 @@ TEST(CutTool, BadInputExitsWithStatusTwoAndAMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
         const Result r = RunTool(c.args);
-        EXPECT_EQ(r.status, CutInspector::EXIT_USAGE);
+        EXPECT_EQ(r.status, CutTool::EXIT_USAGE);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
 }
@@ -96,7 +96,7 @@ TEST(CutTool, ReportHasTheFormatsKeysInOrder) {
     const Result r = RunTool({"--picture", picture, "--style", "5", "--level", "0", "--slanting", "--rotating",
                               "--seed", "4661540", "--json", json.string(), "--hint-png", hint.string(),
                               "--map-png", map.string(), "--sheet-png", sheet.string()});
-    ASSERT_EQ(r.status, CutInspector::EXIT_OK) << r.err;
+    ASSERT_EQ(r.status, CutTool::EXIT_OK) << r.err;
     std::ifstream in(json);
     const nlohmann::ordered_json report = nlohmann::ordered_json::parse(in);
     std::vector<std::string> keys;
@@ -131,13 +131,13 @@ TEST(CutTool, ReportHasTheFormatsKeysInOrder) {
     // The same seed gives the same report.
     const Result again = RunTool({"--picture", picture, "--style", "5", "--level", "0", "--slanting",
                                   "--rotating", "--seed", "4661540"});
-    ASSERT_EQ(again.status, CutInspector::EXIT_OK);
+    ASSERT_EQ(again.status, CutTool::EXIT_OK);
     EXPECT_EQ(nlohmann::ordered_json::parse(again.out), report);
 }
 
 TEST(CutTool, FnvOfKnownBytes) {
-    EXPECT_EQ(CutInspector::Hex16(CutInspector::Fnv1a("", 0)), "cbf29ce484222325");
-    EXPECT_EQ(CutInspector::Hex16(CutInspector::Fnv1a("a", 1)), "af63dc4c8601ec8c");
+    EXPECT_EQ(CutTool::Hex16(CutTool::Fnv1a("", 0)), "cbf29ce484222325");
+    EXPECT_EQ(CutTool::Hex16(CutTool::Fnv1a("a", 1)), "af63dc4c8601ec8c");
 }
 
 namespace {
@@ -153,16 +153,16 @@ public:
 };
 
 std::string AlphaFnv(const MemSprite& aSprite) {
-    uint64_t hash = CutInspector::FNV_OFFSET;
+    uint64_t hash = CutTool::FNV_OFFSET;
     for (const eng::Color32& c : aSprite.mBuffer) {
-        hash = CutInspector::Fnv1a(&c.a, 1, hash);
+        hash = CutTool::Fnv1a(&c.a, 1, hash);
     }
-    return CutInspector::Hex16(hash);
+    return CutTool::Hex16(hash);
 }
 
 std::string PixelFnv(const MemSprite& aSprite) {
-    return CutInspector::Hex16(
-        CutInspector::Fnv1a(aSprite.mBuffer.data(), aSprite.mBuffer.size() * sizeof(eng::Color32)));
+    return CutTool::Hex16(
+        CutTool::Fnv1a(aSprite.mBuffer.data(), aSprite.mBuffer.size() * sizeof(eng::Color32)));
 }
 
 } // namespace
@@ -189,7 +189,7 @@ TEST(CutTool, ReportMeansWhatTheFormatSays) {
         const Result r = RunTool({"--picture", file.string(), "--style", std::to_string(style), "--level",
                                   std::to_string(LEVEL), "--slanting", "--no-shading", "--seed",
                                   std::to_string(SEED)});
-        ASSERT_EQ(r.status, CutInspector::EXIT_OK) << r.err;
+        ASSERT_EQ(r.status, CutTool::EXIT_OK) << r.err;
         const nlohmann::json report = nlohmann::json::parse(r.out);
 
         PageGame::mIsQuadratic = false;

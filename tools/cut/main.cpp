@@ -1,7 +1,7 @@
 // jigsaw-cut: builds a board from a PNG exactly as the game does, without a window, and writes the cut
 // report (and, on request, pictures of the cut). Usage: jigsaw-cut --help.
 
-#include "cutting/CutInspector.h"
+#include "cutting/CutTool.h"
 
 #include <iostream>
 #include <string>
@@ -9,5 +9,5 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return CutInspector::Run(args, std::cout, std::cerr);
+    return CutTool::Run(args, std::cout, std::cerr);
 }

@@ -1,4 +1,4 @@
-#include "cutting/CutInspector.h"
+#include "cutting/CutTool.h"
 
 #include "cutting/CutObserver.h"
 #include "cutting/Picture.h"
@@ -18,7 +18,7 @@
 #include <ostream>
 #include <sstream>
 
-namespace CutInspector {
+namespace CutTool {
 
 uint64_t Fnv1a(const void* aData, size_t aSize, uint64_t aHash) {
     const auto* bytes = static_cast<const unsigned char*>(aData);
@@ -438,4 +438,4 @@ int Run(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream&
     return status;
 }
 
-} // namespace CutInspector
+} // namespace CutTool

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace CutInspector {
+namespace CutTool {
 
 // Exit statuses of Run.
 constexpr int EXIT_OK = 0;
@@ -26,4 +26,4 @@ uint64_t Fnv1a(const void* aData, size_t aSize, uint64_t aHash = FNV_OFFSET);
 // 16 lower-case hex digits.
 std::string Hex16(uint64_t aValue);
 
-} // namespace CutInspector
+} // namespace CutTool
