@@ -2,8 +2,74 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
 
 namespace eng {
+
+namespace {
+
+struct PoolState {
+    std::mutex mutex;
+    std::unordered_map<size_t, std::vector<std::vector<Color32>>> byCapacity;
+    size_t bytes = 0;
+};
+
+// Made once and never destroyed, so that textures released during program exit can still give back.
+PoolState& Pool() {
+    static PoolState* const pool = new PoolState;
+    return *pool;
+}
+
+// Texture storage whose memory goes back to the pool when its last texture lets go of it.
+std::shared_ptr<std::vector<Color32>> MakeStore(std::vector<Color32>&& aPixels) {
+    return std::shared_ptr<std::vector<Color32>>(new std::vector<Color32>(std::move(aPixels)),
+                                                 [](std::vector<Color32>* aStore) {
+                                                     PixelPool::Give(std::move(*aStore));
+                                                     delete aStore;
+                                                 });
+}
+
+} // namespace
+
+std::vector<Color32> PixelPool::Take(size_t aCount) {
+    std::vector<Color32> out;
+    if (aCount == 0) {
+        return out;
+    }
+    PoolState& pool = Pool();
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    const auto found = pool.byCapacity.find(aCount);
+    if (found != pool.byCapacity.end() && !found->second.empty()) {
+        out = std::move(found->second.back());
+        found->second.pop_back();
+        pool.bytes -= out.capacity() * sizeof(Color32);
+    }
+    return out;
+}
+
+void PixelPool::Give(std::vector<Color32>&& aPixels) {
+    std::vector<Color32> pixels = std::move(aPixels);
+    const size_t bytes = pixels.capacity() * sizeof(Color32);
+    if (bytes == 0) {
+        return;
+    }
+    pixels.clear();
+    PoolState& pool = Pool();
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    if (pool.bytes + bytes > MAX_BYTES) {
+        return;  // freed when pixels goes out of scope
+    }
+    pool.bytes += bytes;
+    pool.byCapacity[pixels.capacity()].push_back(std::move(pixels));
+}
+
+size_t PixelPool::KeptBytes() {
+    PoolState& pool = Pool();
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    return pool.bytes;
+}
 
 Texture::Texture(int aWidth, int aHeight, TextureFormat aFormat, bool aMipChain)
     : mWidth(std::max(0, aWidth)), mHeight(std::max(0, aHeight)), mFormat(aFormat) {
@@ -12,15 +78,19 @@ Texture::Texture(int aWidth, int aHeight, TextureFormat aFormat, bool aMipChain)
 
 void Texture::EnsurePixels() const {
     if (mPixels == nullptr) {
-        mPixels = std::make_shared<std::vector<Color32>>(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight),
-                                                         Blank());
+        const size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
+        std::vector<Color32> pixels = PixelPool::Take(count);
+        pixels.assign(count, Blank());
+        mPixels = MakeStore(std::move(pixels));
     }
 }
 
 Color32* Texture::Data() {
     EnsurePixels();
     if (mPixels.use_count() > 1) {
-        mPixels = std::make_shared<std::vector<Color32>>(*mPixels);  // the others keep the old pixels
+        std::vector<Color32> pixels = PixelPool::Take(mPixels->size());
+        pixels.assign(mPixels->begin(), mPixels->end());
+        mPixels = MakeStore(std::move(pixels));  // the others keep the old pixels
     }
     return mPixels->data();
 }
@@ -39,7 +109,9 @@ void Texture::SetPixels(std::span<const Color32> aPixels) {
     }
     if (mPixels == nullptr) {
         // Copied straight into fresh storage: a texture filled for the first time is never blanked before.
-        mPixels = std::make_shared<std::vector<Color32>>(aPixels.begin(), aPixels.end());
+        std::vector<Color32> pixels = PixelPool::Take(aPixels.size());
+        pixels.assign(aPixels.begin(), aPixels.end());
+        mPixels = MakeStore(std::move(pixels));
     } else {
         std::copy(aPixels.begin(), aPixels.end(), mPixels->begin());
     }

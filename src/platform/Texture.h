@@ -7,12 +7,30 @@
 
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 namespace eng {
+
+// Pixel storage kept for reuse. A board's buffers and textures are made and dropped together, all of a few
+// sizes; storage taken from here has been written before, so the memory is already mapped and the kernel
+// does not hand out (and clear) fresh pages for every board. Storage is kept by exact capacity, up to
+// MAX_BYTES in all; anything past that is simply freed. Safe to use from any thread.
+class PixelPool {
+public:
+    static constexpr size_t MAX_BYTES = size_t{64} << 20;
+
+    // An empty vector; its capacity is aCount when storage of exactly that capacity is kept, so that
+    // assigning aCount pixels to it allocates nothing. Its old contents are gone (size 0).
+    static std::vector<Color32> Take(size_t aCount);
+    // Keeps aPixels' storage for a later Take (aPixels is left empty).
+    static void Give(std::vector<Color32>&& aPixels);
+    // Bytes of storage kept now.
+    static size_t KeptBytes();
+};
 
 enum class TextureFormat { RGBA32, RGB24 };
 enum class WrapMode { Repeat, Clamp };

@@ -44,13 +44,17 @@ void CopyMaskedRow(const eng::Color32* aSrc, eng::Color32* aDst, int aCount, uin
 std::vector<eng::Color32> ZeroPixels(size_t aCount) {
     constexpr size_t ZERO_BLOCK_MAX = size_t{1} << 18;
     if (aCount > ZERO_BLOCK_MAX) {
-        return std::vector<eng::Color32>(aCount, eng::Color32{});
+        std::vector<eng::Color32> pixels = eng::PixelPool::Take(aCount);
+        pixels.assign(aCount, eng::Color32{});
+        return pixels;
     }
     thread_local std::vector<eng::Color32> zeros;
     if (zeros.size() < aCount) {
         zeros.assign(aCount, eng::Color32{});
     }
-    return std::vector<eng::Color32>(zeros.begin(), zeros.begin() + static_cast<ptrdiff_t>(aCount));
+    std::vector<eng::Color32> pixels = eng::PixelPool::Take(aCount);
+    pixels.assign(zeros.begin(), zeros.begin() + static_cast<ptrdiff_t>(aCount));
+    return pixels;
 }
 
 std::shared_ptr<eng::Texture> LoadPicture(const std::string& aName) {
@@ -101,6 +105,9 @@ MemSprite::MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels, 
     mTexture->Apply();
 }
 
+// The pixel storage is kept for the next buffer or texture of the same size.
+MemSprite::~MemSprite() { eng::PixelPool::Give(std::move(mBuffer)); }
+
 void MemSprite::SetSize(int aSizeX, int aSizeY) {
     mSizeX = std::max(0, aSizeX);
     mSizeY = std::max(0, aSizeY);
@@ -118,6 +125,7 @@ void MemSprite::CreateFromImage(const eng::Texture& aImage) {
     // texture is never written.
     mTexture->SharePixels(aImage);
     const auto pixels = aImage.GetPixels();  // row 0 (the bottom row) first, like the buffer
+    mBuffer = eng::PixelPool::Take(pixels.size());
     mBuffer.assign(pixels.begin(), pixels.end());
     mBuffer.resize(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY), mZeroColor);
     ApplyChanges();
@@ -693,7 +701,7 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
     const bool odd = (aRot90 & 1) != 0;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     const std::vector<eng::Color32>& src = aSou.mBuffer;
-    std::vector<eng::Color32> pixels;
+    std::vector<eng::Color32> pixels = eng::PixelPool::Take(count);
     switch (aRot90) {
     case 0:
         pixels.assign(src.begin(), src.end());  // copied straight into fresh storage, never blanked first
@@ -734,7 +742,7 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
         pixels.assign(src.rbegin(), src.rend());
         break;
     default:
-        pixels = ZeroPixels(count);  // not a quarter turn: the result stays transparent
+        pixels.assign(count, mZeroColor);  // not a quarter turn: the result stays transparent
         break;
     }
     std::unique_ptr<MemSprite> out(new MemSprite(odd ? h : w, odd ? w : h, std::move(pixels), BlankTexture{}));

@@ -37,6 +37,7 @@ public:
     // Adopts aPixels (aSizeX x aSizeY entries) as the buffer without copying.
     MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels);
 
+    ~MemSprite();
     MemSprite(const MemSprite&) = delete;
     MemSprite& operator=(const MemSprite&) = delete;
 
