@@ -34,19 +34,18 @@ std::shared_ptr<std::vector<Color32>> MakeStore(std::vector<Color32>&& aPixels) 
 } // namespace
 
 std::vector<Color32> PixelPool::Take(size_t aCount) {
-    std::vector<Color32> out;
-    if (aCount == 0) {
-        return out;
+    if (aCount != 0) {
+        PoolState& pool = Pool();
+        const std::lock_guard<std::mutex> lock(pool.mutex);
+        const auto found = pool.byCapacity.find(aCount);
+        if (found != pool.byCapacity.end() && !found->second.empty()) {
+            std::vector<Color32> out = std::move(found->second.back());
+            found->second.pop_back();
+            pool.bytes -= out.capacity() * sizeof(Color32);
+            return out;  // kept at its full capacity, aCount
+        }
     }
-    PoolState& pool = Pool();
-    const std::lock_guard<std::mutex> lock(pool.mutex);
-    const auto found = pool.byCapacity.find(aCount);
-    if (found != pool.byCapacity.end() && !found->second.empty()) {
-        out = std::move(found->second.back());
-        found->second.pop_back();
-        pool.bytes -= out.capacity() * sizeof(Color32);
-    }
-    return out;
+    return std::vector<Color32>(aCount);
 }
 
 void PixelPool::Give(std::vector<Color32>&& aPixels) {
@@ -55,7 +54,8 @@ void PixelPool::Give(std::vector<Color32>&& aPixels) {
     if (bytes == 0) {
         return;
     }
-    pixels.clear();
+    // Kept at full size, so that a Take hands it out without touching the pixels.
+    pixels.resize(pixels.capacity());
     PoolState& pool = Pool();
     const std::lock_guard<std::mutex> lock(pool.mutex);
     if (pool.bytes + bytes > MAX_BYTES) {
@@ -80,7 +80,7 @@ void Texture::EnsurePixels() const {
     if (mPixels == nullptr) {
         const size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
         std::vector<Color32> pixels = PixelPool::Take(count);
-        pixels.assign(count, Blank());
+        std::fill(pixels.begin(), pixels.end(), Blank());
         mPixels = MakeStore(std::move(pixels));
     }
 }
@@ -89,7 +89,7 @@ Color32* Texture::Data() {
     EnsurePixels();
     if (mPixels.use_count() > 1) {
         std::vector<Color32> pixels = PixelPool::Take(mPixels->size());
-        pixels.assign(mPixels->begin(), mPixels->end());
+        std::copy(mPixels->begin(), mPixels->end(), pixels.begin());
         mPixels = MakeStore(std::move(pixels));  // the others keep the old pixels
     }
     return mPixels->data();
@@ -110,7 +110,7 @@ void Texture::SetPixels(std::span<const Color32> aPixels) {
     if (mPixels == nullptr) {
         // Copied straight into fresh storage: a texture filled for the first time is never blanked before.
         std::vector<Color32> pixels = PixelPool::Take(aPixels.size());
-        pixels.assign(aPixels.begin(), aPixels.end());
+        std::copy(aPixels.begin(), aPixels.end(), pixels.begin());
         mPixels = MakeStore(std::move(pixels));
     } else {
         std::copy(aPixels.begin(), aPixels.end(), mPixels->begin());

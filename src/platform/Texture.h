@@ -23,8 +23,8 @@ class PixelPool {
 public:
     static constexpr size_t MAX_BYTES = size_t{64} << 20;
 
-    // An empty vector; its capacity is aCount when storage of exactly that capacity is kept, so that
-    // assigning aCount pixels to it allocates nothing. Its old contents are gone (size 0).
+    // A vector of aCount pixels for the caller to overwrite whole: kept storage of exactly that capacity
+    // when there is one (holding whatever was last written to it), else fresh storage, transparent black.
     static std::vector<Color32> Take(size_t aCount);
     // Keeps aPixels' storage for a later Take (aPixels is left empty).
     static void Give(std::vector<Color32>&& aPixels);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 int MemSprite::mFillDataPtr = 0;
@@ -38,22 +39,18 @@ void CopyMaskedRow(const eng::Color32* aSrc, eng::Color32* aDst, int aCount, uin
     }
 }
 
-// aCount transparent black pixels. The storage is initialised by a bulk copy from a block of zeros kept for
-// the purpose, which runs at memory speed, where filling a vector of pixels goes one pixel at a time.
-// Buffers above ZERO_BLOCK_MAX pixels (larger than any piece) are filled the plain way, so the block stays small.
+// aPixels[0 .. aCount - 1] made transparent black, as one bulk clear (pixels are four plain bytes).
+void ClearPixels(eng::Color32* aPixels, size_t aCount) {
+    static_assert(std::is_trivially_copyable_v<eng::Color32> && sizeof(eng::Color32) == 4);
+    if (aCount != 0) {
+        std::memset(static_cast<void*>(aPixels), 0, aCount * sizeof(eng::Color32));
+    }
+}
+
+// aCount transparent black pixels, in storage from the pool.
 std::vector<eng::Color32> ZeroPixels(size_t aCount) {
-    constexpr size_t ZERO_BLOCK_MAX = size_t{1} << 18;
-    if (aCount > ZERO_BLOCK_MAX) {
-        std::vector<eng::Color32> pixels = eng::PixelPool::Take(aCount);
-        pixels.assign(aCount, eng::Color32{});
-        return pixels;
-    }
-    thread_local std::vector<eng::Color32> zeros;
-    if (zeros.size() < aCount) {
-        zeros.assign(aCount, eng::Color32{});
-    }
     std::vector<eng::Color32> pixels = eng::PixelPool::Take(aCount);
-    pixels.assign(zeros.begin(), zeros.begin() + static_cast<ptrdiff_t>(aCount));
+    ClearPixels(pixels.data(), aCount);
     return pixels;
 }
 
@@ -126,7 +123,7 @@ void MemSprite::CreateFromImage(const eng::Texture& aImage) {
     mTexture->SharePixels(aImage);
     const auto pixels = aImage.GetPixels();  // row 0 (the bottom row) first, like the buffer
     mBuffer = eng::PixelPool::Take(pixels.size());
-    mBuffer.assign(pixels.begin(), pixels.end());
+    std::copy(pixels.begin(), pixels.end(), mBuffer.begin());
     mBuffer.resize(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY), mZeroColor);
     ApplyChanges();
 }
@@ -704,15 +701,14 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
     std::vector<eng::Color32> pixels = eng::PixelPool::Take(count);
     switch (aRot90) {
     case 0:
-        pixels.assign(src.begin(), src.end());  // copied straight into fresh storage, never blanked first
+        std::copy(src.begin(), src.end(), pixels.begin());
         break;
     case 1:
     case 3: {
         // 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. Done in square
         // tiles so that the strided side of the transposition stays in the cache.
         constexpr int TILE = 16;
-        // Every pixel is written below; a bulk copy of the source is the quickest way to make the storage.
-        pixels.assign(src.begin(), src.end());
+        // Every pixel of the storage is written below.
         const eng::Color32* const s = src.data();
         eng::Color32* const dst = pixels.data();
         for (int y0 = 0; y0 < h; y0 += TILE) {
@@ -739,10 +735,10 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
     }
     case 2:
         // (x, y) -> (w - 1 - x, h - 1 - y): the whole array reversed.
-        pixels.assign(src.rbegin(), src.rend());
+        std::reverse_copy(src.begin(), src.end(), pixels.begin());
         break;
     default:
-        pixels.assign(count, mZeroColor);  // not a quarter turn: the result stays transparent
+        ClearPixels(pixels.data(), count);  // not a quarter turn: the result stays transparent
         break;
     }
     std::unique_ptr<MemSprite> out(new MemSprite(odd ? h : w, odd ? w : h, std::move(pixels), BlankTexture{}));
@@ -762,18 +758,21 @@ std::unique_ptr<MemSprite> MemSprite::CreateMasked(const MemSprite& aSou, int aP
     const int xLo = std::clamp(-aPosx, 0, tx);
     const int xHi = std::clamp(aSou.mSizeX - aPosx, xLo, tx);
     const eng::Color32* const sou = aSou.mBuffer.data();
-    // Everything outside the copied box is transparent black: the fresh storage is blanked once and only
-    // the box is written.
-    std::vector<eng::Color32> pixels = ZeroPixels(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY));
+    // Everything outside the copied box is transparent black; each pixel is written once, either cleared
+    // or copied.
+    std::vector<eng::Color32> pixels = eng::PixelPool::Take(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY));
     const int rows = std::min(std::max(0, aTSizeY), sizeY);
-    for (int y = 0; y < rows; ++y) {
+    for (int y = 0; y < sizeY; ++y) {
+        eng::Color32* const dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sizeX);
         const int sy = aPosy + y;
-        if (sy < 0 || sy >= aSou.mSizeY) {
+        if (y >= rows || sy < 0 || sy >= aSou.mSizeY) {
+            ClearPixels(dst, static_cast<size_t>(sizeX));
             continue;
         }
-        eng::Color32* const dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sizeX);
         const eng::Color32* const src = sou + static_cast<ptrdiff_t>(sy) * aSou.mSizeX + aPosx;
+        ClearPixels(dst, static_cast<size_t>(xLo));
         CopyMaskedRow(src + xLo, dst + xLo, xHi - xLo, mask);
+        ClearPixels(dst + xHi, static_cast<size_t>(sizeX - xHi));
     }
     return std::unique_ptr<MemSprite>(new MemSprite(sizeX, sizeY, std::move(pixels), BlankTexture{}));
 }
