@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using eng::Color32;
@@ -67,4 +68,43 @@ TEST(TextureTest, SharedPixelsAreCopiedOnWrite) {
     Texture rgb(2, 2, TextureFormat::RGB24);
     rgb.SharePixels(a);
     EXPECT_EQ(rgb.GetPixels()[2], (Color32{0, 0, 0, 255}));
+}
+
+// Storage given to the pool comes back, for the same size only, at full size; a dropped texture's storage
+// never shows in a new texture, which reads blank; the pool keeps no more than MAX_BYTES.
+TEST(TextureTest, PixelPoolReusesStorageWithoutShowingIt) {
+    std::vector<Color32> given(96, Color32{1, 2, 3, 4});
+    const Color32* const storage = given.data();
+    eng::PixelPool::Give(std::move(given));
+    EXPECT_TRUE(given.empty());
+    const std::vector<Color32> other = eng::PixelPool::Take(95);
+    EXPECT_EQ(other, std::vector<Color32>(95));  // no storage of that size kept: fresh and blank
+    const std::vector<Color32> back = eng::PixelPool::Take(96);
+    EXPECT_EQ(back.size(), 96u);
+    EXPECT_EQ(back.data(), storage);
+
+    for (const TextureFormat format : {TextureFormat::RGBA32, TextureFormat::RGB24}) {
+        {
+            Texture old(7, 5, format);
+            std::fill(old.Data(), old.Data() + 35, Color32{9, 9, 9, 9});
+            Texture copied(7, 5, format);
+            copied.SharePixels(old);
+            copied.Data()[0] = Color32{8, 8, 8, 8};  // its own copy, also given back below
+        }
+        const Color32 blank = format == TextureFormat::RGB24 ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0};
+        Texture fresh(7, 5, format);
+        EXPECT_EQ(std::vector<Color32>(fresh.GetPixels().begin(), fresh.GetPixels().end()),
+                  std::vector<Color32>(35, blank));
+        Texture second(7, 5, format);
+        EXPECT_EQ(second.Data()[34], blank);
+    }
+
+    const size_t count = eng::PixelPool::MAX_BYTES / sizeof(Color32) / 4 + 1;
+    for (int k = 0; k < 5; ++k) {
+        eng::PixelPool::Give(std::vector<Color32>(count));
+    }
+    EXPECT_LE(eng::PixelPool::KeptBytes(), eng::PixelPool::MAX_BYTES);
+    for (int k = 0; k < 5; ++k) {
+        eng::PixelPool::Take(count);  // leaves the pool as it was
+    }
 }

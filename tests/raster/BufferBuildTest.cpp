@@ -143,3 +143,55 @@ TEST(BufferBuildTest, SetAllAlphaReachesEveryPixelOfOddCounts) {
         }
     }
 }
+
+// Dropped buffers and textures hand their storage on to new ones of the same size: whatever was left in it
+// never shows in a new buffer, in its texture, or in a masked copy or turned frame made in it.
+TEST(BufferBuildTest, ReusedStorageLeavesNoTrace) {
+    auto dirty = [](int aW, int aH) {
+        for (int k = 0; k < 3; ++k) {
+            MemSprite junk(aW, aH);
+            std::fill(junk.mBuffer.begin(), junk.mBuffer.end(), eng::Color32{0xAB, 0xCD, 0xEF, 0xFF});
+            junk.ApplyChanges();
+        }
+    };
+    dirty(16, 8);
+    MemSprite blank(16, 8);
+    EXPECT_TRUE(std::all_of(blank.mBuffer.begin(), blank.mBuffer.end(),
+                            [](eng::Color32 p) { return p == MemSprite::mZeroColor; }));
+    const auto shown = blank.mTexture->GetPixels();
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](eng::Color32 p) { return p == MemSprite::mZeroColor; }));
+
+    MemSprite source(20, 12);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            At(source, x, y) = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7,
+                                static_cast<uint8_t>((x + y) % 3 == 0 ? 16 : 8)};
+        }
+    }
+    MemSprite expected(16, 16);
+    expected.Fill(source, -2, 3, 8, 13, 11);
+    dirty(16, 16);
+    EXPECT_EQ(MemSprite::CreateMasked(source, -2, 3, 8, 16, 16, 13, 11)->mBuffer, expected.mBuffer);
+
+    // Quarter turns of a 5 x 3 buffer against the mapping written out; 4 is no quarter turn.
+    MemSprite small(5, 3);
+    for (int i = 0; i < 15; ++i) {
+        small.mBuffer[static_cast<size_t>(i)] = {static_cast<uint8_t>(i + 1), 0, 0, 255};
+    }
+    for (int rot = 0; rot <= 4; ++rot) {
+        dirty(5, 3);
+        const auto turned = MemSprite::CreateFrom(small, rot, false);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                const eng::Color32 src = At(small, x, y);
+                switch (rot) {
+                case 0: EXPECT_EQ(At(*turned, x, y), src); break;
+                case 1: EXPECT_EQ(At(*turned, 2 - y, x), src); break;
+                case 2: EXPECT_EQ(At(*turned, 4 - x, 2 - y), src); break;
+                case 3: EXPECT_EQ(At(*turned, y, 4 - x), src); break;
+                default: EXPECT_EQ(At(*turned, x, y), MemSprite::mZeroColor); break;
+                }
+            }
+        }
+    }
+}
