@@ -12,6 +12,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 int MemSprite::mFillDataPtr = 0;
 std::vector<FillData> MemSprite::mFillDataBuffer;
 const eng::Color32 MemSprite::mZeroColor{0, 0, 0, 0};
@@ -692,6 +696,49 @@ void MemSprite::Shade(int aType) {
 // ---------------------------------------------------------------------------------------------------------
 // Quarter turns
 
+namespace {
+
+// One full 16 x 16 tile of a quarter turn (1 or 3) of the w x h pixels aSrc into aDst, in 4 x 4 blocks
+// transposed in SSE2 registers (pure data moves, so the pixels arrive unchanged). False, writing nothing,
+// where SSE2 is not there; the caller then turns the tile pixel by pixel.
+bool TurnTile(const eng::Color32* aSrc, eng::Color32* aDst, int aW, int aH, int aX0, int aY0, int aRot90) {
+#if defined(__SSE2__)
+    for (int by = aY0; by < aY0 + 16; by += 4) {
+        for (int bx = aX0; bx < aX0 + 16; bx += 4) {
+            const eng::Color32* const q = aSrc + static_cast<ptrdiff_t>(by) * aW + bx;
+            const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + aW));
+            const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * aW));
+            const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 3 * aW));
+            const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
+            const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
+            const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
+            const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
+            // Column j of the block: the pixels (bx + j, by) to (bx + j, by + 3).
+            const __m128i cols[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                                     _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+            for (int j = 0; j < 4; ++j) {
+                if (aRot90 == 1) {
+                    // (x, y) -> (h - 1 - y, x): the column lands reversed in row x.
+                    eng::Color32* const d = aDst + static_cast<ptrdiff_t>(bx + j) * aH + (aH - 4 - by);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi32(cols[j], _MM_SHUFFLE(0, 1, 2, 3)));
+                } else {
+                    // (x, y) -> (y, w - 1 - x): the column lands in order in row w - 1 - x.
+                    eng::Color32* const d = aDst + static_cast<ptrdiff_t>(aW - 1 - bx - j) * aH + by;
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), cols[j]);
+                }
+            }
+        }
+    }
+    return true;
+#else
+    (void)aSrc, (void)aDst, (void)aW, (void)aH, (void)aX0, (void)aY0, (void)aRot90;
+    return false;
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot90, bool aShade) {
     const int w = aSou.mSizeX;
     const int h = aSou.mSizeY;
@@ -715,6 +762,9 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
             const int y1 = std::min(y0 + TILE, h);
             for (int x0 = 0; x0 < w; x0 += TILE) {
                 const int x1 = std::min(x0 + TILE, w);
+                if (x1 - x0 == TILE && y1 - y0 == TILE && TurnTile(s, dst, w, h, x0, y0, aRot90)) {
+                    continue;
+                }
                 for (int y = y0; y < y1; ++y) {
                     const eng::Color32* const row = s + static_cast<ptrdiff_t>(y) * w;
                     if (aRot90 == 1) {

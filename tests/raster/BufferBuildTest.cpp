@@ -195,3 +195,30 @@ TEST(BufferBuildTest, ReusedStorageLeavesNoTrace) {
         }
     }
 }
+
+// Turns of buffers made of whole 16 x 16 tiles (turned in 4 x 4 blocks), of partial tiles and of both, every
+// pixel against the mapping written out. Every byte of every pixel differs, so a swapped lane shows.
+TEST(BufferBuildTest, TurnsOfWholeAndPartialTilesMapEveryPixel) {
+    const std::pair<int, int> sizes[] = {{16, 16}, {32, 16}, {16, 48}, {40, 24}, {64, 128}, {17, 33}, {4, 20}};
+    for (const auto& [w, h] : sizes) {
+        MemSprite sou(w, h);
+        for (int i = 0; i < w * h; ++i) {
+            sou.mBuffer[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8),
+                                                   static_cast<uint8_t>(i * 7 + 3), static_cast<uint8_t>(i * 13 + 1)};
+        }
+        for (int rot = 1; rot <= 3; ++rot) {
+            const auto out = MemSprite::CreateFrom(sou, rot, false);
+            const int outW = rot == 2 ? w : h;
+            ASSERT_EQ(out->GetSizeX(), outW);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const int tx = rot == 1 ? h - 1 - y : (rot == 2 ? w - 1 - x : y);
+                    const int ty = rot == 1 ? x : (rot == 2 ? h - 1 - y : w - 1 - x);
+                    wrong += out->mBuffer[static_cast<size_t>(tx + ty * outW)] != At(sou, x, y) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << w << " x " << h << " turned " << rot;
+        }
+    }
+}
