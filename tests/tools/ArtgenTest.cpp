@@ -239,7 +239,12 @@ TEST(Artgen, OutputIsReproducible)
     ASSERT_TRUE(std::filesystem::exists(exe));
     std::filesystem::path out = TestScratchDir("artgen");
     std::filesystem::remove_all(out);
-    std::string cmd = "\"" + exe.string() + "\" \"" + out.string() + "\" --pic 7 --pic 26 > /dev/null";
+    // Built piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + string chain here.
+    std::string cmd = "\"";
+    cmd += exe.string();
+    cmd += "\" \"";
+    cmd += out.string();
+    cmd += "\" --pic 7 --pic 26 > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (const char* f : {"Pic/pic7.png", "Pic/pic26_b.png", "Sfx/Puzzlemix.wav", "Sfx/victory.wav", "Ui/lock3.png", "Ui/bg_select.png"}) {
         SCOPED_TRACE(f);
