@@ -3,10 +3,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace eng {
 
 namespace {
+
+// Text is rendered at most this many pixels high a line, in a block of lines of at most MAX_BLOCK_SIDE
+// pixels a side and MAX_BLOCK_PIXELS in all (32 MB); a larger text is not drawn. A damaged file's font size,
+// rectangle or text must not ask the font library for gigabytes.
+constexpr int MAX_PIXEL_SIZE = 512;
+constexpr int MAX_BLOCK_SIDE = 8192;
+constexpr int64_t MAX_BLOCK_PIXELS = int64_t{8} << 20;
+
+// aValue rounded down into 0 .. aMax (0 for NaN), without the undefined conversion of a float too large.
+int FloorInRange(float aValue, int aMax) {
+    if (!(aValue >= 0.0f)) {
+        return 0;
+    }
+    return aValue >= float(aMax) ? aMax : static_cast<int>(std::floor(aValue));
+}
 
 std::vector<std::string> SplitLines(const std::string& aText) {
     std::vector<std::string> lines;
@@ -100,10 +116,11 @@ void Text::PrepareDraw() {
         mCachedPixelSize = -1;
         return;
     }
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(float(fontSize) * GetEngine().GetCanvasScale())));
+    const float wanted = float(fontSize) * GetEngine().GetCanvasScale();
+    const int pixelSize =
+        wanted < float(MAX_PIXEL_SIZE) ? std::max(1, static_cast<int>(std::lround(wanted))) : MAX_PIXEL_SIZE;
     const float unitsPerPixel = float(fontSize) / float(pixelSize);
-    const int wrapWidth =
-        wrap ? std::max(0, static_cast<int>(std::floor(GetNode()->GetRect().w / unitsPerPixel))) : -1;
+    const int wrapWidth = wrap ? FloorInRange(GetNode()->GetRect().w / unitsPerPixel, MAX_BLOCK_SIDE) : -1;
     const int align = HorizontalOf(alignment);
     if (mCachedPixelSize == pixelSize && mCachedWrapWidth == wrapWidth && mCachedAlign == align &&
         mCachedText == text) {
@@ -129,6 +146,14 @@ void Text::PrepareDraw() {
     }
     std::vector<std::shared_ptr<Texture>> rendered;
     int lineHeight = std::max(1, static_cast<int>(std::ceil(fonts.LineHeight(pixelSize))));
+    if (int64_t{lineHeight} * static_cast<int64_t>(lines.size()) > MAX_BLOCK_SIDE) {
+        return;  // too many lines to draw: nothing is shown
+    }
+    for (const std::string& l : lines) {
+        if (!(fonts.MeasureText(l, pixelSize) <= float(MAX_BLOCK_SIDE))) {
+            return;  // a line too long to draw
+        }
+    }
     int blockWidth = 0;
     for (const std::string& l : lines) {
         std::shared_ptr<Texture> t = l.empty() ? nullptr : fonts.RenderText(l, pixelSize);
@@ -146,6 +171,11 @@ void Text::PrepareDraw() {
         return;
     }
     // Several lines: one texture, lines top to bottom, each aligned within the block.
+    const int64_t blockPixels = int64_t{blockWidth} * int64_t{lineHeight} * static_cast<int64_t>(rendered.size());
+    if (blockWidth > MAX_BLOCK_SIDE || int64_t{lineHeight} * static_cast<int64_t>(rendered.size()) > MAX_BLOCK_SIDE ||
+        blockPixels > MAX_BLOCK_PIXELS) {
+        return;
+    }
     const int blockHeight = lineHeight * static_cast<int>(rendered.size());
     auto block = std::make_shared<Texture>(blockWidth, blockHeight);
     Color32* out = block->Data();
