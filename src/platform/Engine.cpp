@@ -94,6 +94,38 @@ void Engine::SetScreenSize(int aWidth, int aHeight) {
     mScreenHeight = std::max(1, aHeight);
 }
 
+void Engine::Quit() {
+    if (mQuitRequested) {
+        return;
+    }
+    mQuitRequested = true;
+    ForEachActiveComponent([](Component& aComponent) { aComponent.OnApplicationQuit(); });
+}
+
+void Engine::SetPaused(bool aPaused) {
+    if (mPaused == aPaused) {
+        return;
+    }
+    mPaused = aPaused;
+    ForEachActiveComponent([aPaused](Component& aComponent) { aComponent.OnApplicationPause(aPaused); });
+}
+
+void Engine::ForEachActiveComponent(const std::function<void(Component&)>& aCall) {
+    std::vector<Ref<Component>> components;
+    WalkActiveScene(*mScene, [&](Node* aNode) {
+        for (const auto& c : aNode->GetComponents()) {
+            if (!c->mDestroyed) {
+                components.emplace_back(c.get());
+            }
+        }
+    });
+    for (const auto& r : components) {
+        if (Component* c = r.Get(); Alive(c)) {
+            aCall(*c);
+        }
+    }
+}
+
 void Engine::Log(std::string_view aLine) {
     if (mLog.size() >= LOG_LIMIT) {
         mLog.erase(mLog.begin(), mLog.begin() + static_cast<std::ptrdiff_t>(LOG_LIMIT / 2));
@@ -132,17 +164,24 @@ void Engine::StartEndOfFrame(Component& aOwner, std::function<bool()> aStep) {
 // ---- The frame ----------------------------------------------------------------------------------------
 
 void Engine::Step(float aDt) {
-    mDeltaTime = std::max(0.0f, aDt);
-    mTime += double(mDeltaTime);
     ++mFrameCount;
 
-    // 1. Input: this frame's events.
+    // 1. Input: this frame's events. Going to the background stops the clock from this frame on.
     std::vector<InputEvent> events;
     events.swap(mPending);
+    for (const InputEvent& e : events) {
+        if (e.type == InputEvent::Type::AppBackground) {
+            SetPaused(true);
+        } else if (e.type == InputEvent::Type::AppForeground) {
+            SetPaused(false);
+        }
+    }
+    mDeltaTime = mPaused ? 0.0f : std::max(0.0f, aDt);
+    mTime += double(mDeltaTime);
     mInput.BeginFrame(events);
     for (const InputEvent& e : events) {
         if (e.type == InputEvent::Type::Quit) {
-            mQuitRequested = true;
+            Quit();
         }
     }
     ApplyCanvases();

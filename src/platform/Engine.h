@@ -120,8 +120,12 @@ public:
     void SetOrientation(Orientation aOrientation) { mOrientation = aOrientation; }
     PlatformKind GetPlatformKind() const { return mPlatformKind; }
     void SetPlatformKind(PlatformKind aKind) { mPlatformKind = aKind; }
-    void Quit() { mQuitRequested = true; }
+    // Ends the run after this frame; every active component hears OnApplicationQuit first (once).
+    void Quit();
     bool IsQuitRequested() const { return mQuitRequested; }
+    // Background and foreground. While in the background the clock stands still (frames have no time).
+    void SetPaused(bool aPaused);
+    bool IsPaused() const { return mPaused; }
     void Log(std::string_view aLine);
     // Everything logged so far this run (tests read it); also written to stderr unless silenced.
     const std::vector<std::string>& GetLog() const { return mLog; }
@@ -165,6 +169,8 @@ private:
     void UpdateComponents();
     void BuildDrawList();
     void RunEndOfFrame();
+    // Calls aCall on every component active in the hierarchy (a snapshot: handlers may change the tree).
+    void ForEachActiveComponent(const std::function<void(Component&)>& aCall);
 
     std::unique_ptr<Scene> mScene;
     IBackend* mBackend = nullptr;
@@ -183,6 +189,7 @@ private:
     Orientation mOrientation = Orientation::Auto;
     PlatformKind mPlatformKind = PlatformKind::Desktop;
     bool mQuitRequested = false;
+    bool mPaused = false;
     bool mLogToStderr = true;
     std::vector<std::string> mLog;
     std::mt19937 mRandom{12345u};

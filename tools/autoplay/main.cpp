@@ -4,7 +4,7 @@
 
 #include "platform/sdl/AutoplayScript.h"
 #include "platform/sdl/HeadlessRun.h"
-#include "shell/ShearedImage.h"
+#include "shell/GameComponents.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        ShearedImage::Register();
+        RegisterGameComponents();
         eng::HeadlessRun run(540, 960, {}, prefsDir / "prefs");
         if (!run.IsOk()) {
             std::fprintf(stderr, "jigsaw-autoplay: %s\n", run.GetApp().GetError().c_str());
