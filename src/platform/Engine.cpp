@@ -389,13 +389,23 @@ void Engine::DeliverPointerEvents(const std::vector<InputEvent>& aEvents) {
             break;
         }
     }
+    // At most one drag step per pointer and frame: the sum of the frame's moves.
+    std::vector<int> pending;
+    for (const PointerState& p : mPointers) {
+        if (p.movePending) {
+            pending.push_back(p.id);
+        }
+    }
+    for (int id : pending) {
+        FlushMove(id);
+    }
 }
 
 void Engine::PointerPressed(int aId, Vec2 aPosition) {
     // A second press of a pointer that is still down ends the first one.
     for (const PointerState& p : mPointers) {
         if (p.id == aId) {
-            PointerReleased(aId, p.lastPosition);
+            PointerReleased(aId, p.movePending ? p.pendingPosition : p.lastPosition);
             break;
         }
     }
@@ -419,15 +429,31 @@ void Engine::PointerMoved(int aId, Vec2 aPosition) {
     if (it == mPointers.end()) {
         return;
     }
-    PointerEvent event{aId, aPosition, {aPosition.x - it->lastPosition.x, aPosition.y - it->lastPosition.y},
-                       it->pressPosition};
-    it->lastPosition = aPosition;
+    it->movePending = true;
+    it->pendingPosition = aPosition;
+}
+
+void Engine::FlushMove(int aId) {
+    auto it = std::find_if(mPointers.begin(), mPointers.end(), [&](const PointerState& p) { return p.id == aId; });
+    if (it == mPointers.end() || !it->movePending) {
+        return;
+    }
+    it->movePending = false;
+    const Vec2 position = it->pendingPosition;
     if (!it->dragging) {
-        const float dx = aPosition.x - it->pressPosition.x;
-        const float dy = aPosition.y - it->pressPosition.y;
+        const float dx = position.x - it->pressPosition.x;
+        const float dy = position.y - it->pressPosition.y;
         if (!it->drag || std::sqrt(dx * dx + dy * dy) < DRAG_THRESHOLD) {
-            return;
+            return;  // lastPosition stays at the press: the first step will carry this movement too
         }
+    }
+    if (position.x == it->lastPosition.x && position.y == it->lastPosition.y) {
+        return;
+    }
+    PointerEvent event{aId, position, {position.x - it->lastPosition.x, position.y - it->lastPosition.y},
+                       it->pressPosition};
+    it->lastPosition = position;
+    if (!it->dragging) {
         it->dragging = true;
         // A drag taken by another handler (a scroll view around a button) ends the press and the click.
         if (it->press && it->press.Get() != it->drag.Get()) {
@@ -459,8 +485,10 @@ void Engine::PointerReleased(int aId, Vec2 aPosition) {
     if (it == mPointers.end()) {
         return;
     }
-    if (aPosition.x != it->lastPosition.x || aPosition.y != it->lastPosition.y) {
+    // The moves of this frame, up to the release point, as the last drag step.
+    if (it->movePending || aPosition.x != it->lastPosition.x || aPosition.y != it->lastPosition.y) {
         PointerMoved(aId, aPosition);
+        FlushMove(aId);
         it = std::find_if(mPointers.begin(), mPointers.end(), [&](const PointerState& p) { return p.id == aId; });
         if (it == mPointers.end()) {
             return;

@@ -154,7 +154,9 @@ private:
         Ref<Component> drag;   // IDragHandler
         Ref<Component> click;  // IPointerClickHandler
         Vec2 pressPosition{};
-        Vec2 lastPosition{};
+        Vec2 lastPosition{};     // where the last drag step ended (the press position until the drag begins)
+        bool movePending = false;  // moves of this frame not yet delivered
+        Vec2 pendingPosition{};
     };
     struct EndOfFrameRoutine {
         Ref<Component> owner;
@@ -164,7 +166,9 @@ private:
     void ApplyCanvases();
     void DeliverPointerEvents(const std::vector<InputEvent>& aEvents);
     void PointerPressed(int aId, Vec2 aPosition);
+    // Records a move; the frame's moves of one pointer are delivered together as one drag step.
     void PointerMoved(int aId, Vec2 aPosition);
+    void FlushMove(int aId);
     void PointerReleased(int aId, Vec2 aPosition);
     void UpdateComponents();
     void BuildDrawList();
