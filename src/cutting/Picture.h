@@ -94,6 +94,45 @@ public:
     // Shows the picture buffer, now opaque, as the hint picture under aRoot.
     void CreateMemSprite(eng::Node* aRoot);
 
+    // ---- Play (src/play/) --------------------------------------------------------------------------
+    // Once per frame: in Playing the play time, the completion test, pan and zoom, and every piece.
+    void Execute();
+    // Piece::Execute for every piece, in list order, with the engine's frame time.
+    void ExecutePieces();
+    // Whether any piece is still flying to its scattered place.
+    bool IsMixing() const;
+    // Whether all pieces form one group.
+    bool IsDone() const;
+    // Gives every piece its drag relay, with aReceiver as the receiver of its messages.
+    void AddColliders(eng::Node* aReceiver);
+    // The piece with identifier aId, or null.
+    Piece* FoundById(int aId) const;
+
+    // Piece input from the relays, taken only in Playing while no pan or zoom gesture is active (and
+    // ignored for an unknown identifier). Select: press (flash, restack, double tap on rotating boards);
+    // Drag: aOffset is the pointer movement in screen pixels, y up; Drop: release and snap test.
+    void Select(int aId);
+    void Drag(int aId, eng::Vec2 aOffset);
+    void Drop(int aId);
+    // Pan and zoom gestures from the raw input: two fingers on touch platforms, the mouse with Z (pan)
+    // or X (zoom) held elsewhere.
+    void CheckInput();
+    // Moves the board node by aMovement canvas units, within one canvas size of the centre.
+    void DoPan(eng::Vec2 aMovement);
+    // Changes the zoom by aZoom x 0.005, within 0.5 to 1.7, about the board node's origin.
+    void DoZoom(float aZoom);
+    // The largest group that still comes to the top when pressed: 35 % of the pieces, rounded.
+    int MoveUpGroupLimit() const;
+    // Puts the group of piece aId over, or under, all other pieces.
+    void GoTopGroup(int aId);
+    void GoBottomGroup(int aId);
+
+    GamePhase GetGamePhase() const { return mGamePhase; }
+    void SetGamePhase(GamePhase aPhase) { mGamePhase = aPhase; }
+    float GetZoom() const { return mZoom; }
+    eng::Vec2 GetOffset() const { return mOffset; }
+    int GetInputState() const { return mInputState; }
+
     // ---- Read access for the board's users --------------------------------------------------------
     Piece* GetPieceRoot() const { return mPieceRoot; }
     const MemSprite& GetBMP() const { return *mBMP; }
@@ -136,10 +175,23 @@ private:
 
     std::array<int, SL_LEN> SLines{};  // slanting offsets of the cut lines' ends, in pixels
 
+    // Piece input is taken only in Playing without a pan or zoom gesture.
+    bool TakesPieceInput() const;
+    void CheckTouchInput(float aScale);
+    void CheckMouseInput(float aScale);
+    // Puts every member of piece aId's group at the top (aZ > 0) or the bottom of the pile.
+    void RestackGroup(int aId, float aZ);
+
     // Play state the constructor sets up; the phases themselves are run by the board's play code.
-    int mInputState = 0;
+    float mStartTime = 0.0f;  // engine time at which the play clock reads 0
     GamePhase mGamePhase = GamePhase::Mixing;
     float mStartMixSfx = 1.0f;
+    int mInputState = 0;          // 1 while a pan or zoom gesture is active
+    eng::Vec2 mPrevInput{};       // mouse position at the previous frame of a mouse gesture, screen pixels
+    int mTouchIdA = 0;            // the fingers of a touch gesture
+    int mTouchIdB = 0;
+    eng::Vec2 mTouchPrevA{};      // their positions at the previous step, screen pixels
+    eng::Vec2 mTouchPrevB{};
     float mZoom = 1.0f;
     eng::Vec2 mOffset{};
     float mCnt = 0.0f;
