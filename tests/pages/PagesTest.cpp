@@ -227,3 +227,32 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
         }
     }
 }
+
+// On a phone the back key goes back: options and selection to the main page, the main page out of the game.
+// On the desktop it does nothing on these pages.
+TEST_F(PagesFixture, BackKeyOnThePhoneGoesBack) {
+    auto back = [&] {
+        eng::InputEvent e;
+        e.key = eng::Key::Escape;
+        e.type = eng::InputEvent::Type::KeyDown;
+        Engine().PushEvent(e);
+        mRun->Step(1);
+        e.type = eng::InputEvent::Type::KeyUp;
+        Engine().PushEvent(e);
+        mRun->Step(1);
+        Settle();
+    };
+    back();
+    EXPECT_EQ(Page::GetShownName(), "Page_Main");
+    EXPECT_FALSE(Engine().IsQuitRequested());
+
+    Engine().SetPlatformKind(eng::PlatformKind::Android);
+    for (const char* page : {"Page_Option", "Page_Select"}) {
+        Page::SetPage(page);
+        mRun->Step(1);
+        back();
+        EXPECT_EQ(Page::GetShownName(), "Page_Main") << page;
+    }
+    back();
+    EXPECT_TRUE(Engine().IsQuitRequested());
+}
