@@ -34,6 +34,8 @@ void PageMain::PageStart() {
     MyTools::SetLabel(LabelOption.Get(), Localizer::GetString(15));
     MyTools::SetLabel(LabelContinue.Get(), Localizer::GetString(22));
     MyTools::SetLabel(LabelStart.Get(), Localizer::GetString(27));
+    // Continue is offered only for a stored game that can be continued; a damaged one is dropped here.
+    PageGame::CheckStoredGame();
     SetContinueButton();
 }
 

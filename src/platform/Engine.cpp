@@ -14,6 +14,8 @@ Engine* gCurrent = nullptr;
 
 // Screen pixels a pressed pointer must travel before the press becomes a drag.
 constexpr float DRAG_THRESHOLD = 5.0f;
+// The longest time one frame may take on the engine's clock, seconds.
+constexpr float MAX_FRAME_TIME = 0.25f;
 // The log keeps this many recent lines.
 constexpr size_t LOG_LIMIT = 20000;
 
@@ -176,7 +178,9 @@ void Engine::Step(float aDt) {
             SetPaused(false);
         }
     }
-    mDeltaTime = mPaused ? 0.0f : std::max(0.0f, aDt);
+    // A stalled frame (a slow disk, a debugger) counts as at most MAX_FRAME_TIME: clocks and motion do not
+    // jump ahead by the whole stall.
+    mDeltaTime = mPaused ? 0.0f : std::clamp(aDt, 0.0f, MAX_FRAME_TIME);
     mTime += double(mDeltaTime);
     mInput.BeginFrame(events);
     for (const InputEvent& e : events) {

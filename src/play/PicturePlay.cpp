@@ -1,4 +1,4 @@
-// The board's frame in play, its pieces by identifier, and the stacking of groups.
+// The board's pieces by identifier, the completion test, and the stacking of groups.
 
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
@@ -6,29 +6,6 @@
 #include "platform/Engine.h"
 #include "play/Piece.h"
 #include "shell/Sfx.h"
-
-void Picture::Execute() {
-    eng::Engine* engine = eng::Engine::Current();
-    if (engine == nullptr || mGamePhase != GamePhase::Playing) {
-        return;
-    }
-    SaveData::mPlayTime = static_cast<int>(engine->GetTime() - double(mStartTime));
-    if (IsDone()) {
-        // The frame that completes the puzzle runs neither input nor pieces.
-        Sfx::playSFX(SFX::Win);
-        mGamePhase = GamePhase::ToCenter;
-        mCnt = 1.0f;
-        if (PageGame::mPuzzleId >= 0) {
-            if (SaveData::mShowTimes != 0) {
-                SaveData::SetPuzzleTime(PageGame::mPuzzleId);
-            }
-            SaveData::SetPuzzlePlayed(PageGame::mPuzzleId);
-        }
-        return;
-    }
-    CheckInput();
-    ExecutePieces();
-}
 
 void Picture::ExecutePieces() {
     const eng::Engine* engine = eng::Engine::Current();

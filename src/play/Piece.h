@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class MemSprite;
 namespace eng {
@@ -98,6 +99,20 @@ public:
     // Starts a flash on each neighbour.
     void Help();
 
+    // ---- The stored game -----------------------------------------------------------------------------
+    // Words per piece record: x and y times 10000, the frame, the group's next and previous identifiers.
+    static constexpr int GetSaveSize() { return 5; }
+    static constexpr int NO_LINK = 0xFFFFFF;  // a link word naming no piece
+    // Writes the record at aNdx (the caller has made room); returns GetSaveSize().
+    int Save(std::vector<int>& aStream, int aNdx) const;
+    // Reads the record at aNdx (checked by the caller) and puts the piece there; returns GetSaveSize().
+    int Load(const std::vector<int>& aStream, int aNdx);
+    // Restacks the group and gathers its shadows as a join does (for a restored game).
+    void Regroup();
+    // A board point inside the piece's own shape, in the frame shown: where its cut's fill started. A
+    // press there reaches this piece unless another lies above it (tools and tests grab pieces there).
+    eng::Vec2 GetGrabPoint() const;
+
     // ---- Motion, once per frame (aDt seconds since the last one) ------------------------------------
     // Flight to the scattered place, flash, glide with bounces, delayed snap test.
     void Execute(float aDt);
@@ -107,6 +122,7 @@ public:
 
     int mId = 0;                  // column in bits 0 to 15, row in bits 16 to 31
     eng::Vec2 mIniPos;            // solved position
+    eng::Vec2 mFillStart;         // where its cut's fill started (its cell's centre), from the box's corner
     eng::Vec2 mPos;               // current position (lower-left corner of the box)
     eng::Vec2 mSize;              // size of the current frame
     std::array<eng::Vec2, ROTPHASES> mSizeBuff{};  // box size of each frame

@@ -1,5 +1,6 @@
 #include "shell/GameComponents.h"
 
+#include "pages/PageGame.h"
 #include "pages/PageMain.h"
 #include "pages/PageOption.h"
 #include "pages/PageSelect.h"
@@ -40,4 +41,5 @@ void RegisterGameComponents() {
     PageMain::Register();
     PageOption::Register();
     PageSelect::Register();
+    PageGame::Register();
 }
