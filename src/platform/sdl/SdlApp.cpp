@@ -55,7 +55,7 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
     } else if (!aOptions.headless) {
         mEngine->GetPrefs().SetFile(PlayerPrefsFile());
     }
-    // What earlier runs stored; a missing or damaged file leaves the store empty.
+    // What an earlier run stored (a missing or damaged file leaves the store empty).
     if (!mEngine->GetPrefs().GetFile().empty()) {
         mEngine->GetPrefs().Load();
     }
