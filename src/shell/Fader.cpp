@@ -29,6 +29,7 @@ bool Fader::Begin(FaderReadyCallback aFaderReadyCallback) {
         fader->TakeScreenshot();
         return false;
     });
+    fader->mHoldsBusy = true;
     mIsWorking = true;
     return true;
 }
@@ -88,10 +89,15 @@ void Fader::Update() {
 
 void Fader::Finish() {
     GetNode()->Destroy();
+    mHoldsBusy = false;
     mIsWorking = false;
 }
 
 void Fader::OnDestroy() {
     // However the node goes, the fader must not stay busy for good: no page could ever change again.
-    mIsWorking = false;
+    // A fader that already finished leaves the flag alone: it may belong to the next fade by now.
+    if (mHoldsBusy) {
+        mHoldsBusy = false;
+        mIsWorking = false;
+    }
 }

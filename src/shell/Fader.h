@@ -36,4 +36,5 @@ private:
     void Finish();
 
     bool mCaptureRan = false;  // the end-of-frame capture step has run (with or without a capture)
+    bool mHoldsBusy = false;   // this fader set mIsWorking and has not released it yet
 };

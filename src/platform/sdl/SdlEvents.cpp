@@ -31,6 +31,8 @@ Key KeyFromSdl(int32_t aSdlKey) {
         return Key::Up;
     case SDLK_DOWN:
         return Key::Down;
+    case SDLK_F11:
+        return Key::F11;
     default:
         return Key::Unknown;
     }
