@@ -182,6 +182,8 @@ public:
     GamePhase GetGamePhase() const { return mGamePhase; }
     void SetGamePhase(GamePhase aPhase) { mGamePhase = aPhase; }
     bool IsLoaded() const { return mLoaded; }
+    // Seconds on the play clock now (fraction included); the stored whole seconds outside Playing.
+    double GetPlayClock() const;
     bool HasReachedPlaying() const { return mReachedPlaying; }
     float GetZoom() const { return mZoom; }
     eng::Vec2 GetOffset() const { return mOffset; }

@@ -138,6 +138,14 @@ void Picture::Execute() {
     }
 }
 
+double Picture::GetPlayClock() const {
+    const eng::Engine* engine = eng::Engine::Current();
+    if (engine == nullptr || mGamePhase != GamePhase::Playing) {
+        return double(SaveData::mPlayTime);
+    }
+    return std::clamp(engine->GetTime() - mStartTime, 0.0, MAX_PLAY_TIME);
+}
+
 void Picture::ExecuteToCenter(float aDt) {
     mCnt -= 2.5f * aDt;
     if (mCnt <= 0.0f) {
