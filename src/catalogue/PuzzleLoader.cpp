@@ -84,6 +84,8 @@ void LogBadValue(std::string_view aResource, std::string_view aLine) {
 } // namespace
 
 void PuzzleLoader::Init() {
+    // A fresh catalogue: a second start in one process must not list every puzzle and pack twice.
+    Clear();
     eng::Engine* engine = eng::Engine::Current();
     if (engine == nullptr) {
         return;

@@ -1,5 +1,8 @@
 #include "shell/GameComponents.h"
 
+#include "pages/PageMain.h"
+#include "pages/PageOption.h"
+#include "pages/PageSelect.h"
 #include "platform/JsonFields.h"
 #include "platform/Scene.h"
 #include "shell/Page.h"
@@ -34,4 +37,7 @@ void RegisterGameComponents() {
     RegisterRelay<ButtonClicked>("ButtonClicked");
     RegisterRelay<Itemclicked>("Itemclicked");
     RegisterRelay<ItemDragDrop>("ItemDragDrop");
+    PageMain::Register();
+    PageOption::Register();
+    PageSelect::Register();
 }
