@@ -108,15 +108,20 @@ TEST(AutoplayTool, StoredValuesFromTheCommandLineReachTheGameAndLastIntoTheNextR
     const fs::path dir = Scratch();
     const fs::path prefs = dir / "prefs";
     const fs::path first = dir / "first.json";
-    const std::string game = "1,2,3,4,5,6,7,8,9,10,11,12";
+    // A puzzle table of 50 entries, the first puzzle played (a stored game would be checked against the
+    // catalogue and the pictures, so a made-up one is dropped: the game tests cover that).
+    std::string flags = "1";
+    for (int i = 1; i < 50; ++i) {
+        flags += ",0";
+    }
     auto run = autoplay_tool::Run({"--prefs", prefs.string(), "--pref-int", "mScore=4321", "--pref-int",
-                                   "mLanguage=2", "--pref-str", "mSavedGameBuffer=" + game,
+                                   "mLanguage=2", "--pref-str", "mPuzzleFlag=" + flags,
                                    WriteScript(dir, "dump " + first.string() + "\nquit\n").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     auto save = ReadJson(first)["save"];
     EXPECT_EQ(save["mScore"], 4321);
     EXPECT_EQ(save["mLanguage"], 2);
-    EXPECT_EQ(save["mSavedGameBuffer"], game);
+    EXPECT_EQ(save["mPuzzleFlag"][0], 1);
     EXPECT_TRUE(fs::exists(prefs / "prefs"));
 
     // The same folder again, without the options: the same player starting the game again.
@@ -125,7 +130,7 @@ TEST(AutoplayTool, StoredValuesFromTheCommandLineReachTheGameAndLastIntoTheNextR
     ASSERT_EQ(run.status, 0) << run.err;
     save = ReadJson(second)["save"];
     EXPECT_EQ(save["mScore"], 4321);
-    EXPECT_EQ(save["mSavedGameBuffer"], game);
+    EXPECT_EQ(save["mPuzzleFlag"][0], 1);
 }
 
 TEST(AutoplayTool, StandardInputIsAnsweredLineByLine) {
