@@ -1,12 +1,12 @@
 // Zelkor Jigsaw: opens the window, loads the scene and runs the game until the window is closed.
 
 #include "platform/sdl/SdlApp.h"
-#include "shell/ShearedImage.h"
+#include "shell/GameComponents.h"
 
 #include <cstdio>
 
 int main(int, char**) {
-    ShearedImage::Register();
+    RegisterGameComponents();
 
     eng::SdlApp app;
     if (!app.IsOk()) {

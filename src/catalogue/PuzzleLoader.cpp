@@ -84,6 +84,8 @@ void LogBadValue(std::string_view aResource, std::string_view aLine) {
 } // namespace
 
 void PuzzleLoader::Init() {
+    // A fresh catalogue: a second start in one process must not list every puzzle and pack twice.
+    Clear();
     eng::Engine* engine = eng::Engine::Current();
     if (engine == nullptr) {
         return;
@@ -166,8 +168,13 @@ void PuzzleLoader::ParseShop(std::string_view aText) {
     ForEachLine(aText, [&](std::string_view aLine, const std::vector<std::string_view>& aParts) {
         if (aParts.size() != 2) {
             if (aParts[0] == "[Pack]") {
-                mShopDesc.emplace_back();
-                inRecord = true;
+                // The save data keeps flags for MAX_PACKCOUNT packs; a pack past them could never open.
+                inRecord = mShopDesc.size() < size_t(SaveData::MAX_PACKCOUNT);
+                if (inRecord) {
+                    mShopDesc.emplace_back();
+                } else {
+                    Log("shop: more than " + std::to_string(SaveData::MAX_PACKCOUNT) + " packs, pack ignored");
+                }
                 slot = 0;
             } else {
                 Log("2::" + std::string(aLine));

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -28,6 +29,7 @@ namespace {
 constexpr size_t MIN_SAVED_GAME_TEXT = 10;
 // Number of languages (Localizer::Languages); a stored value outside them falls back to English.
 constexpr int LANGUAGE_COUNT = 4;
+constexpr int MAX_PLAY_TIME = 359999;  // 99:59:59
 
 } // namespace
 
@@ -65,11 +67,16 @@ void SaveData::Load(const eng::PrefStore& aStore) {
     if (mLanguage < 0 || mLanguage >= LANGUAGE_COUNT) {
         mLanguage = 0;
     }
+    // Out-of-range values from a damaged store: the clock shows at most 99:59:59, a total is never negative.
+    mPlayTime = std::clamp(mPlayTime, 0, MAX_PLAY_TIME);
+    mScore = std::max(mScore, 0);
 
     String2IntArray(aStore.GetString("mPuzzleId", ""), std::span<int>(mPuzzleId));
     String2IntArray(aStore.GetString("mPuzzleFlag", ""), std::span<int>(mPuzzleFlag));
     String2IntArray(aStore.GetString("mPuzzleTime", ""), std::span<int>(mPuzzleTime));
     String2IntArray(aStore.GetString("mShopFlag", ""), std::span<int>(mShopFlag));
+    // The first pack is always open: with it locked, no game could ever be played to unlock anything.
+    mShopFlag[0] |= Unlocked;
 
     // The length rule judges the text Save writes back for what was read, not the stored text itself: a
     // text long only by leading zeros or empty pieces ("0000000000001") would load, be saved back shorter

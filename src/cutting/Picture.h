@@ -94,6 +94,101 @@ public:
     // Shows the picture buffer, now opaque, as the hint picture under aRoot.
     void CreateMemSprite(eng::Node* aRoot);
 
+    // ---- Play (src/play/) --------------------------------------------------------------------------
+    // Once per frame: in Playing the play time, the completion test, pan and zoom, and every piece.
+    void Execute();
+    // Piece::Execute for every piece, in list order, with the engine's frame time.
+    void ExecutePieces();
+    // Whether any piece is still flying to its scattered place.
+    bool IsMixing() const;
+    // Whether all pieces form one group.
+    bool IsDone() const;
+    // Gives every piece its drag relay, with aReceiver as the receiver of its messages.
+    void AddColliders(eng::Node* aReceiver);
+    // The piece with identifier aId, or null.
+    Piece* FoundById(int aId) const;
+
+    // Piece input from the relays, taken only in Playing while no pan or zoom gesture is active (and
+    // ignored for an unknown identifier). Select: press (flash, restack, double tap on rotating boards);
+    // Drag: aOffset is the pointer movement in screen pixels, y up; Drop: release and snap test.
+    void Select(int aId);
+    void Drag(int aId, eng::Vec2 aOffset);
+    void Drop(int aId);
+    // Pan and zoom gestures from the raw input: two fingers on touch platforms, the mouse with Z (pan)
+    // or X (zoom) held elsewhere.
+    void CheckInput();
+    // Moves the board node by aMovement canvas units, within one canvas size of the centre.
+    void DoPan(eng::Vec2 aMovement);
+    // Changes the zoom by aZoom x 0.005, within 0.5 to 1.7, about the board node's origin.
+    void DoZoom(float aZoom);
+    // The largest group that still comes to the top when pressed: 35 % of the pieces, rounded.
+    int MoveUpGroupLimit() const;
+    // Puts the group of piece aId over, or under, all other pieces.
+    void GoTopGroup(int aId);
+    void GoBottomGroup(int aId);
+
+    // ---- The game (src/play/) ----------------------------------------------------------------------
+    // Every piece at its solved place in frame 0: the picture shown assembled.
+    void SetIniPos();
+    // Starts the scatter: after a short pause every piece flies to a random place on the canvas.
+    void MixPieces();
+
+    // The hint frame: the whole picture in a frame under the game page's hint node, out of sight above
+    // the screen until the hint button slides it down. Built once when the cut is finished.
+    void InitHelp();
+    void SetHelpPos();
+    // Advances the slide; any press while it is shown sends it back.
+    void DoHelp();
+    // The hint button: shows a hidden frame, sends a showing one back (only in Playing).
+    void SwapHelp();
+    int GetHelpPhase() const { return mHelpPhase; }
+    float GetHelpCnt() const { return mHelpCnt; }
+
+    // The score of a finished game, its count into the game page's table, and the pack it unlocks.
+    // AwardScore computes the score, adds it to the total and unlocks a pack (at most once per board);
+    // StartScoreCounting does that and begins the table's count, DotScoreCounting runs it (true when the
+    // table is complete).
+    void AwardScore();
+    void StartScoreCounting();
+    bool DotScoreCounting();
+    void BeginCount(int aTo);
+    bool Count(int& aResult);
+    int GetScore() const { return mScore; }
+    int GetQuantityBonus() const { return mQuantityBonus; }
+    int GetDifficultyBonus() const { return mDifficultyBonus; }
+    int GetTimeBonus() const { return mTimeBonus; }
+    int GetUnlock() const { return mUnlock; }
+    int GetScorePhase() const { return mScorePhase; }
+    bool IsScoreAwarded() const { return mScoreAwarded; }
+
+    // The stored game. Save stores a game in Playing (and drops the stored one otherwise, except for a
+    // continued game that has not reached Playing yet) and writes the save data. LoadGameSettings sets
+    // the game page's settings and the cut seed from a stored game that passes CheckStoredSettings; Load
+    // restores the pieces after CheckStoredPieces.
+    void Save();
+    static bool LoadGameSettings();
+    bool Load();
+    // Checks of a stored game read from outside: its settings (before building), and its records against
+    // a board of aResX x aResY pieces (before the pieces are touched). aWhy says what is wrong.
+    static bool CheckStoredSettings(const std::vector<int>& aBuffer, std::string& aWhy);
+    static bool CheckStoredPieces(const std::vector<int>& aBuffer, int aResX, int aResY, bool aRotating,
+                                  std::string& aWhy);
+    // Both checks on SaveData::mSavedGameBuffer without cutting (the grid follows from the settings and
+    // the picture's size). A stored game that fails is dropped, the save data written, one line logged.
+    static bool CheckStoredGame();
+    // Drops the stored game as a damaged one: cleared, saved, logged with aWhy.
+    static void DropStoredGame(const std::string& aWhy);
+
+    GamePhase GetGamePhase() const { return mGamePhase; }
+    void SetGamePhase(GamePhase aPhase) { mGamePhase = aPhase; }
+    bool IsLoaded() const { return mLoaded; }
+    // Seconds on the play clock now (fraction included); the stored whole seconds outside Playing.
+    double GetPlayClock() const;
+    bool HasReachedPlaying() const { return mReachedPlaying; }
+    float GetZoom() const { return mZoom; }
+    eng::Vec2 GetOffset() const { return mOffset; }
+    int GetInputState() const { return mInputState; }
+
     // ---- Read access for the board's users --------------------------------------------------------
     Piece* GetPieceRoot() const { return mPieceRoot; }
     const MemSprite& GetBMP() const { return *mBMP; }
@@ -136,10 +231,50 @@ private:
 
     std::array<int, SL_LEN> SLines{};  // slanting offsets of the cut lines' ends, in pixels
 
+    // Piece input is taken only in Playing without a pan or zoom gesture.
+    bool TakesPieceInput() const;
+    void CheckTouchInput(float aScale);
+    void CheckMouseInput(float aScale);
+    // Puts every member of piece aId's group at the top (aZ > 0) or the bottom of the pile.
+    void RestackGroup(int aId, float aZ);
+
+    // The phases after Playing.
+    void ExecuteToCenter(float aDt);
+    // Restacks every group and gathers its shadows, as a join does (after a stored game is restored).
+    void RestackGroups();
+
+    // Score (see AwardScore).
+    int mQuantityBonus = 0;
+    int mDifficultyBonus = 0;
+    int mTimeBonus = 0;
+    int mScore = 0;
+    int mScorePhase = 0;
+    float mGOCnt = 0.0f;
+    int mUnlock = -1;
+    float mCountFrom = 0.0f;
+    float mCountTo = 0.0f;
+    int mICountTo = 0;
+    float mCountStep = 0.05f;
+    int mIPrev = 0;
+    bool mScoreAwarded = false;  // AwardScore ran for this board
+
+    // Hint frame.
+    float mHelpY0 = 0.0f;  // the hint node's y when hidden
+    float mHelpY1 = 0.0f;  // ... when shown
+    int mHelpPhase = 0;    // 0 hidden, 1 sliding down, 2 shown, 3 sliding up
+    float mHelpCnt = 0.0f; // 0 hidden .. 1 shown
+
     // Play state the constructor sets up; the phases themselves are run by the board's play code.
-    int mInputState = 0;
+    double mStartTime = 0.0;  // engine time at which the play clock reads 0
+    bool mReachedPlaying = false;  // the board has been in Playing
     GamePhase mGamePhase = GamePhase::Mixing;
     float mStartMixSfx = 1.0f;
+    int mInputState = 0;          // 1 while a pan or zoom gesture is active
+    eng::Vec2 mPrevInput{};       // mouse position at the previous frame of a mouse gesture, screen pixels
+    int mTouchIdA = 0;            // the fingers of a touch gesture
+    int mTouchIdB = 0;
+    eng::Vec2 mTouchPrevA{};      // their positions at the previous step, screen pixels
+    eng::Vec2 mTouchPrevB{};
     float mZoom = 1.0f;
     eng::Vec2 mOffset{};
     float mCnt = 0.0f;

@@ -3,6 +3,7 @@
 // once more, inverted into the picture's colours, which becomes the hint picture.
 
 #include "cutting/Picture.h"
+#include "pages/PageGame.h"
 #include "play/Piece.h"
 #include "raster/MemSprite.h"
 
@@ -58,6 +59,7 @@ int Picture::CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot) {
     auto piece = std::make_unique<Piece>(static_cast<float>(mPos.x + bmp.mMin_X),
                                          static_cast<float>(mPos.y + bmp.mMin_Y), std::move(buffer), 0.0f, w, h);
     piece->mId = mI | (mJ << 16);
+    piece->mFillStart = eng::Vec2{float((mAX >> 8) - bmp.mMin_X), float((mAY >> 8) - bmp.mMin_Y)};
     piece->mPNext = mPieceRoot;
     mPieceRoot = piece.get();
     piece->CreateSprite(aRoot);
@@ -239,9 +241,13 @@ void Picture::FinishCut(eng::Node* aRoot) {
     // The generator restarts from the first pass's seed, so the same lines come out again.
     mRnd.mRndSeed = mPuzzleRndSeed;
     CutAllLines(1);
-    // The hint frame (built by the board's play code) will take the picture over; until then it is
-    // shown under the board root.
-    CreateMemSprite(aRoot);
+    // In the game the picture becomes the hint frame; without a game page (the cut inspector, the
+    // cutting's tests) it is shown under the board root.
+    if (PageGame::mHelpRoot) {
+        InitHelp();
+    } else {
+        CreateMemSprite(aRoot);
+    }
 }
 
 void Picture::CreateMemSprite(eng::Node* aRoot) {

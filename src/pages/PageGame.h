@@ -1,11 +1,24 @@
 #pragma once
-// The game page's settings: which puzzle to play and how it is cut. The selection page and the main
-// page's continue button set them before switching to the game page; the board reads them.
+// The game page. Its static settings say which puzzle to play and how it is cut: the selection page and
+// the main page's continue button set them before switching here. When the page starts it builds the board
+// for a new or a stored game; each frame it runs the board, shows the play time and plays the lock
+// animation of the score table; it relays piece input to the board, fills the score table and shows the
+// finished picture. When the page stops (or the application quits or goes to the background) it stores
+// the game.
 
 #include "platform/Node.h"
 #include "platform/Ref.h"
+#include "platform/Texture.h"
+#include "shell/Page.h"
 
-class PageGame {
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Picture;
+
+class PageGame : public PageAction {
 public:
     static inline PageGame* mPageGame = nullptr;  // the game page; set when the page starts
     static inline bool mContinue = false;         // continue the stored game instead of mPuzzleId
@@ -19,4 +32,74 @@ public:
     static inline bool mIsSlanting = false;       // slanted cut lines
     static inline bool mIsRotating = false;       // pieces can be turned (rotation frames are built)
     static inline bool mIsShading = false;        // pieces are bevel-shaded
+
+    static constexpr float mLockAnimSpeed = 0.2f;  // seconds per step of the lock animation
+    static constexpr std::array<int, 11> mLockAnimSeq{1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8};
+
+    // Scene references.
+    eng::NodeRef mTimerRoot;
+    eng::NodeRef mTimerLabel;
+    eng::NodeRef mScoreRoot;
+    eng::NodeRef mLabelGrats;
+    eng::NodeRef mLabelDesc;
+    eng::NodeRef mSquareLeft;
+    eng::NodeRef mSquareRight;
+    eng::NodeRef mLine;
+    eng::NodeRef mLabelBonusPiece, mLabelBonusDiff, mLabelBonusTime, mLabelSum, mLabelNewPoints, mLabelNext;
+    eng::NodeRef mNumPiece, mNumDiff, mNumTime, mNumSum, mNumNewPoints, mNumNextPoints;
+    std::vector<eng::NodeRef> mStep;  // the table's lines 0 to 5; line 5 holds the node "Lock"
+    eng::NodeRef mResultPicture;      // raw image of the finished picture; its parent is the result display
+    eng::NodeRef mGameRoot;           // parent of the board node and the hint node
+    std::vector<std::shared_ptr<eng::Sprite>> mLockFrames;
+
+    PageGame();
+    ~PageGame() override;
+
+    void PageStart() override;
+    void PageStop() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+    void OnApplicationPause(bool aPaused) override;
+
+    void CloseButtonPressed();
+    void HelpButtonPressed();
+    void OnPressStart(int mId);
+    void OnPressStop(int mId);
+    void OnDrag(int mId);
+    void OnFaderReadyCallbackStart();
+
+    // The score table (the board's score count drives it).
+    void InitScore();
+    void SetNumLabel(int aNdx, int aValue);
+    void ShowLine(int aNdx);
+    void ShowLock(bool aOnOff);
+    // The finished picture: grows from nothing to full size while making one turn.
+    void InitPicture();
+    bool DoPicture();
+
+    static std::string GetPicName(int aNdx);
+    // Checks the stored game as the main page is about to offer it; a damaged one is dropped.
+    static bool CheckStoredGame();
+
+    Picture* GetPicture() const { return mPicture.get(); }
+    static void Register();
+
+private:
+    // Builds the board for the current settings; false when the picture or the grid is refused.
+    bool BuildBoard(bool aLoaded);
+    // The page's end of a game: a finished game whose count has not begun gets its score, then the game
+    // is stored (or dropped) and the save data written.
+    void StoreGame();
+    void SetLockFrame();
+    void ShowPlayTime(int aSeconds);
+
+    std::unique_ptr<Picture> mPicture;
+    int mPlayTime = -1;
+    int mPicX = 770;
+    int mPicY = 1026;
+    float mPicTime = 0.0f;
+    float mLockCnt = 0.0f;
+    bool mLockAnim = false;
+    int mLockFrame = 0;
+    bool mClosing = false;  // the close fade has begun: no more presses
 };

@@ -33,6 +33,11 @@ public:
     virtual void Update() {}
     // Called when the component (or its node) is finally destroyed.
     virtual void OnDestroy() {}
+    // The platform asked the application to quit (window closed, quit requested): the last moment to store
+    // progress. Sent once, to every component active in the hierarchy.
+    virtual void OnApplicationQuit() {}
+    // The application went to the background (minimised, a phone's home button) or came back.
+    virtual void OnApplicationPause(bool /*aPaused*/) {}
 
     // Message delivery by name: Node::SendMessage calls the handler of that name on every component
     // of the node that declared one. No handler is not an error.

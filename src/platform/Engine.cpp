@@ -14,6 +14,8 @@ Engine* gCurrent = nullptr;
 
 // Screen pixels a pressed pointer must travel before the press becomes a drag.
 constexpr float DRAG_THRESHOLD = 5.0f;
+// The longest time one frame may take on the engine's clock, seconds.
+constexpr float MAX_FRAME_TIME = 0.25f;
 // The log keeps this many recent lines.
 constexpr size_t LOG_LIMIT = 20000;
 
@@ -94,6 +96,38 @@ void Engine::SetScreenSize(int aWidth, int aHeight) {
     mScreenHeight = std::max(1, aHeight);
 }
 
+void Engine::Quit() {
+    if (mQuitRequested) {
+        return;
+    }
+    mQuitRequested = true;
+    ForEachActiveComponent([](Component& aComponent) { aComponent.OnApplicationQuit(); });
+}
+
+void Engine::SetPaused(bool aPaused) {
+    if (mPaused == aPaused) {
+        return;
+    }
+    mPaused = aPaused;
+    ForEachActiveComponent([aPaused](Component& aComponent) { aComponent.OnApplicationPause(aPaused); });
+}
+
+void Engine::ForEachActiveComponent(const std::function<void(Component&)>& aCall) {
+    std::vector<Ref<Component>> components;
+    WalkActiveScene(*mScene, [&](Node* aNode) {
+        for (const auto& c : aNode->GetComponents()) {
+            if (!c->mDestroyed) {
+                components.emplace_back(c.get());
+            }
+        }
+    });
+    for (const auto& r : components) {
+        if (Component* c = r.Get(); Alive(c)) {
+            aCall(*c);
+        }
+    }
+}
+
 void Engine::Log(std::string_view aLine) {
     if (mLog.size() >= LOG_LIMIT) {
         mLog.erase(mLog.begin(), mLog.begin() + static_cast<std::ptrdiff_t>(LOG_LIMIT / 2));
@@ -132,17 +166,26 @@ void Engine::StartEndOfFrame(Component& aOwner, std::function<bool()> aStep) {
 // ---- The frame ----------------------------------------------------------------------------------------
 
 void Engine::Step(float aDt) {
-    mDeltaTime = std::max(0.0f, aDt);
-    mTime += double(mDeltaTime);
     ++mFrameCount;
 
-    // 1. Input: this frame's events.
+    // 1. Input: this frame's events. Going to the background stops the clock from this frame on.
     std::vector<InputEvent> events;
     events.swap(mPending);
+    for (const InputEvent& e : events) {
+        if (e.type == InputEvent::Type::AppBackground) {
+            SetPaused(true);
+        } else if (e.type == InputEvent::Type::AppForeground) {
+            SetPaused(false);
+        }
+    }
+    // A stalled frame (a slow disk, a debugger) counts as at most MAX_FRAME_TIME: clocks and motion do not
+    // jump ahead by the whole stall.
+    mDeltaTime = mPaused ? 0.0f : std::clamp(aDt, 0.0f, MAX_FRAME_TIME);
+    mTime += double(mDeltaTime);
     mInput.BeginFrame(events);
     for (const InputEvent& e : events) {
         if (e.type == InputEvent::Type::Quit) {
-            mQuitRequested = true;
+            Quit();
         }
     }
     ApplyCanvases();
@@ -350,13 +393,23 @@ void Engine::DeliverPointerEvents(const std::vector<InputEvent>& aEvents) {
             break;
         }
     }
+    // At most one drag step per pointer and frame: the sum of the frame's moves.
+    std::vector<int> pending;
+    for (const PointerState& p : mPointers) {
+        if (p.movePending) {
+            pending.push_back(p.id);
+        }
+    }
+    for (int id : pending) {
+        FlushMove(id);
+    }
 }
 
 void Engine::PointerPressed(int aId, Vec2 aPosition) {
     // A second press of a pointer that is still down ends the first one.
     for (const PointerState& p : mPointers) {
         if (p.id == aId) {
-            PointerReleased(aId, p.lastPosition);
+            PointerReleased(aId, p.movePending ? p.pendingPosition : p.lastPosition);
             break;
         }
     }
@@ -380,15 +433,31 @@ void Engine::PointerMoved(int aId, Vec2 aPosition) {
     if (it == mPointers.end()) {
         return;
     }
-    PointerEvent event{aId, aPosition, {aPosition.x - it->lastPosition.x, aPosition.y - it->lastPosition.y},
-                       it->pressPosition};
-    it->lastPosition = aPosition;
+    it->movePending = true;
+    it->pendingPosition = aPosition;
+}
+
+void Engine::FlushMove(int aId) {
+    auto it = std::find_if(mPointers.begin(), mPointers.end(), [&](const PointerState& p) { return p.id == aId; });
+    if (it == mPointers.end() || !it->movePending) {
+        return;
+    }
+    it->movePending = false;
+    const Vec2 position = it->pendingPosition;
     if (!it->dragging) {
-        const float dx = aPosition.x - it->pressPosition.x;
-        const float dy = aPosition.y - it->pressPosition.y;
+        const float dx = position.x - it->pressPosition.x;
+        const float dy = position.y - it->pressPosition.y;
         if (!it->drag || std::sqrt(dx * dx + dy * dy) < DRAG_THRESHOLD) {
-            return;
+            return;  // lastPosition stays at the press: the first step will carry this movement too
         }
+    }
+    if (position.x == it->lastPosition.x && position.y == it->lastPosition.y) {
+        return;
+    }
+    PointerEvent event{aId, position, {position.x - it->lastPosition.x, position.y - it->lastPosition.y},
+                       it->pressPosition};
+    it->lastPosition = position;
+    if (!it->dragging) {
         it->dragging = true;
         // A drag taken by another handler (a scroll view around a button) ends the press and the click.
         if (it->press && it->press.Get() != it->drag.Get()) {
@@ -420,8 +489,10 @@ void Engine::PointerReleased(int aId, Vec2 aPosition) {
     if (it == mPointers.end()) {
         return;
     }
-    if (aPosition.x != it->lastPosition.x || aPosition.y != it->lastPosition.y) {
+    // The moves of this frame, up to the release point, as the last drag step.
+    if (it->movePending || aPosition.x != it->lastPosition.x || aPosition.y != it->lastPosition.y) {
         PointerMoved(aId, aPosition);
+        FlushMove(aId);
         it = std::find_if(mPointers.begin(), mPointers.end(), [&](const PointerState& p) { return p.id == aId; });
         if (it == mPointers.end()) {
             return;

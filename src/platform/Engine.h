@@ -120,8 +120,12 @@ public:
     void SetOrientation(Orientation aOrientation) { mOrientation = aOrientation; }
     PlatformKind GetPlatformKind() const { return mPlatformKind; }
     void SetPlatformKind(PlatformKind aKind) { mPlatformKind = aKind; }
-    void Quit() { mQuitRequested = true; }
+    // Ends the run after this frame; every active component hears OnApplicationQuit first (once).
+    void Quit();
     bool IsQuitRequested() const { return mQuitRequested; }
+    // Background and foreground. While in the background the clock stands still (frames have no time).
+    void SetPaused(bool aPaused);
+    bool IsPaused() const { return mPaused; }
     void Log(std::string_view aLine);
     // Everything logged so far this run (tests read it); also written to stderr unless silenced.
     const std::vector<std::string>& GetLog() const { return mLog; }
@@ -150,7 +154,9 @@ private:
         Ref<Component> drag;   // IDragHandler
         Ref<Component> click;  // IPointerClickHandler
         Vec2 pressPosition{};
-        Vec2 lastPosition{};
+        Vec2 lastPosition{};     // where the last drag step ended (the press position until the drag begins)
+        bool movePending = false;  // moves of this frame not yet delivered
+        Vec2 pendingPosition{};
     };
     struct EndOfFrameRoutine {
         Ref<Component> owner;
@@ -160,11 +166,15 @@ private:
     void ApplyCanvases();
     void DeliverPointerEvents(const std::vector<InputEvent>& aEvents);
     void PointerPressed(int aId, Vec2 aPosition);
+    // Records a move; the frame's moves of one pointer are delivered together as one drag step.
     void PointerMoved(int aId, Vec2 aPosition);
+    void FlushMove(int aId);
     void PointerReleased(int aId, Vec2 aPosition);
     void UpdateComponents();
     void BuildDrawList();
     void RunEndOfFrame();
+    // Calls aCall on every component active in the hierarchy (a snapshot: handlers may change the tree).
+    void ForEachActiveComponent(const std::function<void(Component&)>& aCall);
 
     std::unique_ptr<Scene> mScene;
     IBackend* mBackend = nullptr;
@@ -183,6 +193,7 @@ private:
     Orientation mOrientation = Orientation::Auto;
     PlatformKind mPlatformKind = PlatformKind::Desktop;
     bool mQuitRequested = false;
+    bool mPaused = false;
     bool mLogToStderr = true;
     std::vector<std::string> mLog;
     std::mt19937 mRandom{12345u};

@@ -108,6 +108,7 @@ void RegisterEngineComponents() {
         ReadColor(aF, "disabledColor", button.disabledColor);
         button.pressedSprite = ReadSprite(aF, "pressedSprite", aCtx);
         button.disabledSprite = ReadSprite(aF, "disabledSprite", aCtx);
+        ReadBool(aF, "tintChildren", button.tintChildren);
         if (aF.contains("onClick")) {
             const nlohmann::json& bindings = aF["onClick"];
             if (!bindings.is_array()) {

@@ -120,6 +120,8 @@ void Input::BeginFrame(const std::vector<InputEvent>& aEvents) {
             }
             break;
         case InputEvent::Type::Quit:
+        case InputEvent::Type::AppBackground:
+        case InputEvent::Type::AppForeground:
             break;
         }
     }

@@ -8,7 +8,7 @@
 
 namespace eng {
 
-enum class Key { Unknown, Escape, Z, X, Space, Return, Back, Left, Right, Up, Down };
+enum class Key { Unknown, Escape, Z, X, Space, Return, Back, Left, Right, Up, Down, F11 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -22,7 +22,7 @@ struct Touch {
 // One queued input event. Positions are screen pixels, origin bottom-left, y up.
 struct InputEvent {
     enum class Type { MouseDown, MouseUp, MouseMove, MouseWheel, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp,
-                      Quit };
+                      Quit, AppBackground, AppForeground };
     Type type = Type::MouseMove;
     int id = 0;     // finger id for touches, button (0 = left) for the mouse
     Vec2 position{};

@@ -107,7 +107,9 @@ std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& aPath) {
         return nullptr;
     }
     const Rect rect{0.0f, 0.0f, float(texture->GetWidth()), float(texture->GetHeight())};
-    return Sprite::Create(std::move(texture), rect, {0.5f, 0.5f});
+    std::shared_ptr<Sprite> sprite = Sprite::Create(std::move(texture), rect, {0.5f, 0.5f});
+    sprite->path = aPath;
+    return sprite;
 }
 
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& aPath) {

@@ -15,6 +15,7 @@ namespace eng {
 
 class Engine;
 class Button;
+struct Sprite;
 
 // A parsed template (or scene) file: a node tree kept as data, copied on demand.
 class Template {
@@ -38,6 +39,13 @@ public:
     virtual void BindHandler(const nlohmann::json& aValue, std::function<void()>& aField) = 0;
     // Sprites and textures are loaded by resource path.
     virtual Engine& GetEngine() = 0;
+
+    // An array of node ids into aField (one entry per element, empty where an element names no node).
+    void BindNodes(const nlohmann::json& aValue, std::vector<NodeRef>& aField);
+    // The sprite at the resource path aFields[aKey] (null, logged, when there is none).
+    std::shared_ptr<Sprite> ReadSprite(const nlohmann::json& aFields, const char* aKey);
+    // An array of sprite paths (an entry is null where its path names no sprite).
+    std::vector<std::shared_ptr<Sprite>> ReadSprites(const nlohmann::json& aFields, const char* aKey);
 };
 
 using ComponentFactory = std::function<std::unique_ptr<Component>()>;

@@ -244,6 +244,47 @@ private:
     std::vector<Ref<Component>> mCreated;
 };
 
+void LoadContext::BindNodes(const nlohmann::json& aValue, std::vector<NodeRef>& aField) {
+    if (!aValue.is_array()) {
+        GetEngine().Log("Scene: a node list is not an array");
+        return;
+    }
+    // Sized once before binding: the bindings hold the addresses of the entries.
+    aField.assign(aValue.size(), NodeRef{});
+    for (size_t i = 0; i < aValue.size(); ++i) {
+        BindNode(aValue[i], aField[i]);
+    }
+}
+
+std::shared_ptr<Sprite> LoadContext::ReadSprite(const nlohmann::json& aFields, const char* aKey) {
+    std::string path;
+    if (!ReadString(aFields, aKey, path) || path.empty()) {
+        return nullptr;
+    }
+    std::shared_ptr<Sprite> sprite = GetEngine().GetResources().LoadSprite(path);
+    if (!sprite) {
+        GetEngine().Log("Scene: no sprite at \"" + path + "\"");
+    }
+    return sprite;
+}
+
+std::vector<std::shared_ptr<Sprite>> LoadContext::ReadSprites(const nlohmann::json& aFields, const char* aKey) {
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    if (!aFields.is_object() || !aFields.contains(aKey)) {
+        return sprites;
+    }
+    const nlohmann::json& list = aFields[aKey];
+    if (!list.is_array()) {
+        GetEngine().Log(std::string("Scene: \"") + aKey + "\" is not an array of sprite paths");
+        return sprites;
+    }
+    for (const nlohmann::json& entry : list) {
+        const nlohmann::json one = {{"path", entry}};
+        sprites.push_back(ReadSprite(one, "path"));
+    }
+    return sprites;
+}
+
 Node* Scene::Instantiate(const Template& aTemplate) {
     SceneLoader loader(*this);
     if (!aTemplate.Tree().is_object()) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -89,6 +90,8 @@ struct Sprite {
     Rect rect{};
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100.0f;
+    // The resource path it was loaded from (Resources::LoadSprite); empty for a sprite made in code.
+    std::string path;
 
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> aTexture, Rect aRect, Vec2 aPivot,
                                           float aPixelsPerUnit = 100.0f);

@@ -190,6 +190,21 @@ void Button::Update() {
         }
         graphic->tint = look;
     }
+    if (tintChildren) {
+        TintBelow(GetNode(), graphic, look);
+    }
+}
+
+void Button::TintBelow(Node* aNode, const Graphic* aSkip, Color aLook) {
+    for (int i = 0; i < aNode->GetChildCount(); ++i) {
+        Node* child = aNode->GetChild(i);
+        for (const auto& c : child->GetComponents()) {
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && g != aSkip) {
+                g->tint = aLook;
+            }
+        }
+        TintBelow(child, aSkip, aLook);
+    }
 }
 
 // ---- ScrollView ---------------------------------------------------------------------------------------

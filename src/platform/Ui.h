@@ -171,6 +171,9 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     std::shared_ptr<Sprite> pressedSprite;
     std::shared_ptr<Sprite> disabledSprite;
+    // The look's tint also goes to every other graphic below the button's node (its caption, its icon),
+    // so a disabled button dims as a whole.
+    bool tintChildren = false;
     std::vector<std::function<void()>> onClick;
 
     void OnPointerDown(const PointerEvent& aEvent) override;
@@ -180,6 +183,8 @@ public:
     bool IsPressed() const { return mPressed; }
 
 private:
+    static void TintBelow(Node* aNode, const Graphic* aSkip, Color aLook);
+
     bool mPressed = false;
     std::shared_ptr<Sprite> mNormalSprite;
 };

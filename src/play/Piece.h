@@ -10,8 +10,12 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class MemSprite;
+namespace eng {
+struct Sprite;
+}
 
 class Piece {
 public:
@@ -44,11 +48,81 @@ public:
     // Moves the piece node to the top of its siblings when aZ > 0, else to the bottom.
     void SetZ(float aZ);
 
+    // ---- Groups (a doubly linked list through mGroupNext / mGroupPrev that only grows) -----------------
+    // The first member of this piece's group.
+    Piece* GetGroupRoot();
+    // Whether pit belongs to this piece's group.
+    bool IsInGroup(const Piece* pit) const;
+    // Members of this piece's group, at least 1.
+    int GetGroupCount() const;
+    // Writes aMarker into every member.
+    void MarkGroup(int aMarker);
+    // Called on a group root with a group root pit: appends pit's whole list to the tail of this one.
+    void AddToGroup(Piece* pit);
+    // Joins the groups of pto and pit (pto's list first) with the match sound and a flash of the joined
+    // group. False, with nothing changed, when they are one group already.
+    static bool AddGroup(Piece* pto, Piece* pit);
+    // Starts a flash on every member (aBlack has no effect).
+    void FlashGroup(bool aBlack);
+    // Starts a flash on it alone.
+    static void Flash(Piece* it, bool aBlack);
+    // Moves the whole group by offs; with aSetV a non-zero offs also becomes this piece's glide velocity.
+    void ReposGroup(eng::Vec2 offs, bool aSetV);
+    // Moves this piece alone by aOffs.
+    void Move(eng::Vec2 aOffs);
+    // Puts the piece node at (aX, aY), keeping its depth; mPos is not written.
+    void SetPos(float aX, float aY);
+    // Current frame and its size; the frame's image is shown when it was built.
+    void SetFrame(int aFrame);
+    void ShowShadow(bool aOnOff);
+    // The drag relay on the piece node: identifier mId, messages to aReceiver.
+    void AddCollider(eng::Node* aReceiver);
+    // The piece aId of the current board, or null.
+    static Piece* FoundById(int aId);
+    // One of the three match sounds, chosen by the engine's random source (never by the board's
+    // generator, whose sequence the scatter and stored games depend on).
+    static void PlayMatchSfx();
+
+    // ---- Snapping and turning ---------------------------------------------------------------------
+    // The snap test after a release or a pause in the drag: joins this piece's group to the first
+    // neighbour that lies within mTrashold of its solved offset, restacks it and gathers its shadows.
+    void Dropped();
+    // |v0 - baseVector| below dist on both axes.
+    static bool Near(eng::Vec2 baseVector, eng::Vec2 v0, int dist);
+    // The offset of neighbour pp from this piece, taken back to the unturned frame, and in corr the move
+    // of this piece that makes it equal dist.
+    eng::Vec2 RotatedSub(const Piece* pp, eng::Vec2& corr, eng::Vec2 dist) const;
+    // Turns the group a quarter turn about (aX, aY): counter-clockwise with aRight, else clockwise.
+    void Rotate(float aX, float aY, bool aRight);
+    // Double tap: turns the group when this tap's count is fewer than 20 after the previous one's.
+    void SetlastTouchedCnt(int aCnt, float aX, float aY);
+    // Starts a flash on each neighbour.
+    void Help();
+
+    // ---- The stored game -----------------------------------------------------------------------------
+    // Words per piece record: x and y times 10000, the frame, the group's next and previous identifiers.
+    static constexpr int GetSaveSize() { return 5; }
+    static constexpr int NO_LINK = 0xFFFFFF;  // a link word naming no piece
+    // Writes the record at aNdx (the caller has made room); returns GetSaveSize().
+    int Save(std::vector<int>& aStream, int aNdx) const;
+    // Reads the record at aNdx (checked by the caller) and puts the piece there; returns GetSaveSize().
+    int Load(const std::vector<int>& aStream, int aNdx);
+    // Restacks the group and gathers its shadows as a join does (for a restored game).
+    void Regroup();
+    // A board point inside the piece's own shape, in the frame shown: where its cut's fill started. A
+    // press there reaches this piece unless another lies above it (tools and tests grab pieces there).
+    eng::Vec2 GetGrabPoint() const;
+
+    // ---- Motion, once per frame (aDt seconds since the last one) ------------------------------------
+    // Flight to the scattered place, flash, glide with bounces, delayed snap test.
+    void Execute(float aDt);
+
     MemSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
     MemSprite* GetShadow() const { return mShadow.get(); }
 
     int mId = 0;                  // column in bits 0 to 15, row in bits 16 to 31
     eng::Vec2 mIniPos;            // solved position
+    eng::Vec2 mFillStart;         // where its cut's fill started (its cell's centre), from the box's corner
     eng::Vec2 mPos;               // current position (lower-left corner of the box)
     eng::Vec2 mSize;              // size of the current frame
     std::array<eng::Vec2, ROTPHASES> mSizeBuff{};  // box size of each frame
@@ -84,4 +158,25 @@ public:
     int mMarker = 0;
     float MixDelay = 0.0f;
     eng::NodeRef mRoot;           // the piece's own node, child of the board node
+    // A drag step arrived since the last Execute: a finger that rests loses the throw.
+    bool mDragStep = false;
+
+private:
+    // Where the image of frame mFrame sits in the piece node: the turned buffers keep the box at the
+    // corner the turn took it to.
+    eng::Vec2 FrameOffset() const;
+    // The shadow node at this piece's place plus the shadow offset, in whichever piece node holds it.
+    void PlaceShadow();
+    // Shows frame mFrame's image and shadow.
+    void ShowFrame();
+    // The snap test of one side against positions shifted by aShift (this group) or not (other groups).
+    eng::Vec2 RotatedSubAt(eng::Vec2 aSelf, const Piece* pp, eng::Vec2 aOther, eng::Vec2& corr,
+                           eng::Vec2 dist) const;
+    // After a join made by Dropped: stops the joined group, restacks it and gathers its shadows.
+    void Joined();
+    // Gathers every shadow of the group under the member lowest in the pile.
+    void GatherShadows();
+
+    std::array<std::shared_ptr<eng::Sprite>, ROTPHASES> mFrameSprite{};  // sprites of the frames shown so far
+    int mShownFrame = 0;  // the frame whose image the piece node shows
 };

@@ -115,13 +115,36 @@ TEST_F(PointerTest, PressDragReleaseSendsDragsAndDropWhereReleased) {
     mEngine.Step(1.0f / 30);
     Touch(InputEvent::Type::TouchUp, 300, 10);
     mEngine.Step(1.0f / 30);
-    EXPECT_EQ(mJournal, (Journal{"piece:down", "piece:begin", "piece:drag", "piece:drag", "piece:up", "piece:end",
+    // The frame's two moves arrive as one step, and it carries the movement made below the threshold:
+    // the steps add up to the pointer's whole travel, so a dragged point stays under the pointer.
+    EXPECT_EQ(mJournal, (Journal{"piece:down", "piece:begin", "piece:drag", "piece:up", "piece:end",
                                  "target:drop"}));
     auto* piece = mEngine.GetScene().GetRoot(0)->GetComponent<Catcher>();
-    ASSERT_EQ(piece->mDeltas.size(), 2u);
-    EXPECT_FLOAT_EQ(piece->mDeltas[0].x, 18.0f);  // since the previous event of this pointer, y up
-    EXPECT_FLOAT_EQ(piece->mDeltas[0].y, 4.0f);
-    EXPECT_FLOAT_EQ(piece->mDeltas[1].x, 280.0f);
+    ASSERT_EQ(piece->mDeltas.size(), 1u);
+    EXPECT_FLOAT_EQ(piece->mDeltas[0].x, 300.0f);  // y up
+    EXPECT_FLOAT_EQ(piece->mDeltas[0].y, 10.0f);
+}
+
+TEST_F(PointerTest, OneDragStepPerPointerAndFrame) {
+    AddBox("piece", 0, 0);
+    Touch(InputEvent::Type::TouchDown, 0, 0);
+    mEngine.Step(1.0f / 30);
+    for (int frame = 1; frame <= 3; ++frame) {
+        for (int k = 1; k <= 4; ++k) {  // a fast mouse: several moves per frame
+            Touch(InputEvent::Type::TouchMove, float(frame * 40 + k * 10), 0);
+        }
+        mEngine.Step(1.0f / 30);
+    }
+    // A release at a new point is one more step; one at the last point adds none.
+    Touch(InputEvent::Type::TouchMove, 170, 0);
+    Touch(InputEvent::Type::TouchUp, 175, 0);
+    mEngine.Step(1.0f / 30);
+    auto* piece = mEngine.GetScene().GetRoot(0)->GetComponent<Catcher>();
+    ASSERT_EQ(piece->mDeltas.size(), 4u);
+    const float expected[] = {80.0f, 40.0f, 40.0f, 15.0f};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(piece->mDeltas[i].x, expected[i]) << i;
+    }
 }
 
 TEST_F(PointerTest, ReleaseWithoutDragClicksAndSendsNoDrop) {

@@ -1,10 +1,12 @@
 #include "platform/sdl/AutoplayScript.h"
 
 #include "platform/sdl/HeadlessRun.h"
+#include "platform/sdl/SdlEvents.h"
+
+#include <SDL.h>
 
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <optional>
 
 namespace eng {
@@ -48,25 +50,32 @@ std::optional<float> ParseCoord(std::string_view aToken) {
     return value;
 }
 
-std::optional<Key> ParseKey(std::string_view aName) {
-    static const std::map<std::string, Key, std::less<>> KEYS = {
-        {"escape", Key::Escape}, {"z", Key::Z}, {"x", Key::X}, {"space", Key::Space}, {"return", Key::Return},
-        {"back", Key::Back}, {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down}};
-    std::string lower(aName);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
+// The key SDL names aName, any letter case ("Escape", "AC Back", "z"); SDLK_UNKNOWN when there is none.
+SDL_Keycode KeyCode(const std::string& aName) {
+    return SDL_GetKeyFromName(aName.c_str());
+}
+
+// aTokens[aFirst] to aTokens[aEnd - 1] joined by single blanks.
+std::string Join(const std::vector<std::string_view>& aTokens, size_t aFirst, size_t aEnd) {
+    std::string text;
+    for (size_t i = aFirst; i < aEnd; ++i) {
+        if (i > aFirst) {
+            text += ' ';
         }
+        text += aTokens[i];
     }
-    auto it = KEYS.find(lower);
-    if (it == KEYS.end()) {
-        return std::nullopt;
-    }
-    return it->second;
+    return text;
+}
+
+// The text from the start of aTokens[aFirst] to the end of aTokens[aEnd - 1], inner blanks as written.
+std::string Rest(const std::vector<std::string_view>& aTokens, size_t aFirst, size_t aEnd) {
+    const char* begin = aTokens[aFirst].data();
+    const char* end = aTokens[aEnd - 1].data() + aTokens[aEnd - 1].size();
+    return std::string(begin, static_cast<size_t>(end - begin));
 }
 
 // Parses one command line into aOut; returns the reason when it is malformed.
-std::string ParseLine(const std::vector<std::string_view>& aTokens, AutoplayCommand& aOut) {
+std::string ParseCommand(const std::vector<std::string_view>& aTokens, AutoplayCommand& aOut) {
     using Kind = AutoplayCommand::Kind;
     const std::string_view name = aTokens[0];
     const size_t args = aTokens.size() - 1;
@@ -147,119 +156,270 @@ std::string ParseLine(const std::vector<std::string_view>& aTokens, AutoplayComm
         return {};
     }
     if (name == "key") {
-        if (auto e = expect(2, "key NAME down|up"); !e.empty()) {
-            return e;
+        // An SDL key name may hold blanks ("AC Back"): everything between the command and the phase.
+        if (args < 2) {
+            return "expected key NAME down|up";
         }
-        auto key = ParseKey(aTokens[1]);
-        if (!key) {
-            return "unknown key '" + std::string(aTokens[1]) + "'";
+        const std::string keyName = Join(aTokens, 1, aTokens.size() - 1);
+        const SDL_Keycode code = KeyCode(keyName);
+        if (code == SDLK_UNKNOWN) {
+            return "unknown key '" + keyName + "'";
         }
-        if (aTokens[2] == "down") {
+        const Key key = KeyFromSdl(code);
+        if (key == Key::Unknown) {
+            return "the game does not read the key '" + keyName + "'";
+        }
+        const std::string_view phase = aTokens.back();
+        if (phase == "down") {
             aOut.type = InputEvent::Type::KeyDown;
-        } else if (aTokens[2] == "up") {
+        } else if (phase == "up") {
             aOut.type = InputEvent::Type::KeyUp;
         } else {
             return "key phase must be down or up";
         }
         aOut.kind = Kind::Key;
-        aOut.key = *key;
+        aOut.key = key;
         return {};
     }
-    if (name == "shot") {
-        if (auto e = expect(1, "shot FILE.png"); !e.empty()) {
-            return e;
+    if (name == "wheel") {
+        if (args != 1 && args != 3) {
+            return "expected wheel DY [X Y]";
         }
-        aOut.kind = Kind::Shot;
-        aOut.file = std::string(aTokens[1]);
+        auto dy = ParseCoord(aTokens[1]);
+        if (!dy) {
+            return "bad wheel amount";
+        }
+        if (args == 3) {
+            if (!coords(2, aOut.x0, aOut.y0)) {
+                return "bad coordinates";
+            }
+            aOut.hasPosition = true;
+        }
+        aOut.kind = Kind::Wheel;
+        aOut.wheel = *dy;
+        return {};
+    }
+    if (name == "tap-node" || name == "expect-page") {
+        if (args == 0) {
+            return std::string("expected ") + std::string(name) + (name == "tap-node" ? " PATH" : " NAME");
+        }
+        aOut.kind = name == "tap-node" ? Kind::TapNode : Kind::ExpectPage;
+        aOut.name = Rest(aTokens, 1, aTokens.size());
+        return {};
+    }
+    if (name == "quit" || name == "background" || name == "foreground") {
+        if (args != 0) {
+            return std::string(name) + " takes no arguments";
+        }
+        aOut.kind = name == "quit" ? Kind::Quit : name == "background" ? Kind::Background : Kind::Foreground;
+        return {};
+    }
+    if (name == "shot" || name == "dump") {
+        if (args == 0) {
+            return name == "shot" ? "expected shot FILE.png" : "expected dump FILE.json";
+        }
+        aOut.kind = name == "shot" ? Kind::Shot : Kind::Dump;
+        aOut.file = Rest(aTokens, 1, aTokens.size());
         return {};
     }
     return "unknown command '" + std::string(name) + "'";
 }
 
+std::string AfterQuit(int aQuitLine) {
+    return "nothing can follow quit (line " + std::to_string(aQuitLine) + ")";
+}
+
 } // namespace
+
+AutoplayScript AutoplayScript::ParseLine(std::string_view aLine, int aLineNumber) {
+    AutoplayScript script;
+    const auto tokens = Tokens(aLine);
+    if (tokens.empty()) {
+        return script;
+    }
+    AutoplayCommand command;
+    command.line = aLineNumber;
+    if (std::string reason = ParseCommand(tokens, command); !reason.empty()) {
+        script.error = "line " + std::to_string(aLineNumber) + ": " + reason;
+        return script;
+    }
+    script.commands.push_back(std::move(command));
+    return script;
+}
 
 AutoplayScript AutoplayScript::Parse(std::string_view aText) {
     AutoplayScript script;
     int lineNumber = 0;
+    int quitLine = 0;
     size_t pos = 0;
     while (pos <= aText.size()) {
         const size_t end = std::min(aText.find('\n', pos), aText.size());
-        const std::string_view line = aText.substr(pos, end - pos);
         ++lineNumber;
+        AutoplayScript one = ParseLine(aText.substr(pos, end - pos), lineNumber);
         pos = end + 1;
-        const auto tokens = Tokens(line);
-        if (tokens.empty()) {
-            continue;
+        if (one.error.empty() && !one.commands.empty() && quitLine != 0) {
+            one.error = "line " + std::to_string(lineNumber) + ": " + AfterQuit(quitLine);
         }
-        AutoplayCommand command;
-        command.line = lineNumber;
-        if (std::string reason = ParseLine(tokens, command); !reason.empty()) {
+        if (!one.error.empty()) {
             script.commands.clear();
-            script.error = "line " + std::to_string(lineNumber) + ": " + reason;
+            script.error = std::move(one.error);
             return script;
         }
-        script.commands.push_back(std::move(command));
+        for (AutoplayCommand& command : one.commands) {
+            if (command.kind == AutoplayCommand::Kind::Quit) {
+                quitLine = lineNumber;
+            }
+            script.commands.push_back(std::move(command));
+        }
     }
     return script;
 }
 
-std::string RunAutoplay(HeadlessRun& aRun, const std::vector<AutoplayCommand>& aCommands) {
+AutoplayRunner::AutoplayRunner(HeadlessRun& aRun, AutoplayGame aGame) : mRun(aRun), mGame(std::move(aGame)) {}
+
+bool AutoplayRunner::HasQuit() const {
+    return mRun.GetEngine().IsQuitRequested();
+}
+
+void AutoplayRunner::EnsureFirstFrame() {
+    if (mRun.GetEngine().GetFrameCount() == 0) {
+        mRun.Step();
+    }
+}
+
+void AutoplayRunner::Tap(float aX, float aY) {
+    mRun.PushMouse(InputEvent::Type::MouseMove, aX, aY);
+    mRun.PushMouse(InputEvent::Type::MouseDown, aX, aY);
+    mRun.Step();
+    mRun.PushMouse(InputEvent::Type::MouseUp, aX, aY);
+    mRun.Step();
+}
+
+AutoplayResult AutoplayRunner::Fail(const AutoplayCommand& aCommand, int aStatus, const std::string& aReason) const {
+    return {aStatus, "line " + std::to_string(aCommand.line) + ": " + aReason};
+}
+
+AutoplayResult AutoplayRunner::Run(const AutoplayCommand& aCommand) {
     using Kind = AutoplayCommand::Kind;
     using Type = InputEvent::Type;
+    const AutoplayCommand& c = aCommand;
+    if (mQuitLine != 0) {
+        return Fail(c, AutoplayResult::MALFORMED, AfterQuit(mQuitLine));
+    }
+    if (HasQuit()) {
+        return Fail(c, AutoplayResult::FAILED, "the game has quit");
+    }
+    switch (c.kind) {
+    case Kind::Wait:
+        mRun.Step(c.frames);
+        break;
+    case Kind::Tap:
+        Tap(c.x0, c.y0);
+        break;
+    case Kind::Press:
+        mRun.PushMouse(Type::MouseMove, c.x0, c.y0);
+        mRun.PushMouse(Type::MouseDown, c.x0, c.y0);
+        mRun.Step();
+        break;
+    case Kind::Move:
+        mRun.PushMouse(Type::MouseMove, c.x0, c.y0);
+        mRun.Step();
+        break;
+    case Kind::Release:
+        mRun.PushMouse(Type::MouseMove, c.x0, c.y0);
+        mRun.PushMouse(Type::MouseUp, c.x0, c.y0);
+        mRun.Step();
+        break;
+    case Kind::Drag:
+        mRun.PushMouse(Type::MouseMove, c.x0, c.y0);
+        mRun.PushMouse(Type::MouseDown, c.x0, c.y0);
+        mRun.Step();
+        for (int i = 1; i <= c.frames; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(c.frames);
+            mRun.PushMouse(Type::MouseMove, c.x0 + (c.x1 - c.x0) * t, c.y0 + (c.y1 - c.y0) * t);
+            mRun.Step();
+        }
+        mRun.PushMouse(Type::MouseUp, c.x1, c.y1);
+        mRun.Step();
+        break;
+    case Kind::Touch:
+        mRun.PushTouch(c.type, c.id, c.x0, c.y0);
+        mRun.Step();
+        break;
+    case Kind::Key:
+        mRun.PushKey(c.type, c.key);
+        mRun.Step();
+        break;
+    case Kind::Wheel:
+        if (c.hasPosition) {
+            mRun.PushMouse(Type::MouseMove, c.x0, c.y0);
+        }
+        mRun.PushWheel(c.wheel);
+        mRun.Step();
+        break;
+    case Kind::TapNode: {
+        EnsureFirstFrame();
+        const Node* node = FindActiveNode(mRun.GetScene(), c.name);
+        if (node == nullptr) {
+            return Fail(c, AutoplayResult::FAILED, "no active node " + c.name);
+        }
+        const WindowRect visible = ClipToWindow(mRun.GetEngine(), GetWindowRect(mRun.GetEngine(), *node));
+        if (visible.IsEmpty()) {
+            return Fail(c, AutoplayResult::FAILED, "node " + c.name + " is not on screen");
+        }
+        // The window pixel that holds the centre, as a script would name it in "tap X Y".
+        Tap(std::floor(0.5f * (visible.x0 + visible.x1)), std::floor(0.5f * (visible.y0 + visible.y1)));
+        break;
+    }
+    case Kind::Shot:
+        EnsureFirstFrame();
+        if (!mRun.WriteShot(c.file)) {
+            return Fail(c, AutoplayResult::FAILED, "cannot write " + c.file);
+        }
+        break;
+    case Kind::Dump:
+        EnsureFirstFrame();
+        if (!WriteDump(mRun, mGame, c.file)) {
+            return Fail(c, AutoplayResult::FAILED, "cannot write " + c.file);
+        }
+        break;
+    case Kind::ExpectPage: {
+        EnsureFirstFrame();
+        const std::string shown = mGame.page ? mGame.page() : std::string();
+        if (shown != c.name) {
+            return Fail(c, AutoplayResult::FAILED,
+                        "expected page " + c.name + ", shown is " + (shown.empty() ? "none" : shown));
+        }
+        break;
+    }
+    case Kind::Quit:
+        EnsureFirstFrame();
+        mRun.PushAppEvent(Type::Quit);
+        for (int i = 0; i < QUIT_FRAMES && !HasQuit(); ++i) {
+            mRun.Step();
+        }
+        if (!HasQuit()) {
+            return Fail(c, AutoplayResult::FAILED,
+                        "the game did not quit within " + std::to_string(QUIT_FRAMES) + " frames");
+        }
+        mQuitLine = c.line;
+        break;
+    case Kind::Background:
+    case Kind::Foreground:
+        EnsureFirstFrame();
+        mRun.PushAppEvent(c.kind == Kind::Background ? Type::AppBackground : Type::AppForeground);
+        mRun.Step();
+        break;
+    }
+    return {};
+}
+
+AutoplayResult RunAutoplay(HeadlessRun& aRun, const std::vector<AutoplayCommand>& aCommands,
+                           const AutoplayGame& aGame) {
+    AutoplayRunner runner(aRun, aGame);
     for (const AutoplayCommand& c : aCommands) {
-        switch (c.kind) {
-        case Kind::Wait:
-            aRun.Step(c.frames);
-            break;
-        case Kind::Tap:
-            aRun.PushMouse(Type::MouseMove, c.x0, c.y0);
-            aRun.PushMouse(Type::MouseDown, c.x0, c.y0);
-            aRun.Step();
-            aRun.PushMouse(Type::MouseUp, c.x0, c.y0);
-            aRun.Step();
-            break;
-        case Kind::Press:
-            aRun.PushMouse(Type::MouseMove, c.x0, c.y0);
-            aRun.PushMouse(Type::MouseDown, c.x0, c.y0);
-            aRun.Step();
-            break;
-        case Kind::Move:
-            aRun.PushMouse(Type::MouseMove, c.x0, c.y0);
-            aRun.Step();
-            break;
-        case Kind::Release:
-            aRun.PushMouse(Type::MouseMove, c.x0, c.y0);
-            aRun.PushMouse(Type::MouseUp, c.x0, c.y0);
-            aRun.Step();
-            break;
-        case Kind::Drag:
-            aRun.PushMouse(Type::MouseMove, c.x0, c.y0);
-            aRun.PushMouse(Type::MouseDown, c.x0, c.y0);
-            aRun.Step();
-            for (int i = 1; i <= c.frames; ++i) {
-                const float t = static_cast<float>(i) / static_cast<float>(c.frames);
-                aRun.PushMouse(Type::MouseMove, c.x0 + (c.x1 - c.x0) * t, c.y0 + (c.y1 - c.y0) * t);
-                aRun.Step();
-            }
-            aRun.PushMouse(Type::MouseUp, c.x1, c.y1);
-            aRun.Step();
-            break;
-        case Kind::Touch:
-            aRun.PushTouch(c.type, c.id, c.x0, c.y0);
-            aRun.Step();
-            break;
-        case Kind::Key:
-            aRun.PushKey(c.type, c.key);
-            aRun.Step();
-            break;
-        case Kind::Shot:
-            if (aRun.GetEngine().GetFrameCount() == 0) {
-                aRun.Step();  // the first shot of a script shows the first frame
-            }
-            if (!aRun.WriteShot(c.file)) {
-                return "line " + std::to_string(c.line) + ": cannot write " + c.file;
-            }
-            break;
+        if (AutoplayResult result = runner.Run(c); !result.IsOk()) {
+            return result;
         }
     }
     return {};

@@ -1,16 +1,23 @@
 #pragma once
-// Scripts that play the game headless, one command a line:
+// Scripts that play the game headless, one command a line (docs/autoplay.md has the whole list):
 //   wait N                  step N frames
 //   tap X Y                 press and release the mouse (two frames)
 //   press X Y / move X Y / release X Y      one mouse event, one frame
 //   drag X0 Y0 X1 Y1 N      press, N frames of moves to the end point, release
 //   touch ID down|move|up X Y               one finger event, one frame
-//   key NAME down|up        escape, z, x, space, return, back, left, right, up, down; one frame
+//   key NAME down|up        a key by its SDL name ("Escape", "AC Back", "Z", "F11"); one frame
+//   wheel DY [X Y]          mouse wheel notches (positive = away from the user); one frame
+//   tap-node PATH           tap the centre of an active node's rectangle on screen
 //   shot FILE.png           writes the current frame
+//   dump FILE.json          writes the state dump (AutoplayDump.h)
+//   expect-page NAME        fails unless the page shown is NAME
+//   quit                    the platform's quit event, then frames until the engine has quit
+//   background, foreground  the application leaves for the background and comes back; one frame each
 // Coordinates are pixels of the window with the origin at the TOP-left (as in a screenshot). "#" starts a
 // comment; blank lines are allowed.
 
 #include "platform/Input.h"
+#include "platform/sdl/AutoplayDump.h"
 
 #include <string>
 #include <string_view>
@@ -21,15 +28,19 @@ namespace eng {
 class HeadlessRun;
 
 struct AutoplayCommand {
-    enum class Kind { Wait, Tap, Press, Move, Release, Drag, Touch, Key, Shot };
+    enum class Kind { Wait, Tap, Press, Move, Release, Drag, Touch, Key, Wheel, TapNode, Shot, Dump, ExpectPage,
+                      Quit, Background, Foreground };
     Kind kind = Kind::Wait;
     int line = 0;
     int frames = 0;  // wait, drag
     int id = 0;      // touch finger
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool hasPosition = false;  // wheel: X Y given
+    float wheel = 0.0f;
     InputEvent::Type type = InputEvent::Type::MouseMove;  // touch and key phases
     Key key = Key::Unknown;
-    std::string file;
+    std::string file;  // shot, dump
+    std::string name;  // the node path of tap-node, the page of expect-page
 };
 
 struct AutoplayScript {
@@ -37,11 +48,48 @@ struct AutoplayScript {
     // "line N: reason" for the first malformed line; empty when the whole script is sound.
     std::string error;
 
+    // A whole script. A command after quit is malformed.
     static AutoplayScript Parse(std::string_view aText);
+    // One line numbered aLineNumber: no command for a blank or comment line, one otherwise, or the error.
+    static AutoplayScript ParseLine(std::string_view aLine, int aLineNumber);
 };
 
-// Runs the commands on aRun. Returns an empty string, or "line N: reason" when a step fails (a shot that
-// cannot be written).
-std::string RunAutoplay(HeadlessRun& aRun, const std::vector<AutoplayCommand>& aCommands);
+// How a command or a script ended.
+struct AutoplayResult {
+    static constexpr int OK = 0;
+    static constexpr int FAILED = 1;     // an expectation failed, a node is not on screen, a file not written
+    static constexpr int MALFORMED = 2;  // a line that cannot run (a command after quit)
+    int status = OK;
+    std::string message;  // "line N: reason" unless OK
+    bool IsOk() const { return status == OK; }
+};
+
+// Runs commands one at a time on a headless game; the game's own sections of the state come from aGame.
+class AutoplayRunner {
+public:
+    // Frames quit may run before the engine must have quit.
+    static constexpr int QUIT_FRAMES = 300;
+
+    AutoplayRunner(HeadlessRun& aRun, AutoplayGame aGame = {});
+
+    AutoplayResult Run(const AutoplayCommand& aCommand);
+    // The game has ended: by quit, or by itself.
+    bool HasQuit() const;
+
+private:
+    // Commands that read the state see at least the first frame.
+    void EnsureFirstFrame();
+    // Press and release at a window pixel (top-left origin), over two frames.
+    void Tap(float aX, float aY);
+    AutoplayResult Fail(const AutoplayCommand& aCommand, int aStatus, const std::string& aReason) const;
+
+    HeadlessRun& mRun;
+    AutoplayGame mGame;
+    int mQuitLine = 0;  // line of the quit command that ended the game; 0 while it runs
+};
+
+// Runs every command in order, stopping at the first that fails.
+AutoplayResult RunAutoplay(HeadlessRun& aRun, const std::vector<AutoplayCommand>& aCommands,
+                           const AutoplayGame& aGame = {});
 
 } // namespace eng

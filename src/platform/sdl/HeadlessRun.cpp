@@ -34,6 +34,7 @@ void HeadlessRun::PushMouse(InputEvent::Type aType, float aX, float aY) {
     e.type = aType;
     e.id = 0;
     e.position = ToScreen(aX, aY);
+    mMouse = e.position;
     GetEngine().PushEvent(e);
 }
 
@@ -49,6 +50,20 @@ void HeadlessRun::PushKey(InputEvent::Type aType, Key aKey) {
     InputEvent e;
     e.type = aType;
     e.key = aKey;
+    GetEngine().PushEvent(e);
+}
+
+void HeadlessRun::PushWheel(float aNotches) {
+    InputEvent e;
+    e.type = InputEvent::Type::MouseWheel;
+    e.position = mMouse;
+    e.wheel = aNotches;
+    GetEngine().PushEvent(e);
+}
+
+void HeadlessRun::PushAppEvent(InputEvent::Type aType) {
+    InputEvent e;
+    e.type = aType;
     GetEngine().PushEvent(e);
 }
 

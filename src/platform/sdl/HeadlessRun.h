@@ -31,6 +31,10 @@ public:
     void PushMouse(InputEvent::Type aType, float aX, float aY);
     void PushTouch(InputEvent::Type aType, int aFinger, float aX, float aY);
     void PushKey(InputEvent::Type aType, Key aKey);
+    // Mouse wheel notches (positive = away from the user) where the mouse was last put.
+    void PushWheel(float aNotches);
+    // An application event without a position (quit, background, foreground).
+    void PushAppEvent(InputEvent::Type aType);
     // Screenshot coordinates to engine screen pixels (bottom-left origin, y up); a whole pixel stands for
     // its centre.
     Vec2 ToScreen(float aX, float aY);
@@ -42,6 +46,7 @@ public:
 
 private:
     SdlApp mApp;
+    Vec2 mMouse{};  // engine screen pixels of the last mouse event
 };
 
 } // namespace eng

@@ -55,6 +55,10 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
     } else if (!aOptions.headless) {
         mEngine->GetPrefs().SetFile(PlayerPrefsFile());
     }
+    // What an earlier run stored (a missing or damaged file leaves the store empty).
+    if (!mEngine->GetPrefs().GetFile().empty()) {
+        mEngine->GetPrefs().Load();
+    }
     mBackend = std::make_unique<SdlBackend>(*mEngine, BackendOptions(aOptions));
     mEvents = std::make_unique<SdlEvents>(*mEngine, *mBackend);
     if (aOptions.audio) {

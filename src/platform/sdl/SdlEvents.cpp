@@ -31,6 +31,8 @@ Key KeyFromSdl(int32_t aSdlKey) {
         return Key::Up;
     case SDLK_DOWN:
         return Key::Down;
+    case SDLK_F11:
+        return Key::F11;
     default:
         return Key::Unknown;
     }
@@ -97,11 +99,23 @@ void SdlEvents::Push(InputEvent::Type aType, int aId, Vec2 aPosition) {
 void SdlEvents::Handle(const SDL_Event& aEvent) {
     switch (aEvent.type) {
     case SDL_QUIT:
-        mEngine.Quit();
+    case SDL_APP_TERMINATING:
+        // Handled in the next step, so the game hears it and can store its progress.
+        Push(InputEvent::Type::Quit, 0, {});
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        Push(InputEvent::Type::AppBackground, 0, {});
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        Push(InputEvent::Type::AppForeground, 0, {});
         break;
     case SDL_WINDOWEVENT:
         if (aEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || aEvent.window.event == SDL_WINDOWEVENT_RESIZED) {
             mBackend.SyncScreenSize();
+        } else if (aEvent.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            Push(InputEvent::Type::AppBackground, 0, {});
+        } else if (aEvent.window.event == SDL_WINDOWEVENT_RESTORED) {
+            Push(InputEvent::Type::AppForeground, 0, {});
         }
         break;
     case SDL_RENDER_DEVICE_RESET:

@@ -1,0 +1,368 @@
+#include "pages/PageGame.h"
+
+#include "catalogue/PuzzleLoader.h"
+#include "catalogue/SaveData.h"
+#include "cutting/Picture.h"
+#include "pages/PageFields.h"
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "shell/Fader.h"
+#include "shell/Localizer.h"
+#include "shell/MyTools.h"
+#include "shell/Relays.h"
+#include "shell/Sfx.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void SetX(eng::Node* aNode, float aX) {
+    if (aNode != nullptr) {
+        eng::Vec3 p = aNode->GetLocalPosition();
+        p.x = aX;
+        aNode->SetLocalPosition(p);
+    }
+}
+
+void SetActive(const eng::NodeRef& aNode, bool aOn) {
+    if (eng::Node* n = aNode.Get()) {
+        n->SetActive(aOn);
+    }
+}
+
+} // namespace
+
+PageGame::PageGame() {
+    AddHandler("CloseButtonPressed", [this](int) { CloseButtonPressed(); });
+    AddHandler("HelpButtonPressed", [this](int) { HelpButtonPressed(); });
+    AddHandler("OnPressStart", [this](int aId) { OnPressStart(aId); });
+    AddHandler("OnPressStop", [this](int aId) { OnPressStop(aId); });
+    AddHandler("OnDrag", [this](int aId) { OnDrag(aId); });
+}
+
+PageGame::~PageGame() {
+    if (mPageGame == this) {
+        mPageGame = nullptr;
+    }
+}
+
+std::string PageGame::GetPicName(int aNdx) { return "Pic/pic" + std::to_string(aNdx); }
+
+bool PageGame::CheckStoredGame() { return Picture::CheckStoredGame(); }
+
+bool PageGame::BuildBoard(bool aLoaded) {
+    mPicture = Picture::Create(GetPicName(mPictureNdx), -Picture::PIC_X / 2, -Picture::PIC_Y / 2, mLevel, mLevel,
+                               STYLE(mShape), aLoaded);
+    if (mPicture == nullptr) {
+        GetEngine().Log("PageGame: the picture " + GetPicName(mPictureNdx) + " cannot be cut");
+        return false;
+    }
+    const int pieces = mPicture->mResX * mPicture->mResY;
+    for (int i = 0; i < pieces; ++i) {
+        mPicture->CreatePieces(false, mRoot.Get());
+    }
+    mPicture->CreateNeighbourhood();
+    mPicture->AddColliders(GetNode());
+    mPicture->SetIniPos();
+    return true;
+}
+
+void PageGame::PageStart() {
+    GetEngine().GetResources().UnloadUnused();
+    mPageGame = this;
+    mRoot = MyTools::AddChild(mGameRoot.Get(), "Root");
+    mHelpRoot = MyTools::AddChild(mGameRoot.Get(), "HelpRoot");
+    mPlayTime = -1;
+    SetActive(mTimerRoot, SaveData::mShowTimes != 0);
+    SetActive(mScoreRoot, false);
+    if (eng::Node* picture = mResultPicture.Get(); picture != nullptr && picture->GetParent() != nullptr) {
+        picture->GetParent()->SetActive(false);
+    }
+    // A lock animation of the last game must not run on into this one.
+    mLockAnim = false;
+    if (!mStep.empty()) {
+        if (eng::Node* lock = MyTools::FindObjectReq(mStep.back().Get(), "Lock")) {
+            lock->SetActive(false);
+        }
+    }
+    mClosing = false;
+    mPicture.reset();
+
+    if (mContinue && SaveData::mSavedGameBuffer) {
+        if (Picture::LoadGameSettings() && BuildBoard(true) && mPicture->Load()) {
+            return;
+        }
+        // A stored game that cannot be continued is dropped: back to the main page, without continue.
+        if (SaveData::mSavedGameBuffer) {
+            Picture::DropStoredGame("it cannot be built");
+        }
+        mPicture.reset();
+        mClosing = true;
+        return;
+    }
+    const PuzzleDesc* desc = PuzzleLoader::GetPuzzleDesc(mPuzzleId);
+    if (desc == nullptr) {
+        mPuzzleId = 1;
+        desc = PuzzleLoader::GetPuzzleDesc(mPuzzleId);
+    }
+    if (desc == nullptr) {
+        GetEngine().Log("PageGame: the catalogue has neither the puzzle asked for nor puzzle 1");
+        return;
+    }
+    mPictureNdx = desc->mPictureNdx;
+    mLevel = desc->mLevel + Picture::RES_MIN;
+    mShape = desc->mShape;
+    mIsQuadratic = desc->mIsQuadratic;
+    mIsSlanting = desc->mIsSlanting;
+    mIsRotating = false;
+    mIsShading = true;
+    if (BuildBoard(false)) {
+        mPicture->MixPieces();
+    }
+}
+
+void PageGame::StoreGame() {
+    if (mPicture == nullptr) {
+        return;
+    }
+    const GamePhase phase = mPicture->GetGamePhase();
+    if ((phase == GamePhase::ToCenter || phase == GamePhase::StartShowResult) && !mPicture->IsScoreAwarded()) {
+        // Finished, but the count has not begun: the points and the unlock are the player's all the same.
+        mPicture->AwardScore();
+        SaveData::mSavedGameBuffer.reset();
+        SaveData::Save();
+        return;
+    }
+    mPicture->Save();
+}
+
+void PageGame::PageStop() {
+    StoreGame();
+    if (eng::Node* root = mRoot.Get()) {
+        root->Destroy();
+    }
+    if (eng::Node* help = mHelpRoot.Get()) {
+        help->Destroy();
+    }
+    mRoot = nullptr;
+    mHelpRoot = nullptr;
+    mPicture.reset();
+    mLockAnim = false;
+}
+
+void PageGame::OnApplicationQuit() {
+    // Closing the window must not lose the game in progress nor a score not yet counted.
+    StoreGame();
+}
+
+void PageGame::OnApplicationPause(bool aPaused) {
+    // A phone may end an application in the background without warning: store the game, keep playing.
+    if (aPaused) {
+        StoreGame();
+    }
+}
+
+void PageGame::ShowPlayTime(int aSeconds) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", aSeconds / 3600, (aSeconds / 60) % 60, aSeconds % 60);
+    MyTools::SetLabel(mTimerLabel.Get(), text);
+}
+
+void PageGame::Update() {
+    eng::Engine& engine = GetEngine();
+    if (engine.GetPlatformKind() == eng::PlatformKind::Android && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+        CloseButtonPressed();
+    }
+    if (mClosing && !Fader::mIsWorking) {
+        mClosing = false;
+        CloseButtonPressed();
+    }
+    if (mPicture == nullptr) {
+        return;
+    }
+    mPicture->Execute();
+    if (mPicture == nullptr) {
+        return;
+    }
+    if (SaveData::mShowTimes != 0) {
+        // A new game's clock starts when the pieces have landed: until then it reads 0.
+        const bool waiting = mPicture->GetGamePhase() == GamePhase::Mixing && !mPicture->IsLoaded();
+        const int t = waiting ? 0 : SaveData::mPlayTime;
+        if (t != mPlayTime) {
+            mPlayTime = t;
+            ShowPlayTime(t);
+        }
+    }
+    if (mLockAnim) {
+        mLockCnt += engine.GetDeltaTime();
+        if (mLockCnt >= mLockAnimSpeed) {
+            mLockCnt -= mLockAnimSpeed;
+            if (mLockFrame == 0) {
+                Sfx::playSFX(SFX::Match3);
+            }
+            mLockFrame += 1;
+            if (mLockFrame < int(mLockAnimSeq.size())) {
+                SetLockFrame();
+            } else {
+                mLockAnim = false;
+            }
+        }
+    }
+}
+
+void PageGame::CloseButtonPressed() {
+    Sfx::playSFX(SFX::Button);
+    Fader::Begin([this] { OnFaderReadyCallbackStart(); });
+}
+
+void PageGame::OnFaderReadyCallbackStart() { Page::SetPage("Page_Main"); }
+
+void PageGame::HelpButtonPressed() {
+    Sfx::playSFX(SFX::Button);
+    if (mPicture != nullptr) {
+        mPicture->SwapHelp();
+    }
+}
+
+void PageGame::OnPressStart(int mId) {
+    if (mPicture != nullptr) {
+        mPicture->Select(mId);
+    }
+}
+
+void PageGame::OnDrag(int mId) {
+    if (mPicture != nullptr) {
+        mPicture->Drag(mId, ItemDragDrop::mDrag);
+    }
+}
+
+void PageGame::OnPressStop(int mId) {
+    if (mPicture != nullptr) {
+        mPicture->Drop(mId);
+    }
+}
+
+void PageGame::InitScore() {
+    MyTools::SetLabel(mLabelGrats.Get(), Localizer::GetString(24));
+    MyTools::SetLabel(mLabelDesc.Get(), Localizer::GetString(25));
+    const int g = MyTools::GetLabelWidth(mLabelGrats.Get());
+    const int d = MyTools::GetLabelWidth(mLabelDesc.Get());
+    if (eng::Node* line = mLine.Get()) {
+        line->Layout().sizeDelta.x = float(std::max(g, d) + 2);
+    }
+    SetX(mSquareLeft.Get(), float(-(g / 2) - 20));
+    SetX(mSquareRight.Get(), float(g / 2 + 20));
+    const eng::NodeRef* captions[] = {&mLabelBonusPiece, &mLabelBonusDiff, &mLabelBonusTime,
+                                      &mLabelSum,        &mLabelNewPoints, &mLabelNext};
+    for (int i = 0; i < 6; ++i) {
+        MyTools::SetLabel(captions[i]->Get(), Localizer::GetString(41 + i));
+        SetNumLabel(i, 0);
+    }
+    for (size_t i = 1; i < mStep.size(); ++i) {
+        SetActive(mStep[i], false);
+    }
+    SetActive(mScoreRoot, true);
+}
+
+void PageGame::SetNumLabel(int aNdx, int aValue) {
+    const eng::NodeRef* numbers[] = {&mNumPiece, &mNumDiff, &mNumTime, &mNumSum, &mNumNewPoints, &mNumNextPoints};
+    const int index = aNdx >= 0 && aNdx < 5 ? aNdx : 5;
+    MyTools::SetLabel(numbers[index]->Get(), std::to_string(aValue));
+}
+
+void PageGame::ShowLine(int aNdx) {
+    if (aNdx >= 0 && aNdx < int(mStep.size())) {
+        SetActive(mStep[size_t(aNdx)], true);
+    }
+}
+
+void PageGame::ShowLock(bool aOnOff) {
+    eng::Node* lock = mStep.size() > 5 ? MyTools::FindObjectReq(mStep[5].Get(), "Lock") : nullptr;
+    if (lock == nullptr) {
+        return;
+    }
+    lock->SetActive(aOnOff);
+    if (aOnOff) {
+        mLockCnt = -0.5f;
+        mLockAnim = true;
+        mLockFrame = 0;
+        SetLockFrame();
+    }
+}
+
+void PageGame::SetLockFrame() {
+    eng::Node* lock = mStep.size() > 5 ? MyTools::FindObjectReq(mStep[5].Get(), "Lock") : nullptr;
+    auto* image = lock != nullptr ? lock->GetComponent<eng::Image>() : nullptr;
+    if (image == nullptr || mLockFrame < 0 || mLockFrame >= int(mLockAnimSeq.size())) {
+        return;
+    }
+    const size_t frame = size_t(mLockAnimSeq[size_t(mLockFrame)] - 1);
+    if (frame >= mLockFrames.size() || mLockFrames[frame] == nullptr) {
+        return;
+    }
+    image->sprite = mLockFrames[frame];
+    const eng::Rect r = mLockFrames[frame]->rect;
+    lock->Layout().sizeDelta = {r.w, r.h};
+}
+
+void PageGame::InitPicture() {
+    eng::Node* node = mResultPicture.Get();
+    if (node == nullptr) {
+        return;
+    }
+    if (auto* image = node->GetComponent<eng::RawImage>()) {
+        image->texture = GetEngine().GetResources().LoadTexture(GetPicName(mPictureNdx));
+        mPicX = 770;
+        mPicY = 1026;
+        node->Layout().sizeDelta = {0.0f, 0.0f};
+        mPicTime = 0.0f;
+    }
+    if (node->GetParent() != nullptr) {
+        node->GetParent()->SetActive(true);
+    }
+}
+
+bool PageGame::DoPicture() {
+    const float p = mPicTime + GetEngine().GetDeltaTime() * 1.2f;
+    mPicTime = std::min(p, 1.0f);
+    if (eng::Node* node = mResultPicture.Get()) {
+        if (node->GetComponent<eng::RawImage>() != nullptr) {
+            node->Layout().sizeDelta = {float(int(float(mPicX) * mPicTime + 0.5f)),
+                                        float(int(float(mPicY) * mPicTime + 0.5f))};
+        }
+        node->SetLocalRotation(mPicTime * 360.0f);
+    }
+    return p >= 1.0f;
+}
+
+void PageGame::Register() {
+    RegisterPage<PageGame>("PageGame", [](PageGame& aPage, const nlohmann::json& aFields, eng::LoadContext& aCtx) {
+        BindField(aFields, aCtx, "mTimerRoot", aPage.mTimerRoot);
+        BindField(aFields, aCtx, "mTimerLabel", aPage.mTimerLabel);
+        BindField(aFields, aCtx, "mScoreRoot", aPage.mScoreRoot);
+        BindField(aFields, aCtx, "mLabelGrats", aPage.mLabelGrats);
+        BindField(aFields, aCtx, "mLabelDesc", aPage.mLabelDesc);
+        BindField(aFields, aCtx, "mSquareLeft", aPage.mSquareLeft);
+        BindField(aFields, aCtx, "mSquareRight", aPage.mSquareRight);
+        BindField(aFields, aCtx, "mLine", aPage.mLine);
+        BindField(aFields, aCtx, "mLabelBonusPiece", aPage.mLabelBonusPiece);
+        BindField(aFields, aCtx, "mLabelBonusDiff", aPage.mLabelBonusDiff);
+        BindField(aFields, aCtx, "mLabelBonusTime", aPage.mLabelBonusTime);
+        BindField(aFields, aCtx, "mLabelSum", aPage.mLabelSum);
+        BindField(aFields, aCtx, "mLabelNewPoints", aPage.mLabelNewPoints);
+        BindField(aFields, aCtx, "mLabelNext", aPage.mLabelNext);
+        BindField(aFields, aCtx, "mNumPiece", aPage.mNumPiece);
+        BindField(aFields, aCtx, "mNumDiff", aPage.mNumDiff);
+        BindField(aFields, aCtx, "mNumTime", aPage.mNumTime);
+        BindField(aFields, aCtx, "mNumSum", aPage.mNumSum);
+        BindField(aFields, aCtx, "mNumNewPoints", aPage.mNumNewPoints);
+        BindField(aFields, aCtx, "mNumNextPoints", aPage.mNumNextPoints);
+        if (auto it = aFields.find("mStep"); it != aFields.end()) {
+            aCtx.BindNodes(*it, aPage.mStep);
+        }
+        BindField(aFields, aCtx, "mResultPicture", aPage.mResultPicture);
+        BindField(aFields, aCtx, "mGameRoot", aPage.mGameRoot);
+        aPage.mLockFrames = aCtx.ReadSprites(aFields, "mLockFrames");
+    });
+}

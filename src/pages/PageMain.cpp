@@ -1,0 +1,85 @@
+#include "pages/PageMain.h"
+
+#include "catalogue/SaveData.h"
+#include "pages/PageGame.h"
+#include "pages/PageFields.h"
+#include "platform/Engine.h"
+#include "shell/Fader.h"
+#include "shell/Localizer.h"
+#include "shell/MyTools.h"
+#include "shell/Sfx.h"
+
+PageMain::PageMain() {
+    AddHandler("StartPressed", [this](int) { StartPressed(); });
+    AddHandler("ContinuePressed", [this](int) { ContinuePressed(); });
+    AddHandler("OptionPressed", [this](int) { OptionPressed(); });
+}
+
+bool PageMain::HasStoredGame() { return SaveData::mSavedGameBuffer.has_value(); }
+
+void PageMain::SetContinueButton() {
+    eng::Node* button = ButtonContinue.Get();
+    if (button == nullptr) {
+        return;
+    }
+    const bool stored = HasStoredGame();
+    const eng::Button* b = button->GetComponent<eng::Button>();
+    if (b != nullptr && b->interactable != stored) {
+        MyTools::SetButtonOnOff(button, stored);
+    }
+}
+
+void PageMain::PageStart() {
+    GetEngine().GetResources().UnloadUnused();
+    MyTools::SetLabel(LabelOption.Get(), Localizer::GetString(15));
+    MyTools::SetLabel(LabelContinue.Get(), Localizer::GetString(22));
+    MyTools::SetLabel(LabelStart.Get(), Localizer::GetString(27));
+    // Continue is offered only for a stored game that can be continued; a damaged one is dropped here.
+    PageGame::CheckStoredGame();
+    SetContinueButton();
+}
+
+void PageMain::Update() {
+    // The game page may store or drop its game after this page started: look again every frame.
+    SetContinueButton();
+    eng::Engine& engine = GetEngine();
+    if (engine.GetPlatformKind() == eng::PlatformKind::Android && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+        engine.Quit();
+    }
+}
+
+void PageMain::StartPressed() {
+    Sfx::playSFX(SFX::Button);
+    Fader::Begin([this] { OnFaderReadyCallbackStart(); });
+}
+
+void PageMain::ContinuePressed() {
+    Sfx::playSFX(SFX::Button);
+    if (!HasStoredGame()) {
+        return;
+    }
+    Fader::Begin([this] { OnFaderReadyCallbackCont(); });
+}
+
+void PageMain::OptionPressed() {
+    Sfx::playSFX(SFX::Button);
+    Fader::Begin([this] { OnFaderReadyCallback(); });
+}
+
+void PageMain::OnFaderReadyCallbackStart() { Page::SetPage("Page_Select"); }
+
+void PageMain::OnFaderReadyCallbackCont() {
+    PageGame::mContinue = true;
+    Page::SetPage("Page_Game");
+}
+
+void PageMain::OnFaderReadyCallback() { Page::SetPage("Page_Option"); }
+
+void PageMain::Register() {
+    RegisterPage<PageMain>("PageMain", [](PageMain& aPage, const nlohmann::json& aFields, eng::LoadContext& aCtx) {
+        BindField(aFields, aCtx, "LabelOption", aPage.LabelOption);
+        BindField(aFields, aCtx, "LabelContinue", aPage.LabelContinue);
+        BindField(aFields, aCtx, "LabelStart", aPage.LabelStart);
+        BindField(aFields, aCtx, "ButtonContinue", aPage.ButtonContinue);
+    });
+}

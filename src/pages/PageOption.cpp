@@ -1,0 +1,141 @@
+#include "pages/PageOption.h"
+
+#include "catalogue/SaveData.h"
+#include "pages/PageFields.h"
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "shell/Fader.h"
+#include "shell/Localizer.h"
+#include "shell/MyTools.h"
+#include "shell/Sfx.h"
+
+namespace {
+
+// The switch's background shows the sprite of its state; its pressed look stays the button's own.
+void ShowSprite(eng::Node* aNode, const std::shared_ptr<eng::Sprite>& aSprite) {
+    if (aNode == nullptr) {
+        return;
+    }
+    if (auto* image = aNode->GetComponent<eng::Image>()) {
+        image->sprite = aSprite;
+    }
+}
+
+} // namespace
+
+PageOption::PageOption() {
+    AddHandler("MenuPressed", [this](int) { MenuPressed(); });
+    AddHandler("SfxPressed", [this](int) { SfxPressed(); });
+    AddHandler("TimePressed", [this](int) { TimePressed(); });
+    AddHandler("LangLeftPressed", [this](int) { LangLeftPressed(); });
+    AddHandler("LangRightPressed", [this](int) { LangRightPressed(); });
+}
+
+void PageOption::PageStart() {
+    GetEngine().GetResources().UnloadUnused();
+    SetLabels();
+}
+
+void PageOption::Update() {
+    eng::Engine& engine = GetEngine();
+    if (engine.GetPlatformKind() == eng::PlatformKind::Android && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+        MenuPressed();
+    }
+}
+
+void PageOption::MenuPressed() {
+    Sfx::playSFX(SFX::Button);
+    Fader::Begin([this] { OnFaderReadyCallback(); });
+}
+
+void PageOption::OnFaderReadyCallback() { Page::SetPage("Page_Main"); }
+
+void PageOption::SetLabels() {
+    MyTools::SetLabel(LabelTitle.Get(), Localizer::GetString(15));
+    MyTools::SetLabel(LabelDesc.Get(), Localizer::GetString(7));
+    MyTools::SetLabel(LabelMenu.Get(), Localizer::GetString(14));
+    MyTools::SetLabel(LabelLang.Get(), Localizer::GetString(26));
+    if (eng::Node* line = Line.Get(); line != nullptr && LabelDesc.Get() != nullptr) {
+        const float width = LabelDesc->GetLocalScale().x * float(MyTools::GetLabelWidth(LabelDesc.Get()));
+        line->Layout().sizeDelta.x = width;
+    }
+    SetSfxButton();
+    SetTimeButton();
+    SetLang();
+}
+
+void PageOption::SetSfxButton() {
+    const bool on = SaveData::mSfx != 0;
+    MyTools::SetLabel(LabelSfx.Get(), Localizer::GetString(on ? 9 : 8));
+    ShowSprite(BgSfx.Get(), on ? mSfx_On_spr : mSfx_Off_spr);
+}
+
+void PageOption::SetTimeButton() {
+    const bool on = SaveData::mShowTimes != 0;
+    MyTools::SetLabel(LabelTime.Get(), Localizer::GetString(on ? 2 : 1));
+    ShowSprite(BgTime.Get(), on ? mTime_On_spr : mTime_Off_spr);
+}
+
+void PageOption::SetLang() {
+    MyTools::SetLabel(LabelActLang.Get(), Localizer::GetString(30 + SaveData::mLanguage));
+    MyTools::SetButtonOnOff(ButtonLLeft.Get(), SaveData::mLanguage != 0);
+    MyTools::SetButtonOnOff(ButtonLRight.Get(), SaveData::mLanguage != 3);
+}
+
+void PageOption::SfxPressed() {
+    SaveData::mSfx = SaveData::mSfx == 0 ? 1 : 0;
+    SetSfxButton();
+    SaveData::Save();
+    // Played with the new setting: heard when sound was just switched on, not when switched off.
+    Sfx::playSFX(SFX::Button);
+}
+
+void PageOption::TimePressed() {
+    Sfx::playSFX(SFX::Button);
+    SaveData::mShowTimes = SaveData::mShowTimes == 0 ? 1 : 0;
+    SetTimeButton();
+    SaveData::Save();
+}
+
+void PageOption::ChangeLanguage(int aLanguage) {
+    SaveData::mLanguage = aLanguage;
+    Localizer::Load(aLanguage);
+    SetLabels();
+    SaveData::Save();
+}
+
+void PageOption::LangLeftPressed() {
+    Sfx::playSFX(SFX::Button);
+    if (SaveData::mLanguage > 0) {
+        ChangeLanguage(SaveData::mLanguage - 1);
+    }
+}
+
+void PageOption::LangRightPressed() {
+    Sfx::playSFX(SFX::Button);
+    if (SaveData::mLanguage <= 2) {
+        ChangeLanguage(SaveData::mLanguage + 1);
+    }
+}
+
+void PageOption::Register() {
+    RegisterPage<PageOption>("PageOption", [](PageOption& aPage, const nlohmann::json& aFields,
+                                              eng::LoadContext& aCtx) {
+        BindField(aFields, aCtx, "LabelTitle", aPage.LabelTitle);
+        BindField(aFields, aCtx, "LabelDesc", aPage.LabelDesc);
+        BindField(aFields, aCtx, "LabelMenu", aPage.LabelMenu);
+        BindField(aFields, aCtx, "Line", aPage.Line);
+        BindField(aFields, aCtx, "LabelSfx", aPage.LabelSfx);
+        BindField(aFields, aCtx, "LabelTime", aPage.LabelTime);
+        BindField(aFields, aCtx, "BgSfx", aPage.BgSfx);
+        BindField(aFields, aCtx, "BgTime", aPage.BgTime);
+        BindField(aFields, aCtx, "LabelLang", aPage.LabelLang);
+        BindField(aFields, aCtx, "LabelActLang", aPage.LabelActLang);
+        BindField(aFields, aCtx, "ButtonLLeft", aPage.ButtonLLeft);
+        BindField(aFields, aCtx, "ButtonLRight", aPage.ButtonLRight);
+        aPage.mSfx_On_spr = aCtx.ReadSprite(aFields, "mSfx_On_spr");
+        aPage.mSfx_Off_spr = aCtx.ReadSprite(aFields, "mSfx_Off_spr");
+        aPage.mTime_On_spr = aCtx.ReadSprite(aFields, "mTime_On_spr");
+        aPage.mTime_Off_spr = aCtx.ReadSprite(aFields, "mTime_Off_spr");
+    });
+}

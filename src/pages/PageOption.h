@@ -1,0 +1,51 @@
+#pragma once
+// The options page: sound effects and play times on or off, and the interface language. Every change is
+// stored at once and shown at once; a new language relabels the page immediately.
+
+#include "platform/Node.h"
+#include "platform/Texture.h"
+#include "shell/Page.h"
+
+#include <memory>
+
+class PageOption : public PageAction {
+public:
+    eng::NodeRef LabelTitle;
+    eng::NodeRef LabelDesc;
+    eng::NodeRef LabelMenu;
+    eng::NodeRef Line;
+    eng::NodeRef LabelSfx;
+    eng::NodeRef LabelTime;
+    eng::NodeRef BgSfx;
+    eng::NodeRef BgTime;
+    eng::NodeRef LabelLang;
+    eng::NodeRef LabelActLang;
+    eng::NodeRef ButtonLLeft;
+    eng::NodeRef ButtonLRight;
+    std::shared_ptr<eng::Sprite> mSfx_On_spr;
+    std::shared_ptr<eng::Sprite> mSfx_Off_spr;
+    std::shared_ptr<eng::Sprite> mTime_On_spr;
+    std::shared_ptr<eng::Sprite> mTime_Off_spr;
+
+    PageOption();
+    void PageStart() override;
+    void PageStop() override {}
+    void Update() override;
+
+    void MenuPressed();
+    void SfxPressed();
+    void TimePressed();
+    void LangLeftPressed();
+    void LangRightPressed();
+    void OnFaderReadyCallback();
+
+    static void Register();
+
+private:
+    void SetLabels();
+    void SetSfxButton();
+    void SetTimeButton();
+    void SetLang();
+    // Loads and stores a new language and shows the page in it.
+    void ChangeLanguage(int aLanguage);
+};

@@ -1,0 +1,331 @@
+#include "pages/PageSelect.h"
+
+#include "catalogue/PuzzleLoader.h"
+#include "catalogue/SaveData.h"
+#include "pages/PageFields.h"
+#include "platform/JsonFields.h"
+#include "pages/PageGame.h"
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "shell/Fader.h"
+#include "shell/Localizer.h"
+#include "shell/MyTools.h"
+#include "shell/Relays.h"
+#include "shell/Sfx.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void SetSprite(eng::Node* aNode, const std::shared_ptr<eng::Sprite>& aSprite) {
+    if (aNode == nullptr) {
+        return;
+    }
+    if (auto* image = aNode->GetComponent<eng::Image>()) {
+        image->sprite = aSprite;
+    }
+}
+
+void SetX(eng::Node* aNode, float aX) {
+    if (aNode == nullptr) {
+        return;
+    }
+    eng::Vec3 p = aNode->GetLocalPosition();
+    p.x = aX;
+    aNode->SetLocalPosition(p);
+}
+
+eng::ScrollView* ScrollOf(const eng::NodeRef& aNode) {
+    return aNode ? aNode->GetComponent<eng::ScrollView>() : nullptr;
+}
+
+} // namespace
+
+PageSelect::PageSelect() {
+    AddHandler("ButtonClicked", [this](int aId) { ButtonClicked(aId); });
+    AddHandler("MenuPressed", [this](int) { MenuPressed(); });
+}
+
+std::string PageSelect::FormatTime(int aSeconds) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", aSeconds / 3600, (aSeconds / 60) % 60, aSeconds % 60);
+    return text;
+}
+
+float PageSelect::GetGridWidth() const { return Grid ? Grid->Layout().sizeDelta.x : 0.0f; }
+
+float PageSelect::GetScrollOffset() const {
+    const eng::ScrollView* view = ScrollOf(ScrollView);
+    return view != nullptr ? view->GetHorizontalNormalizedPosition() * GetGridWidth() : 0.0f;
+}
+
+void PageSelect::SetScrollOffset(float aOffset) {
+    eng::ScrollView* view = ScrollOf(ScrollView);
+    const float width = GetGridWidth();
+    if (view != nullptr && width > 0.0f) {
+        view->SetHorizontalNormalizedPosition(aOffset / width);
+    }
+}
+
+void PageSelect::PageStart() {
+    GetEngine().GetResources().UnloadUnused();
+    SetLabels();
+    const int n = SaveData::GetActivePuzzleCount();
+    const int m = SaveData::GetPacksForSaleCount();
+    std::vector<int> packs;
+    int packHandle = 0;
+    for (int i = 0; i < m; ++i) {
+        packs.push_back(SaveData::GetNextPackNdx(packHandle));
+    }
+    std::vector<int> puzzles;
+    int puzzleHandle = 0;
+    for (int i = 0; i < n; ++i) {
+        puzzles.push_back(SaveData::GetNextPuzzleId(puzzleHandle));
+    }
+    // The cells in row order: the listed puzzles, the two bonus puzzles after the fourth, then the locked
+    // packs. Puzzles the catalogue does not know get no cell and leave no gap.
+    std::vector<int> cells;
+    for (size_t j = 0; j < puzzles.size(); ++j) {
+        if (PuzzleLoader::GetPuzzleDesc(puzzles[j]) != nullptr) {
+            cells.push_back(puzzles[j]);
+        }
+        if (j == 3) {
+            for (int bonus : {41, 42}) {
+                if (PuzzleLoader::GetPuzzleDesc(bonus) != nullptr) {
+                    cells.push_back(bonus);
+                }
+            }
+        }
+    }
+    // The row gets its width before the cells: they are placed against the row's centre, which moves
+    // with its width.
+    const int cellCount = int(cells.size() + packs.size());
+    if (Grid) {
+        Grid->Layout().sizeDelta = {float(FIRST_CELL_X + int(CELL_PITCH) * cellCount - GRID_END_TRIM), 0.0f};
+    }
+    int x = FIRST_CELL_X;
+    for (int id : cells) {
+        if (AddPuzzle(id, x)) {
+            x += int(CELL_PITCH);
+        }
+    }
+    for (int pack : packs) {
+        AddPack(pack, x);
+        x += int(CELL_PITCH);
+    }
+    if (Grid) {
+        Grid->Layout().sizeDelta = {float(x - GRID_END_TRIM), 0.0f};
+    }
+    if (PageGame::mPuzzleId <= 0) {
+        PageGame::mPuzzleId = 1;
+        ScrollTo(1);
+    }
+}
+
+void PageSelect::PageStop() { MyTools::DestroyChildren(Grid.Get()); }
+
+void PageSelect::Update() {
+    eng::Engine& engine = GetEngine();
+    if (engine.GetPlatformKind() == eng::PlatformKind::Android && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+        MenuPressed();
+    }
+    DoMagnet();
+}
+
+void PageSelect::SetLabels() {
+    MyTools::SetLabel(LabelTitle.Get(), Localizer::GetString(11));
+    MyTools::SetLabel(LabelDesc.Get(), Localizer::GetString(12));
+    MyTools::SetLabel(LabelMenu.Get(), Localizer::GetString(14));
+    MyTools::SetLabel(LabelPoints.Get(), Localizer::GetString(40) + " " + std::to_string(SaveData::mScore));
+    if (eng::Node* sign = PointsSign.Get(); sign != nullptr && LabelPoints) {
+        SetX(sign, LabelPoints->GetLocalPosition().x + float(MyTools::GetLabelWidth(LabelPoints.Get())) + 7.0f);
+    }
+    if (eng::Node* line = Line.Get(); line != nullptr && LabelDesc) {
+        line->Layout().sizeDelta.x = LabelDesc->GetLocalScale().x * float(MyTools::GetLabelWidth(LabelDesc.Get()));
+    }
+}
+
+bool PageSelect::AddPuzzle(int aId, int aX) {
+    const PuzzleDesc* desc = PuzzleLoader::GetPuzzleDesc(aId);
+    if (desc == nullptr || !Grid) {
+        return false;
+    }
+    const bool played = SaveData::IsPuzzlePlayed(aId);
+    eng::Node* cell = MyTools::AddChild(Grid.Get(), "Puzzle_" + std::to_string(aId));
+    cell->SetLocalPosition({float(aX), 0.0f, 0.0f});
+    eng::Node* box = MyTools::AddChildPrefab(cell, played ? "Prefabs/BoxOpenedUUI" : "Prefabs/BoxClosedUUI");
+    if (box != nullptr) {
+        ColorizeBox(desc->mDifficulty, box);
+        SetPicture(desc->mPictureNdx, box);
+        eng::Node* panel = MyTools::FindObjectReq(box, "TimePanel");
+        if (played && SaveData::mShowTimes != 0) {
+            MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelBest"), Localizer::GetString(3));
+            MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelTime"), Localizer::GetString(4));
+            const int t = SaveData::GetPuzzleTime(aId);
+            MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelNumber"), FormatTime(t));
+            const int stars = PuzzleLoader::GetStarCount(desc->mBaseTime, t);
+            for (int i = 1; i <= stars; ++i) {
+                SetSprite(MyTools::FindObjectReq(box, "Star" + std::to_string(i)), mStarHigh);
+            }
+        } else if (panel != nullptr) {
+            panel->SetActive(false);
+        }
+    }
+    eng::Node* base = MyTools::AddChildPrefab(cell, "Prefabs/BoxBaseUUI");
+    if (base == nullptr) {
+        GetEngine().Log("PageSelect: no template Prefabs/BoxBaseUUI");
+        return true;
+    }
+    base->SetLocalPosition({0.0f, -110.0f, 0.0f});
+    eng::Node* button = MyTools::FindObjectReq(base, "Button");
+    ::ButtonClicked* relay = button != nullptr ? button->GetComponent<::ButtonClicked>() : nullptr;
+    if (relay == nullptr) {
+        GetEngine().Log("PageSelect: Prefabs/BoxBaseUUI has no Button with a ButtonClicked relay");
+        return true;
+    }
+    relay->mId = aId;
+    relay->Receiver = GetNode();
+    return true;
+}
+
+void PageSelect::AddPack(int aId, int aX) {
+    const ShopDesc* shop = PuzzleLoader::GetShopDesc(aId);
+    if (shop == nullptr || !Grid) {
+        return;
+    }
+    eng::Node* cell = MyTools::AddChild(Grid.Get(), "Pack_" + std::to_string(aId));
+    eng::Node* pack = MyTools::AddChildPrefab(cell, "Prefabs/PackUUI");
+    cell->SetLocalPosition({float(aX), 0.0f, 0.0f});
+    if (pack == nullptr) {
+        return;
+    }
+    for (int i = 0; i < SaveData::PUZZLEINPACK; ++i) {
+        eng::Node* slot = MyTools::FindObjectReq(pack, "Box_" + std::to_string(i + 1));
+        if (slot == nullptr) {
+            continue;
+        }
+        const PuzzleDesc* desc = PuzzleLoader::GetPuzzleDesc(shop->mPuzzle[size_t(i)]);
+        if (desc == nullptr) {
+            slot->SetActive(false);  // an empty slot of the pack shows as a gap
+            continue;
+        }
+        ColorizeBox(desc->mDifficulty, slot);
+        SetPicture(desc->mPictureNdx, slot);
+    }
+    if (eng::Node* name = MyTools::FindObjectReq(pack, "LabelName")) {
+        MyTools::SetLabel(name, Localizer::GetString(shop->mNameId));
+        const int w = MyTools::GetLabelWidth(name);
+        eng::Node* left = MyTools::FindObjectReq(pack, "RectLeft");
+        if (left != nullptr && left->GetComponent<eng::Image>() != nullptr) {
+            SetX(left, float(-(w / 2) - 12));
+        }
+        eng::Node* right = MyTools::FindObjectReq(pack, "RectRight");
+        if (right != nullptr && right->GetComponent<eng::Image>() != nullptr) {
+            SetX(right, float(w / 2 + 12));
+        }
+        if (eng::Node* line = MyTools::FindObjectReq(pack, "Line")) {
+            line->Layout().sizeDelta.x = float(w + 2);
+        }
+    }
+    MyTools::SetLabel(MyTools::FindObjectReq(pack, "LabelUnlock"), std::to_string(shop->mUnlock));
+}
+
+void PageSelect::ColorizeBox(int aDiff, eng::Node* aRoot) const {
+    const bool green = aDiff == 1;
+    const bool blue = aDiff == 2;
+    SetSprite(MyTools::FindObjectReq(aRoot, "BoxA"), green ? mBOX_Base_Green : blue ? mBOX_Base_Blue : mBOX_Base_Red);
+    SetSprite(MyTools::FindObjectReq(aRoot, "BoxB"), green ? mBOX_Top_Green : blue ? mBOX_Top_Blue : mBOX_Top_Red);
+}
+
+void PageSelect::SetPicture(int aNdx, eng::Node* aRoot) {
+    eng::Node* picture = MyTools::FindObjectReq(aRoot, "Picture");
+    auto* image = picture != nullptr ? picture->GetComponent<eng::RawImage>() : nullptr;
+    if (image == nullptr) {
+        return;
+    }
+    image->texture = picture->GetScene().GetEngine().GetResources().LoadTexture("Pic/pic" + std::to_string(aNdx) + "_b");
+}
+
+void PageSelect::ScrollTo(int aNdx) { SetScrollOffset(float(aNdx) * CELL_PITCH - CELL_PITCH); }
+
+void PageSelect::DoMagnet() {
+    eng::Engine& engine = GetEngine();
+    if (engine.GetInput().AnyKey()) {
+        if (mMagnetTime > 0.0f) {
+            mMagnetTime = 0.0f;
+        }
+        return;
+    }
+    mMagnetTime += engine.GetDeltaTime();
+    if (mMagnetTime <= 0.75f) {
+        return;
+    }
+    const float width = GetGridWidth();
+    if (width <= 0.0f || ScrollOf(ScrollView) == nullptr) {
+        return;
+    }
+    const int b = int(GetScrollOffset());
+    const int c = b % int(CELL_PITCH);
+    int d = 0;
+    if (c < 300) {
+        d = 0;
+    } else if (c < 469) {
+        return;  // near the middle of a cell: the row stays where it is
+    } else {
+        d = int(CELL_PITCH);
+    }
+    if (d == c) {
+        return;
+    }
+    float e = float(d - c) * 0.05f;
+    if (e < 0.0f && e > -1.5f) {
+        e = -1.5f;
+    } else if (e >= 0.0f && e < 1.5f) {
+        e = 1.5f;
+    }
+    ScrollOf(ScrollView)->StopMovement();
+    SetScrollOffset(float(b) + e);
+}
+
+void PageSelect::ButtonClicked(int mId) {
+    Sfx::playSFX(SFX::Button);
+    // The game's settings change only for a fade that happens: a refused one leaves them as they are.
+    if (Fader::Begin([this] { OnFaderReadyGameCallback(); })) {
+        PageGame::mPuzzleId = mId;
+        PageGame::mContinue = false;
+    }
+}
+
+void PageSelect::OnFaderReadyGameCallback() { Page::SetPage("Page_Game"); }
+
+void PageSelect::MenuPressed() {
+    Sfx::playSFX(SFX::Button);
+    Fader::Begin([this] { OnFaderReadyCallback(); });
+}
+
+void PageSelect::OnFaderReadyCallback() { Page::SetPage("Page_Main"); }
+
+void PageSelect::Register() {
+    RegisterPage<PageSelect>("PageSelect", [](PageSelect& aPage, const nlohmann::json& aFields,
+                                              eng::LoadContext& aCtx) {
+        BindField(aFields, aCtx, "LabelTitle", aPage.LabelTitle);
+        BindField(aFields, aCtx, "LabelDesc", aPage.LabelDesc);
+        BindField(aFields, aCtx, "LabelPoints", aPage.LabelPoints);
+        BindField(aFields, aCtx, "LabelMenu", aPage.LabelMenu);
+        BindField(aFields, aCtx, "Line", aPage.Line);
+        BindField(aFields, aCtx, "PointsSign", aPage.PointsSign);
+        BindField(aFields, aCtx, "Grid", aPage.Grid);
+        BindField(aFields, aCtx, "ScrollView", aPage.ScrollView);
+        BindField(aFields, aCtx, "UIRoot", aPage.UIRoot);
+        aPage.mStarHigh = aCtx.ReadSprite(aFields, "mStarHigh");
+        aPage.mBOX_Base_Green = aCtx.ReadSprite(aFields, "mBOX_Base_Green");
+        aPage.mBOX_Base_Blue = aCtx.ReadSprite(aFields, "mBOX_Base_Blue");
+        aPage.mBOX_Base_Red = aCtx.ReadSprite(aFields, "mBOX_Base_Red");
+        aPage.mBOX_Top_Green = aCtx.ReadSprite(aFields, "mBOX_Top_Green");
+        aPage.mBOX_Top_Blue = aCtx.ReadSprite(aFields, "mBOX_Top_Blue");
+        aPage.mBOX_Top_Red = aCtx.ReadSprite(aFields, "mBOX_Top_Red");
+        eng::ReadFloat(aFields, "mCellCount", aPage.mCellCount);
+    });
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The selection page: one horizontally scrolling row with a cell for every puzzle the player may play and,
+// after them, a cell for every pack still locked. A puzzle's cell starts it on the game page. Shortly after
+// the player lets go, the row glides to the nearer cell boundary unless it rests near the middle of a cell.
+// The row is built afresh at every start and torn down at every stop.
+
+#include "platform/Node.h"
+#include "platform/Texture.h"
+#include "shell/Page.h"
+
+#include <memory>
+#include <string>
+
+class PageSelect : public PageAction {
+public:
+    static constexpr float CELL_PITCH = 768.0f;  // layout units from one cell to the next
+    static constexpr int FIRST_CELL_X = 384;     // the first cell's x in the row
+    static constexpr int GRID_END_TRIM = 921;    // the row's width is the last cell's end minus this
+
+    eng::NodeRef LabelTitle;
+    eng::NodeRef LabelDesc;
+    eng::NodeRef LabelPoints;
+    eng::NodeRef LabelMenu;
+    eng::NodeRef Line;
+    eng::NodeRef PointsSign;
+    eng::NodeRef Grid;
+    eng::NodeRef ScrollView;
+    eng::NodeRef UIRoot;
+    std::shared_ptr<eng::Sprite> mStarHigh;
+    std::shared_ptr<eng::Sprite> mBOX_Base_Green;
+    std::shared_ptr<eng::Sprite> mBOX_Base_Blue;
+    std::shared_ptr<eng::Sprite> mBOX_Base_Red;
+    std::shared_ptr<eng::Sprite> mBOX_Top_Green;
+    std::shared_ptr<eng::Sprite> mBOX_Top_Blue;
+    std::shared_ptr<eng::Sprite> mBOX_Top_Red;
+    float mCellCount = 0.0f;
+    static inline float mMagnetTime = 0.0f;  // seconds since anything (key, button, touch) was last held
+
+    PageSelect();
+    void PageStart() override;
+    void PageStop() override;
+    void Update() override;
+
+    void ButtonClicked(int mId);
+    void MenuPressed();
+    void OnFaderReadyGameCallback();
+    void OnFaderReadyCallback();
+
+    // "hh:mm:ss" with at least two digits each (3725 s reads 01:02:05).
+    static std::string FormatTime(int aSeconds);
+    // The scroll offset (normalised position x the row's width), and setting it.
+    float GetScrollOffset() const;
+    void SetScrollOffset(float aOffset);
+    void DoMagnet();
+
+    static void Register();
+
+private:
+    void SetLabels();
+    // One puzzle's cell at aX; false (and nothing made) when the catalogue has no such puzzle.
+    bool AddPuzzle(int aId, int aX);
+    void AddPack(int aId, int aX);
+    void ColorizeBox(int aDiff, eng::Node* aRoot) const;
+    static void SetPicture(int aNdx, eng::Node* aRoot);
+    void ScrollTo(int aNdx);
+    float GetGridWidth() const;
+};

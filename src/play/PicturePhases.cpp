@@ -1,0 +1,168 @@
+// The board's phase machine, once per frame: the scatter, play, the glide of the finished picture to the
+// centre, the pause before the score, the score count, and the finished picture.
+
+#include "catalogue/SaveData.h"
+#include "cutting/Picture.h"
+#include "pages/PageGame.h"
+#include "platform/Engine.h"
+#include "play/CanvasMetrics.h"
+#include "play/Piece.h"
+#include "shell/Sfx.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The play clock shows at most 99:59:59.
+constexpr double MAX_PLAY_TIME = 359999.0;
+
+} // namespace
+
+void Picture::SetIniPos() {
+    for (Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
+        p->SetPos(p->mIniPos.x, p->mIniPos.y);
+        p->SetFrame(0);
+        p->mStatus = 0;
+    }
+}
+
+void Picture::MixPieces() {
+    if (mPieceRoot == nullptr || mResX <= 0 || mResY <= 0) {
+        return;
+    }
+    const eng::Vec2 canvas = CanvasMetrics::Size();
+    const float cellX = float(mPSizeX / mResX);
+    const float cellY = float(mPSizeY / mResY);
+    // A window hardly larger than a cell (or smaller) still scatters within it: the modulo is at least 1.
+    const float spanX = std::max(1.0f, canvas.x - cellX);
+    const float spanY = std::max(1.0f, canvas.y - cellY);
+    for (Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
+        p->mToMixedPos = true;
+        p->MixDelay = mStartMixSfx - 0.05f + mRnd.FRnd() * 0.5f;
+        const float x = std::fmod(float(mRnd.URnd()), spanX) - canvas.x / 2.0f;
+        const float y = std::fmod(float(mRnd.URnd()), spanY) - canvas.y / 2.0f;
+        p->mMixedPos = std::isfinite(x) && std::isfinite(y) ? eng::Vec2{x - p->mIniPos.x, y - p->mIniPos.y}
+                                                             : eng::Vec2{};
+        p->mMixedCnt = 0.0f;
+        if (PageGame::mIsRotating) {
+            p->SetFrame((mRnd.URnd() >> 8) & 3);
+        }
+        p->ShowShadow(false);
+    }
+}
+
+void Picture::Execute() {
+    eng::Engine* engine = eng::Engine::Current();
+    if (engine == nullptr) {
+        return;
+    }
+    const float dt = engine->GetDeltaTime();
+    const double now = engine->GetTime();
+    PageGame* page = PageGame::mPageGame;
+    switch (mGamePhase) {
+    case GamePhase::Mixing:
+        ExecutePieces();
+        if (IsMixing()) {
+            if (mStartMixSfx > 0.0f) {
+                mStartMixSfx -= dt;
+                if (mStartMixSfx <= 0.0f) {
+                    Sfx::playSFX(SFX::Mix);
+                }
+            }
+        } else {
+            mGamePhase = GamePhase::Playing;
+            mReachedPlaying = true;
+            mStartTime = now;
+            if (mLoaded) {
+                mStartTime -= double(SaveData::mPlayTime);
+            }
+        }
+        break;
+    case GamePhase::Playing:
+        SaveData::mPlayTime = int(std::clamp(now - mStartTime, 0.0, MAX_PLAY_TIME));
+        if (IsDone()) {
+            // The frame that completes the puzzle runs neither input nor pieces.
+            if (mHelpPhase == 1 || mHelpPhase == 2) {
+                mHelpPhase = 3;
+            }
+            Sfx::playSFX(SFX::Win);
+            mGamePhase = GamePhase::ToCenter;
+            mCnt = 1.0f;
+            if (PageGame::mPuzzleId >= 0) {
+                if (SaveData::mShowTimes != 0) {
+                    SaveData::SetPuzzleTime(PageGame::mPuzzleId);
+                }
+                SaveData::SetPuzzlePlayed(PageGame::mPuzzleId);
+            }
+            return;
+        }
+        CheckInput();
+        ExecutePieces();
+        DoHelp();
+        break;
+    case GamePhase::ToCenter:
+        DoHelp();
+        ExecuteToCenter(dt);
+        break;
+    case GamePhase::StartShowResult:
+        DoHelp();
+        mCnt += dt;
+        if (mCnt > 2.0f) {
+            StartScoreCounting();
+            mGamePhase = GamePhase::DoShowResult;
+            SaveData::mSavedGameBuffer.reset();
+            SaveData::Save();
+        }
+        break;
+    case GamePhase::DoShowResult: {
+        const bool complete = DotScoreCounting();
+        if (complete && engine->GetInput().AnyKeyDown()) {
+            mGamePhase = GamePhase::ShowPicture;
+            if (page != nullptr) {
+                page->InitPicture();
+            }
+        }
+        break;
+    }
+    case GamePhase::ShowPicture:
+        if (page == nullptr || page->DoPicture()) {
+            mGamePhase = GamePhase::EndShowPicture;
+        }
+        break;
+    case GamePhase::EndShowPicture:
+        if (engine->GetInput().AnyKeyDown() && page != nullptr) {
+            page->CloseButtonPressed();
+        }
+        break;
+    }
+}
+
+double Picture::GetPlayClock() const {
+    const eng::Engine* engine = eng::Engine::Current();
+    if (engine == nullptr || mGamePhase != GamePhase::Playing) {
+        return double(SaveData::mPlayTime);
+    }
+    return std::clamp(engine->GetTime() - mStartTime, 0.0, MAX_PLAY_TIME);
+}
+
+void Picture::ExecuteToCenter(float aDt) {
+    mCnt -= 2.5f * aDt;
+    if (mCnt <= 0.0f) {
+        mCnt = 0.0f;
+        mGamePhase = GamePhase::StartShowResult;
+    }
+    eng::Node* node = PageGame::mRoot.Get();
+    if (node == nullptr || mPieceRoot == nullptr) {
+        return;
+    }
+    // At 0 every piece (all one group now) stands at its solved place at zoom 1.
+    const float c = mCnt;
+    const Piece* f = mPieceRoot;
+    const eng::Vec3 at = node->GetLocalPosition();
+    node->SetLocalPosition({mOffset.x * c + (f->mIniPos.x - f->mPos.x) * (1.0f - c),
+                            mOffset.y * c + (f->mIniPos.y - f->mPos.y) * (1.0f - c), at.z});
+    const eng::Vec3 scale = node->GetLocalScale();
+    const float s = mZoom * c + (1.0f - c);
+    node->SetLocalScale({s, s, scale.z});
+}

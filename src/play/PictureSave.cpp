@@ -1,0 +1,306 @@
+// The stored game: the settings and cut seed (so the board can be cut again identically) and one record
+// per piece with its place, frame and group links. A stored game comes from outside the program (the
+// preference file), so it is checked before anything is built from it.
+
+#include "catalogue/PuzzleLoader.h"
+#include "catalogue/SaveData.h"
+#include "cutting/Picture.h"
+#include "pages/PageGame.h"
+#include "platform/Engine.h"
+#include "play/CanvasMetrics.h"
+#include "play/Piece.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+constexpr int HEADER_WORDS = 4;
+constexpr float POS_SCALE = 10000.0f;
+
+// Board positions a stored piece may have: a few view sizes around the centre.
+float PositionLimit() {
+    const eng::Vec2 canvas = CanvasMetrics::Size();
+    return 5.0f * std::max({canvas.x, canvas.y, 1366.0f});
+}
+
+struct StoredSettings {
+    int picture = 0;
+    int shape = 0;
+    int level = 0;
+    bool quadratic = false;
+    bool slanting = false;
+    bool shading = false;
+    bool rotating = false;
+};
+
+StoredSettings DecodeSettings(int aWord) {
+    StoredSettings s;
+    s.picture = aWord >> 24;  // arithmetic shift: the sign comes back
+    s.shape = (aWord >> 16) & 0xFF;
+    s.level = (aWord >> 8) & 0xFF;
+    s.quadratic = (aWord & 1) != 0;
+    s.slanting = (aWord & 2) != 0;
+    s.shading = (aWord & 4) != 0;
+    s.rotating = (aWord & 8) != 0;
+    return s;
+}
+
+// The identifier of the piece at position aIndex of the board list: the list holds the pieces newest
+// first, and they are cut row by row.
+int IdAtListIndex(int aIndex, int aResX, int aResY) {
+    const int created = aResX * aResY - 1 - aIndex;
+    return (created % aResX) | ((created / aResX) << 16);
+}
+
+int SavedCoordinate(float aValue, float aFallback) {
+    const float v = std::isfinite(aValue) ? aValue : aFallback;
+    const double scaled = double(v) * double(POS_SCALE);
+    return int(std::clamp(scaled, double(INT_MIN), double(INT_MAX)));
+}
+
+} // namespace
+
+int Piece::Save(std::vector<int>& aStream, int aNdx) const {
+    const size_t i = size_t(aNdx);
+    aStream[i] = SavedCoordinate(mPos.x, mIniPos.x);
+    aStream[i + 1] = SavedCoordinate(mPos.y, mIniPos.y);
+    aStream[i + 2] = mFrame;
+    aStream[i + 3] = mGroupNext != nullptr ? mGroupNext->mId : NO_LINK;
+    aStream[i + 4] = mGroupPrev != nullptr ? mGroupPrev->mId : NO_LINK;
+    return GetSaveSize();
+}
+
+int Piece::Load(const std::vector<int>& aStream, int aNdx) {
+    const size_t i = size_t(aNdx);
+    mPos = eng::Vec2{float(aStream[i]) / POS_SCALE, float(aStream[i + 1]) / POS_SCALE};
+    mV = eng::Vec3{0.0f, 0.0f, 0.0f};
+    SetFrame(aStream[i + 2]);
+    mGroupNext = aStream[i + 3] == NO_LINK ? nullptr : FoundById(aStream[i + 3]);
+    mGroupPrev = aStream[i + 4] == NO_LINK ? nullptr : FoundById(aStream[i + 4]);
+    mToMixedPos = false;
+    SetPos(mPos.x, mPos.y);
+    return GetSaveSize();
+}
+
+void Piece::Regroup() { Joined(); }
+
+void Picture::RestackGroups() {
+    for (Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
+        if (p->mGroupPrev == nullptr && p->mGroupNext != nullptr) {
+            p->Regroup();
+        }
+    }
+}
+
+void Picture::Save() {
+    if (mGamePhase != GamePhase::Playing) {
+        // A continued game that has not reached Playing yet keeps its stored game; any other game left
+        // outside Playing (during the scatter, after completion) is not kept.
+        if (!(mLoaded && !mReachedPlaying)) {
+            SaveData::mSavedGameBuffer.reset();
+        }
+        SaveData::Save();
+        return;
+    }
+    const int pieces = mResX * mResY;
+    std::vector<int> buffer(size_t(HEADER_WORDS + Piece::GetSaveSize() * pieces), 0);
+    const uint32_t settings = (uint32_t(PageGame::mShape) & 0xFFu) << 16 |
+                              (uint32_t(PageGame::mPictureNdx) & 0xFFu) << 24 |
+                              (uint32_t(PageGame::mLevel) & 0xFFu) << 8 | (PageGame::mIsQuadratic ? 1u : 0u) |
+                              (PageGame::mIsSlanting ? 2u : 0u) | (PageGame::mIsShading ? 4u : 0u) |
+                              (PageGame::mIsRotating ? 8u : 0u);
+    buffer[0] = int(settings);
+    buffer[1] = PageGame::mPuzzleId;
+    buffer[2] = mDivRndSeed;
+    buffer[3] = 0;
+    int index = HEADER_WORDS;
+    bool fits = true;
+    for (const Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
+        if (index + Piece::GetSaveSize() > int(buffer.size())) {
+            fits = false;
+            break;
+        }
+        index += p->Save(buffer, index);
+    }
+    if (fits) {
+        SaveData::mSavedGameBuffer = std::move(buffer);
+    } else {
+        SaveData::mSavedGameBuffer.reset();
+    }
+    SaveData::Save();
+}
+
+bool Picture::CheckStoredSettings(const std::vector<int>& aBuffer, std::string& aWhy) {
+    if (aBuffer.size() < size_t(HEADER_WORDS)) {
+        aWhy = "fewer than 4 words";
+        return false;
+    }
+    const StoredSettings s = DecodeSettings(aBuffer[0]);
+    if (s.level < RES_MIN || s.level > RES_MAX) {
+        aWhy = "level " + std::to_string(s.level) + " outside 3 to 13";
+        return false;
+    }
+    if (s.shape < 0 || s.shape > int(CURVE)) {
+        aWhy = "style " + std::to_string(s.shape) + " outside 0 to 9";
+        return false;
+    }
+    if (PuzzleLoader::GetPuzzleDesc(aBuffer[1]) == nullptr) {
+        aWhy = "puzzle " + std::to_string(aBuffer[1]) + " is not in the catalogue";
+        return false;
+    }
+    eng::Engine* engine = eng::Engine::Current();
+    if (engine == nullptr || s.picture < 0 ||
+        engine->GetResources().LoadTexture("Pic/pic" + std::to_string(s.picture)) == nullptr) {
+        aWhy = "picture " + std::to_string(s.picture) + " does not load";
+        return false;
+    }
+    return true;
+}
+
+bool Picture::CheckStoredPieces(const std::vector<int>& aBuffer, int aResX, int aResY, bool aRotating,
+                                std::string& aWhy) {
+    const int pieces = aResX * aResY;
+    const int size = Piece::GetSaveSize();
+    if (pieces <= 0 || aBuffer.size() != size_t(HEADER_WORDS + size * pieces)) {
+        aWhy = std::to_string(aBuffer.size()) + " words for " + std::to_string(pieces) + " pieces";
+        return false;
+    }
+    std::unordered_map<int, int> indexOf;  // piece identifier -> its record
+    for (int k = 0; k < pieces; ++k) {
+        indexOf[IdAtListIndex(k, aResX, aResY)] = k;
+    }
+    const float limit = PositionLimit();
+    auto word = [&](int aRecord, int aField) { return aBuffer[size_t(HEADER_WORDS + aRecord * size + aField)]; };
+    auto link = [&](int aRecord, int aField, int& aTarget) {
+        const int id = word(aRecord, aField);
+        if (id == Piece::NO_LINK) {
+            aTarget = -1;
+            return true;
+        }
+        auto it = indexOf.find(id);
+        if (it == indexOf.end()) {
+            return false;
+        }
+        aTarget = it->second;
+        return true;
+    };
+    std::vector<int> next(size_t(pieces), -1), prev(size_t(pieces), -1);
+    for (int k = 0; k < pieces; ++k) {
+        const float x = float(word(k, 0)) / POS_SCALE;
+        const float y = float(word(k, 1)) / POS_SCALE;
+        if (!(std::fabs(x) <= limit && std::fabs(y) <= limit)) {
+            aWhy = "piece " + std::to_string(k) + " lies far outside the view";
+            return false;
+        }
+        const int frame = word(k, 2);
+        if (frame < 0 || frame > 3 || (!aRotating && frame != 0)) {
+            aWhy = "piece " + std::to_string(k) + " has frame " + std::to_string(frame);
+            return false;
+        }
+        if (!link(k, 3, next[size_t(k)]) || !link(k, 4, prev[size_t(k)])) {
+            aWhy = "piece " + std::to_string(k) + " links to a piece this board does not have";
+            return false;
+        }
+    }
+    for (int k = 0; k < pieces; ++k) {
+        const int n = next[size_t(k)];
+        const int p = prev[size_t(k)];
+        if ((n >= 0 && prev[size_t(n)] != k) || (p >= 0 && next[size_t(p)] != k)) {
+            aWhy = "the group links of piece " + std::to_string(k) + " disagree";
+            return false;
+        }
+    }
+    // Links that agree both ways form chains or cycles; a chain from a group's first member ends.
+    for (int k = 0; k < pieces; ++k) {
+        int steps = 0;
+        for (int at = k; at >= 0; at = next[size_t(at)]) {
+            if (++steps > pieces) {
+                aWhy = "the group of piece " + std::to_string(k) + " is a cycle";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Picture::DropStoredGame(const std::string& aWhy) {
+    SaveData::mSavedGameBuffer.reset();
+    SaveData::Save();
+    if (eng::Engine* engine = eng::Engine::Current()) {
+        engine->Log("stored game dropped: " + aWhy);
+    }
+}
+
+bool Picture::CheckStoredGame() {
+    if (!SaveData::mSavedGameBuffer) {
+        return false;
+    }
+    const std::vector<int>& buffer = *SaveData::mSavedGameBuffer;
+    std::string why;
+    if (!CheckStoredSettings(buffer, why)) {
+        DropStoredGame(why);
+        return false;
+    }
+    const StoredSettings s = DecodeSettings(buffer[0]);
+    const auto image = eng::Engine::Current()->GetResources().LoadTexture("Pic/pic" + std::to_string(s.picture));
+    int resX = 0;
+    int resY = 0;
+    if (!GetGrid(image->GetWidth(), image->GetHeight(), s.level, s.level, s.quadratic, resX, resY)) {
+        DropStoredGame("the picture cannot be cut into that grid");
+        return false;
+    }
+    if (!CheckStoredPieces(buffer, resX, resY, s.rotating, why)) {
+        DropStoredGame(why);
+        return false;
+    }
+    return true;
+}
+
+bool Picture::LoadGameSettings() {
+    if (!SaveData::mSavedGameBuffer) {
+        return false;
+    }
+    const std::vector<int>& buffer = *SaveData::mSavedGameBuffer;
+    std::string why;
+    if (!CheckStoredSettings(buffer, why)) {
+        DropStoredGame(why);
+        return false;
+    }
+    const StoredSettings s = DecodeSettings(buffer[0]);
+    PageGame::mPictureNdx = s.picture;
+    PageGame::mShape = s.shape;
+    PageGame::mLevel = s.level;
+    PageGame::mIsQuadratic = s.quadratic;
+    PageGame::mIsSlanting = s.slanting;
+    PageGame::mIsShading = s.shading;
+    PageGame::mIsRotating = s.rotating;
+    PageGame::mPuzzleId = buffer[1];
+    mDivRndSeed = buffer[2];
+    return true;
+}
+
+bool Picture::Load() {
+    if (!SaveData::mSavedGameBuffer) {
+        return false;
+    }
+    const std::vector<int>& buffer = *SaveData::mSavedGameBuffer;
+    std::string why;
+    if (!CheckStoredPieces(buffer, mResX, mResY, PageGame::mIsRotating, why)) {
+        DropStoredGame(why);
+        return false;
+    }
+    int index = HEADER_WORDS;
+    for (Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
+        if (index + Piece::GetSaveSize() > int(buffer.size())) {
+            break;
+        }
+        index += p->Load(buffer, index);
+    }
+    RestackGroups();
+    return true;
+}

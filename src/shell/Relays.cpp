@@ -1,0 +1,65 @@
+#include "shell/Relays.h"
+
+#include "platform/Engine.h"
+
+#include <string>
+
+ButtonClicked::ButtonClicked() {
+    AddHandler("Clicked", [this](int) { Clicked(); });
+}
+
+void ButtonClicked::Clicked() {
+    if (eng::Node* receiver = Receiver.Get()) {
+        receiver->SendMessage("ButtonClicked", mId);
+    }
+}
+
+void Itemclicked::OnClick() {
+    if (mEnabled) {
+        if (eng::Node* receiver = Receiver.Get()) {
+            receiver->SendMessage("ClickEvent", mId);
+        }
+    }
+    if (eng::Engine* engine = eng::Engine::Current()) {
+        engine->Log(">>>>OnClick " + std::to_string(mId));
+    }
+}
+
+void Itemclicked::OnPointerClick(const eng::PointerEvent&) { OnClick(); }
+
+void Itemclicked::DoEnabled(eng::Component& aOwner, bool aOnOff) {
+    if (!aOnOff) {
+        mEnabled = false;
+        return;
+    }
+    if (mEnabled) {
+        return;
+    }
+    auto tryEnable = [] {
+        eng::Engine* engine = eng::Engine::Current();
+        if (engine == nullptr || !engine->GetInput().AnyKey()) {
+            mEnabled = true;
+            return true;
+        }
+        return false;
+    };
+    if (tryEnable()) {
+        return;
+    }
+    aOwner.StartEndOfFrame([tryEnable] { return !tryEnable(); });
+}
+
+void ItemDragDrop::Send(const char* aMessage) const {
+    if (eng::Node* receiver = Receiver.Get()) {
+        receiver->SendMessage(aMessage, mId);
+    }
+}
+
+void ItemDragDrop::OnPointerDown(const eng::PointerEvent&) { Send("OnPressStart"); }
+
+void ItemDragDrop::OnDrag(const eng::PointerEvent& aEvent) {
+    mDrag = aEvent.delta;
+    Send("OnDrag");
+}
+
+void ItemDragDrop::OnEndDrag(const eng::PointerEvent&) { Send("OnPressStop"); }

@@ -1,0 +1,53 @@
+#pragma once
+// Input relays: small components on clickable or draggable nodes that turn pointer notifications into
+// messages to a receiver node, each carrying the relay's identifier. One receiver (a page controller)
+// serves many buttons or pieces this way and tells them apart by the identifier. Messages are delivered
+// at once; a receiver without a handler of the message's name ignores it.
+
+#include "platform/Node.h"
+#include "platform/Ui.h"
+
+#include <cstdint>
+
+// Sends "ButtonClicked" when its button is clicked (the button's click binding calls the handler
+// "Clicked" of this component).
+class ButtonClicked : public eng::Component {
+public:
+    int32_t mId = 0;
+    eng::NodeRef Receiver;
+
+    ButtonClicked();
+    void Clicked();
+};
+
+// Sends "ClickEvent" when its node is clicked, while the class-wide switch mEnabled is on.
+class Itemclicked : public eng::Component, public eng::IPointerClickHandler {
+public:
+    int32_t mId = 0;
+    eng::NodeRef Receiver;
+    static inline bool mEnabled = true;
+
+    void OnClick();
+    void OnPointerClick(const eng::PointerEvent& aEvent) override;
+
+    // Switches the clicks off at once, or on as soon as no key, mouse button or touch is held (checked
+    // now and then at the end of every frame). aOwner carries the waiting routine.
+    static void DoEnabled(eng::Component& aOwner, bool aOnOff);
+};
+
+// Sends "OnPressStart" on a press, "OnDrag" for every drag step (its movement in mDrag) and "OnPressStop"
+// at the end of its own drag, wherever the pointer is released.
+class ItemDragDrop : public eng::Component, public eng::IPointerDownHandler, public eng::IDragHandler {
+public:
+    int32_t mId = 0;
+    eng::NodeRef Receiver;
+    // The movement of the latest drag step of any relay, in screen pixels (y up).
+    static inline eng::Vec2 mDrag{};
+
+    void OnPointerDown(const eng::PointerEvent& aEvent) override;
+    void OnDrag(const eng::PointerEvent& aEvent) override;
+    void OnEndDrag(const eng::PointerEvent& aEvent) override;
+
+private:
+    void Send(const char* aMessage) const;
+};

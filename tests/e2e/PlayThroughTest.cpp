@@ -1,0 +1,262 @@
+// The whole game through jigsaw-autoplay, as a player (or an outside program) drives it: menus, options
+// kept across runs, the selection row, a puzzle solved by real drags read from the state dump, a game left
+// and continued in the next run, and the phone's back key.
+
+#include "AutoplayTool.h"
+#include "TestDir.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class PlayThrough : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDir = TestScratchDir("e2e");
+        fs::remove_all(mDir);
+        fs::create_directories(mDir / "prefs");
+    }
+
+    // A session on the test's preference folder, with extra options.
+    std::unique_ptr<autoplay_tool::Session> Start(std::vector<std::string> aOptions = {}) {
+        std::vector<std::string> args{"--prefs", (mDir / "prefs").string()};
+        args.insert(args.end(), aOptions.begin(), aOptions.end());
+        args.push_back("-");
+        return std::make_unique<autoplay_tool::Session>(args);
+    }
+    json Dump(autoplay_tool::Session& aSession) {
+        const fs::path file = mDir / ("dump" + std::to_string(mDumps++) + ".json");
+        EXPECT_EQ(aSession.Send("dump " + file.string()), "ok");
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return json::parse(text.str(), nullptr, false);
+    }
+    static const json* Node(const json& aDump, const std::string& aPathEnd) {
+        for (const json& n : aDump["nodes"]) {
+            const std::string path = n["path"].get<std::string>();
+            if (path.size() >= aPathEnd.size() && path.compare(path.size() - aPathEnd.size(), aPathEnd.size(), aPathEnd) == 0) {
+                return &n;
+            }
+        }
+        return nullptr;
+    }
+    static std::string Text(const json& aDump, const std::string& aPathEnd) {
+        const json* n = Node(aDump, aPathEnd);
+        return n != nullptr && n->contains("text") ? (*n)["text"].get<std::string>() : "<none>";
+    }
+    void Ok(autoplay_tool::Session& aSession, const std::string& aLine) {
+        EXPECT_EQ(aSession.Send(aLine), "ok") << aLine;
+    }
+
+    fs::path mDir;
+    int mDumps = 0;
+};
+
+} // namespace
+
+TEST_F(PlayThrough, MenusOptionsAndTheirStoreAcrossRuns) {
+    {
+        auto s = Start();
+        Ok(*s, "expect-page Page_Main");
+        json d = Dump(*s);
+        EXPECT_EQ(Text(d, "ButtonPlay/Label"), "Play");
+        ASSERT_NE(Node(d, "ButtonContinue"), nullptr);
+        EXPECT_FALSE((*Node(d, "ButtonContinue"))["interactable"].get<bool>());
+        Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonOptions");
+        Ok(*s, "wait 25");
+        Ok(*s, "expect-page Page_Option");
+        Ok(*s, "tap-node Canvas/Page_Option/Switches/ButtonSfx");
+        Ok(*s, "tap-node Canvas/Page_Option/Switches/ButtonTime");
+        Ok(*s, "tap-node Canvas/Page_Option/Switches/Language/ButtonLRight");
+        Ok(*s, "tap-node Canvas/Page_Option/Switches/Language/ButtonLRight");
+        d = Dump(*s);
+        EXPECT_EQ(Text(d, "LabelActLang"), "Deutsch");
+        EXPECT_EQ(Text(d, "ButtonSfx/Label"), "Ton: aus");
+        EXPECT_EQ(d["save"]["mLanguage"], 2);
+        EXPECT_EQ(d["save"]["mSfx"], 0);
+        EXPECT_EQ(d["save"]["mShowTimes"], 1);
+        Ok(*s, "quit");
+        EXPECT_EQ(s->Finish(), 0);
+    }
+    auto s = Start();
+    json d = Dump(*s);
+    EXPECT_EQ(Text(d, "ButtonPlay/Label"), "Spielen");
+    Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
+    Ok(*s, "wait 25");
+    d = Dump(*s);
+    EXPECT_EQ(Text(d, "Page_Select/LabelTitle"), "Wähle ein Puzzle");
+    EXPECT_EQ(s->Finish(), 0);
+}
+
+TEST_F(PlayThrough, SelectionRowScrollsWithTheMagnetAndATapStartsThePuzzle) {
+    auto s = Start();
+    Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
+    Ok(*s, "wait 25");
+    json d = Dump(*s);
+    // The unlocked pack's puzzles, 41 and 42 after the fourth, then the locked packs with thresholds.
+    for (const char* cell : {"Grid/Puzzle_1", "Grid/Puzzle_4", "Grid/Puzzle_41", "Grid/Puzzle_42"}) {
+        EXPECT_NE(Node(d, cell), nullptr) << cell;
+    }
+    EXPECT_EQ(Node(d, "Grid/Puzzle_5"), nullptr);
+    EXPECT_EQ(Text(d, "Grid/Pack_1/Pack/LabelUnlock"), "200");
+    // A drag of a little more than half a cell: the magnet carries the row on to the next cell.
+    Ok(*s, "drag 420 480 150 480 12");
+    Ok(*s, "wait 90");
+    d = Dump(*s);
+    const json* cell = Node(d, "Grid/Puzzle_2/BoxBase/Button");
+    ASSERT_NE(cell, nullptr);
+    const double centre = ((*cell)["rect"][0].get<double>() + (*cell)["rect"][2].get<double>()) / 2.0;
+    EXPECT_NEAR(centre, 270.0, 2.0);
+    Ok(*s, "tap 270 500");
+    Ok(*s, "wait 25");
+    Ok(*s, "expect-page Page_Game");
+    d = Dump(*s);
+    ASSERT_TRUE(d["board"].is_object());
+    EXPECT_EQ(d["board"]["puzzle"], 2);
+    EXPECT_EQ(s->Finish(), 0);
+}
+
+namespace {
+
+// Drags every loose piece onto the first piece's group, reading the board from dumps, until one group is
+// left (or aLeave pieces are still loose).
+template <class DumpFn, class OkFn>
+json SolveByDumps(DumpFn aDump, OkFn aOk, int aLeave) {
+    json d;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        d = aDump();
+        const json& board = d["board"];
+        if (!board.is_object() || board["phase"] != "Playing") {
+            return d;
+        }
+        const json& pieces = board["pieces"];
+        const json& first = pieces[0];
+        const int group = first["group"].get<int>();
+        const double scale = board["scale"].get<double>();
+        int loose = 0;
+        const json* pick = nullptr;
+        for (const json& p : pieces) {
+            if (p["group"].get<int>() != group) {
+                ++loose;
+                if (pick == nullptr && p["grabbable"].get<bool>()) {
+                    pick = &p;
+                }
+            }
+        }
+        if (loose <= aLeave || pick == nullptr) {
+            return d;
+        }
+        const json& p = *pick;
+        // Where its corner lies when it fits the first piece, in board units, then in window pixels.
+        const double tx = first["pos"][0].get<double>() + p["solved"][0].get<double>() - first["solved"][0].get<double>();
+        const double ty = first["pos"][1].get<double>() + p["solved"][1].get<double>() - first["solved"][1].get<double>();
+        const double dx = (tx - p["pos"][0].get<double>()) * scale;
+        const double dy = -(ty - p["pos"][1].get<double>()) * scale;  // the window's y runs down
+        const int x0 = p["grab"][0].get<int>();
+        const int y0 = p["grab"][1].get<int>();
+        const int x1 = int(std::lround(x0 + dx));
+        const int y1 = int(std::lround(y0 + dy));
+        aOk("press " + std::to_string(x0) + " " + std::to_string(y0));
+        for (int k = 1; k <= 8; ++k) {
+            aOk("move " + std::to_string(int(std::lround(x0 + dx * k / 8))) + " " +
+                std::to_string(int(std::lround(y0 + dy * k / 8))));
+        }
+        aOk("wait 3");
+        aOk("release " + std::to_string(x1) + " " + std::to_string(y1));
+        aOk("wait 2");
+    }
+    return d;
+}
+
+} // namespace
+
+TEST_F(PlayThrough, ASolvedPuzzleCountsItsScoreAndBestTime) {
+    auto s = Start({"--pref-int", "mShowTimes=1"});
+    Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
+    Ok(*s, "wait 25");
+    Ok(*s, "tap 270 500");  // puzzle 1, a 3 x 3
+    Ok(*s, "wait 100");
+    auto dump = [&] { return Dump(*s); };
+    auto ok = [&](const std::string& aLine) { Ok(*s, aLine); };
+    json d = SolveByDumps(dump, ok, 0);
+    ASSERT_TRUE(d["board"].is_object());
+    EXPECT_NE(d["board"]["phase"], "Playing") << "the puzzle was not finished";
+    Ok(*s, "wait 90");
+    d = Dump(*s);
+    EXPECT_EQ(d["board"]["phase"], "DoShowResult");
+    EXPECT_GT(d["save"]["mScore"].get<int>(), 9);
+    EXPECT_EQ(d["save"]["mPuzzleFlag"][0], 1);
+    EXPECT_GT(d["save"]["mPuzzleTime"][0].get<int>(), 0);
+    EXPECT_EQ(d["save"]["mSavedGameBuffer"], "");
+    EXPECT_EQ(s->Finish(), 0);
+}
+
+TEST_F(PlayThrough, AGameLeftOrQuitMidwayContinuesInTheNextRun) {
+    json before;
+    {
+        auto s = Start();
+        Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
+        Ok(*s, "wait 25");
+        Ok(*s, "tap 270 500");
+        Ok(*s, "wait 100");
+        auto dump = [&] { return Dump(*s); };
+        auto ok = [&](const std::string& aLine) { Ok(*s, aLine); };
+        SolveByDumps(dump, ok, 6);  // a group of three
+        Ok(*s, "wait 30");
+        before = Dump(*s);
+        Ok(*s, "quit");
+        EXPECT_EQ(s->Finish(), 0);
+    }
+    auto s = Start();
+    json d = Dump(*s);
+    ASSERT_NE(Node(d, "ButtonContinue"), nullptr);
+    EXPECT_TRUE((*Node(d, "ButtonContinue"))["interactable"].get<bool>());
+    Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonContinue");
+    Ok(*s, "wait 3");
+    d = Dump(*s);
+    ASSERT_TRUE(d["board"].is_object());
+    const json& a = before["board"]["pieces"];
+    const json& b = d["board"]["pieces"];
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i]["id"], b[i]["id"]);
+        EXPECT_NEAR(a[i]["pos"][0].get<double>(), b[i]["pos"][0].get<double>(), 0.011);
+        EXPECT_NEAR(a[i]["pos"][1].get<double>(), b[i]["pos"][1].get<double>(), 0.011);
+        EXPECT_EQ(a[i]["group"], b[i]["group"]);
+    }
+    EXPECT_GE(d["board"]["playTime"].get<double>(), before["board"]["playTime"].get<double>() - 1.0);
+    EXPECT_EQ(s->Finish(), 0);
+}
+
+TEST_F(PlayThrough, ThePhonesBackKeyGoesBack) {
+    auto s = Start({"--platform", "android"});
+    Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonOptions");
+    Ok(*s, "wait 25");
+    Ok(*s, "key AC Back down");
+    Ok(*s, "key AC Back up");
+    Ok(*s, "wait 25");
+    Ok(*s, "expect-page Page_Main");
+    Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
+    Ok(*s, "wait 25");
+    Ok(*s, "tap 270 500");
+    Ok(*s, "wait 40");
+    Ok(*s, "expect-page Page_Game");
+    Ok(*s, "key AC Back down");
+    Ok(*s, "key AC Back up");
+    Ok(*s, "wait 25");
+    Ok(*s, "expect-page Page_Main");
+    EXPECT_EQ(s->Finish(), 0);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The whole game headless (the real scene, pages and templates) with its preferences in the test's own
+// scratch folder. Restart() starts it again on the same preferences, as a player starting the game again.
+
+#include "TestDir.h"
+
+#include "catalogue/SaveData.h"
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "platform/sdl/HeadlessRun.h"
+#include "shell/GameComponents.h"
+#include "shell/MyTools.h"
+#include "shell/Page.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class PagesFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDir = TestScratchDir("pages");
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir);
+        RegisterGameComponents();
+        Start();
+    }
+    void TearDown() override { mRun.reset(); }
+
+    void Start() {
+        mRun = std::make_unique<eng::HeadlessRun>(540, 960, ZK_ASSET_DIR, mDir / "prefs");
+        ASSERT_TRUE(mRun->IsOk());
+        ASSERT_TRUE(mRun->LoadScene("scene"));
+        mRun->Step(2);
+    }
+    void Restart() {
+        mRun.reset();
+        Start();
+    }
+
+    eng::Engine& Engine() { return mRun->GetEngine(); }
+    // The first node of that name in the scene, searched from every top-level node.
+    eng::Node* Find(const std::string& aName) {
+        eng::Scene& scene = Engine().GetScene();
+        for (int i = 0; i < scene.GetRootCount(); ++i) {
+            if (eng::Node* n = MyTools::FindObjectReq(scene.GetRoot(i), aName)) {
+                return n;
+            }
+        }
+        return nullptr;
+    }
+    eng::Node* FindIn(const std::string& aPage, const std::string& aName) {
+        eng::Node* page = Find(aPage);
+        return page != nullptr ? MyTools::FindObjectReq(page, aName) : nullptr;
+    }
+    std::string TextOf(eng::Node* aNode) {
+        const eng::Text* text = aNode != nullptr ? aNode->GetComponent<eng::Text>() : nullptr;
+        return text != nullptr ? text->text : "<no label>";
+    }
+    bool Interactable(eng::Node* aNode) {
+        const eng::Button* button = aNode != nullptr ? aNode->GetComponent<eng::Button>() : nullptr;
+        return button != nullptr && button->interactable;
+    }
+    // Clicks the node's button the way a pointer does: press and release over its centre.
+    void Click(eng::Node* aNode) {
+        ASSERT_NE(aNode, nullptr);
+        const eng::Rect r = aNode->GetRect();
+        const eng::Vec2 world = aNode->LocalToWorld({r.x + r.w / 2, r.y + r.h / 2});
+        const eng::Vec2 screen = Engine().WorldToScreen(world);
+        eng::InputEvent e;
+        e.type = eng::InputEvent::Type::MouseDown;
+        e.position = screen;
+        Engine().PushEvent(e);
+        mRun->Step(1);
+        e.type = eng::InputEvent::Type::MouseUp;
+        Engine().PushEvent(e);
+        mRun->Step(1);
+    }
+    // Runs frames until the fade that a click began is over.
+    void Settle(int aFrames = 30) { mRun->Step(aFrames); }
+
+    std::filesystem::path mDir;
+    std::unique_ptr<eng::HeadlessRun> mRun;
+};

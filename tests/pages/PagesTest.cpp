@@ -1,0 +1,258 @@
+#include "PagesFixture.h"
+
+#include "catalogue/PuzzleLoader.h"
+#include "pages/PageGame.h"
+#include "pages/PageSelect.h"
+#include "shell/Fader.h"
+#include "shell/Localizer.h"
+
+#include <cmath>
+#include <vector>
+
+using eng::Node;
+
+TEST_F(PagesFixture, FreshStoreStartsOnTheMainPageInEnglishWithoutContinue) {
+    EXPECT_EQ(Page::GetShownName(), "Page_Main");
+    EXPECT_EQ(TextOf(FindIn("Page_Main", "ButtonPlay")->GetChild(0)), "Play");
+    EXPECT_FALSE(Interactable(Find("ButtonContinue")));
+    EXPECT_TRUE(Interactable(Find("ButtonPlay")));
+    EXPECT_EQ(SaveData::mSfx, 1);
+    EXPECT_EQ(SaveData::mShowTimes, 0);
+}
+
+TEST_F(PagesFixture, ContinueFollowsTheStoredGameEveryFrame) {
+    SaveData::mSavedGameBuffer = std::vector<int>{1, 2, 3, 4};
+    mRun->Step(1);
+    EXPECT_TRUE(Interactable(Find("ButtonContinue")));
+    SaveData::mSavedGameBuffer.reset();
+    mRun->Step(1);
+    EXPECT_FALSE(Interactable(Find("ButtonContinue")));
+}
+
+TEST_F(PagesFixture, ButtonsLeadWhereTheySayWithAFade) {
+    Click(Find("ButtonOptions"));
+    EXPECT_TRUE(Fader::mIsWorking);
+    Settle();
+    EXPECT_FALSE(Fader::mIsWorking);
+    EXPECT_EQ(Page::GetShownName(), "Page_Option");
+    Click(FindIn("Page_Option", "ButtonMenu"));
+    Settle();
+    EXPECT_EQ(Page::GetShownName(), "Page_Main");
+    Click(Find("ButtonPlay"));
+    Settle();
+    EXPECT_EQ(Page::GetShownName(), "Page_Select");
+    Click(FindIn("Page_Select", "ButtonMenu"));
+    Settle();
+    EXPECT_EQ(Page::GetShownName(), "Page_Main");
+}
+
+TEST_F(PagesFixture, OptionsChangeTextsOfEveryPageAndSurviveARestart) {
+    Click(Find("ButtonOptions"));
+    Settle();
+    Click(Find("ButtonSfx"));   // sound off
+    Click(Find("ButtonTime"));  // times on
+    EXPECT_EQ(TextOf(Find("ButtonSfx")->GetChild(0)), "Sound: Off");
+    EXPECT_EQ(TextOf(Find("ButtonTime")->GetChild(0)), "Timer: On");
+    Click(Find("ButtonLRight"));  // English -> Hungarian
+    Click(Find("ButtonLRight"));  // -> German
+    EXPECT_EQ(TextOf(Find("LabelActLang")), "Deutsch");
+    EXPECT_TRUE(Interactable(Find("ButtonLLeft")));
+    Click(Find("ButtonLRight"));  // -> Italian, the last
+    EXPECT_FALSE(Interactable(Find("ButtonLRight")));
+    Click(Find("ButtonLRight"));  // only clicks
+    EXPECT_EQ(SaveData::mLanguage, 3);
+    EXPECT_EQ(TextOf(FindIn("Page_Option", "LabelTitle")), Localizer::GetString(15));
+
+    Restart();
+    EXPECT_EQ(SaveData::mLanguage, 3);
+    EXPECT_EQ(SaveData::mSfx, 0);
+    EXPECT_EQ(SaveData::mShowTimes, 1);
+    EXPECT_EQ(TextOf(FindIn("Page_Main", "ButtonPlay")->GetChild(0)), Localizer::GetString(27));
+    EXPECT_NE(Localizer::GetString(27), "Play");
+    Click(Find("ButtonPlay"));
+    Settle();
+    EXPECT_EQ(TextOf(FindIn("Page_Select", "LabelTitle")), Localizer::GetString(11));
+}
+
+namespace {
+
+std::vector<std::string> CellNames(Node* aGrid) {
+    std::vector<std::string> names;
+    for (int i = 0; i < aGrid->GetChildCount(); ++i) {
+        if (!aGrid->GetChild(i)->IsDestroyPending()) {
+            names.push_back(aGrid->GetChild(i)->GetName());
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(PagesFixture, SelectionListsUnlockedPuzzlesTheBonusPairAndLockedPacks) {
+    SaveData::SetPackUnlocked(1);
+    SaveData::SetPuzzlePlayed(2);
+    SaveData::mPuzzleTime[1] = 3725;
+    SaveData::mShowTimes = 1;
+    Page::SetPage("Page_Select");
+    mRun->Step(1);
+    Node* grid = Find("Grid");
+    std::vector<std::string> expected{"Puzzle_1", "Puzzle_2", "Puzzle_3", "Puzzle_4", "Puzzle_41", "Puzzle_42",
+                                      "Puzzle_5", "Puzzle_6", "Puzzle_7", "Puzzle_8"};
+    for (int pack = 2; pack < PuzzleLoader::GetPackCount(); ++pack) {
+        expected.push_back("Pack_" + std::to_string(pack));
+    }
+    EXPECT_EQ(CellNames(grid), expected);
+    for (int i = 0; i < grid->GetChildCount(); ++i) {
+        EXPECT_FLOAT_EQ(grid->GetChild(i)->GetLocalPosition().x, 384.0f + 768.0f * float(i)) << i;
+    }
+    EXPECT_FLOAT_EQ(grid->Layout().sizeDelta.x, 768.0f * float(expected.size()) - 537.0f);
+
+    // The played puzzle shows its best time and stars; the others no time panel.
+    Node* played = MyTools::FindObjectReq(grid, "Puzzle_2");
+    EXPECT_TRUE(MyTools::FindObjectReq(played, "TimePanel")->IsActiveSelf());
+    EXPECT_EQ(TextOf(MyTools::FindObjectReq(played, "LabelNumber")), "01:02:05");
+    EXPECT_FALSE(MyTools::FindObjectReq(MyTools::FindObjectReq(grid, "Puzzle_1"), "TimePanel")->IsActiveSelf());
+    // A locked pack shows its threshold and name.
+    Node* pack = MyTools::FindObjectReq(grid, "Pack_2");
+    EXPECT_EQ(TextOf(MyTools::FindObjectReq(pack, "LabelUnlock")),
+              std::to_string(PuzzleLoader::GetShopDesc(2)->mUnlock));
+    EXPECT_EQ(TextOf(MyTools::FindObjectReq(pack, "LabelName")), Localizer::GetString(PuzzleLoader::GetShopDesc(2)->mNameId));
+}
+
+TEST_F(PagesFixture, PuzzlesWithoutACatalogueEntryLeaveNoCellAndNoGap) {
+    PuzzleLoader::mPuzzleDesc.erase(PuzzleLoader::mPuzzleDesc.begin() + 1);  // puzzle 2
+    for (auto it = PuzzleLoader::mPuzzleDesc.begin(); it != PuzzleLoader::mPuzzleDesc.end();) {
+        it = it->mId == 41 ? PuzzleLoader::mPuzzleDesc.erase(it) : it + 1;
+    }
+    PuzzleLoader::mShopDesc[2].mPuzzle[1] = 999;  // a pack slot naming no puzzle
+    Page::SetPage("Page_Select");
+    mRun->Step(1);
+    Node* grid = Find("Grid");
+    const std::vector<std::string> names = CellNames(grid);
+    ASSERT_GE(names.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
+              (std::vector<std::string>{"Puzzle_1", "Puzzle_3", "Puzzle_4", "Puzzle_42", "Pack_1"}));
+    for (int i = 0; i < grid->GetChildCount(); ++i) {
+        EXPECT_FLOAT_EQ(grid->GetChild(i)->GetLocalPosition().x, 384.0f + 768.0f * float(i)) << i;
+    }
+    Node* pack = MyTools::FindObjectReq(grid, "Pack_2");
+    EXPECT_FALSE(MyTools::FindObjectReq(pack, "Box_2")->IsActiveSelf());
+    EXPECT_TRUE(MyTools::FindObjectReq(pack, "Box_1")->IsActiveSelf());
+}
+
+TEST_F(PagesFixture, APuzzleTapSetsTheGameAndShowsTheGamePage) {
+    Click(Find("ButtonPlay"));
+    Settle();
+    EXPECT_EQ(PageGame::mPuzzleId, 1);  // the first visit scrolls to the start
+    Node* cell = MyTools::FindObjectReq(Find("Grid"), "Puzzle_1");
+    Click(MyTools::FindObjectReq(cell, "Button"));
+    EXPECT_TRUE(Fader::mIsWorking);
+    Settle();
+    EXPECT_EQ(Page::GetShownName(), "Page_Game");
+    EXPECT_EQ(PageGame::mPuzzleId, 1);
+    EXPECT_FALSE(PageGame::mContinue);
+}
+
+TEST_F(PagesFixture, ATapRefusedByABusyFaderChangesNoSetting) {
+    Page::SetPage("Page_Select");
+    mRun->Step(1);
+    PageGame::mPuzzleId = 7;
+    PageGame::mContinue = true;
+    ASSERT_TRUE(Fader::Begin({}));
+    auto* page = Find("Page_Select")->GetComponent<PageSelect>();
+    page->ButtonClicked(3);
+    EXPECT_EQ(PageGame::mPuzzleId, 7);
+    EXPECT_TRUE(PageGame::mContinue);
+    Settle();
+    EXPECT_EQ(Page::GetShownName(), "Page_Select");
+}
+
+TEST_F(PagesFixture, MagnetGlidesToTheNearerCellBoundary) {
+    Page::SetPage("Page_Select");
+    mRun->Step(1);
+    auto* page = Find("Page_Select")->GetComponent<PageSelect>();
+    struct Case {
+        float remainder;
+        float firstStep;  // 0: the row stays
+    };
+    for (const Case c : {Case{270.0f, -13.5f}, Case{20.0f, -1.5f}, Case{400.0f, 0.0f}, Case{700.0f, 3.4f}}) {
+        const float start = 768.0f * 2.0f + c.remainder;
+        page->SetScrollOffset(start);
+        PageSelect::mMagnetTime = 0.0f;
+        float before = page->GetScrollOffset();
+        int frames = 0;
+        while (std::fabs(page->GetScrollOffset() - before) < 1e-3f && frames < 40) {
+            before = page->GetScrollOffset();
+            mRun->Step(1);
+            ++frames;
+        }
+        if (c.firstStep == 0.0f) {
+            EXPECT_EQ(frames, 40) << c.remainder;
+            EXPECT_NEAR(page->GetScrollOffset(), start, 0.01f);
+        } else {
+            EXPECT_EQ(frames, 23) << c.remainder;  // the first frame past 0.75 s without a touch
+            EXPECT_NEAR(page->GetScrollOffset() - before, c.firstStep, 0.01f) << c.remainder;
+        }
+    }
+}
+
+// Every caption fits its button or box in every language, on every page, cells included. The pages'
+// screenshots are left in the test's scratch folder for a look.
+TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
+    for (int pack = 0; pack < 3; ++pack) {
+        SaveData::SetPackUnlocked(pack);
+    }
+    for (int id : {1, 2, 5, 41}) {
+        SaveData::SetPuzzlePlayed(id);
+    }
+    SaveData::mShowTimes = 1;
+    SaveData::mScore = 123456;
+    for (int language = 0; language < 4; ++language) {
+        SaveData::mLanguage = language;
+        Localizer::Load(language);
+        for (const char* name : {"Page_Main", "Page_Option", "Page_Select"}) {
+            Page::SetPage(name);
+            mRun->Step(1);
+            mRun->WriteShot(mDir / (std::string(name) + "_" + std::to_string(language) + ".png"));
+            std::vector<Node*> nodes;
+            Engine().GetScene().CollectNodes(nodes, true);
+            for (Node* n : nodes) {
+                const auto* text = n->GetComponent<eng::Text>();
+                if (text == nullptr || text->wrap || text->text.empty()) {
+                    continue;
+                }
+                EXPECT_LE(text->GetPreferredWidth(), n->GetRect().w)
+                    << name << " language " << language << ": \"" << text->text << "\" in " << n->GetName();
+            }
+        }
+    }
+}
+
+// On a phone the back key goes back: options and selection to the main page, the main page out of the game.
+// On the desktop it does nothing on these pages.
+TEST_F(PagesFixture, BackKeyOnThePhoneGoesBack) {
+    auto back = [&] {
+        eng::InputEvent e;
+        e.key = eng::Key::Escape;
+        e.type = eng::InputEvent::Type::KeyDown;
+        Engine().PushEvent(e);
+        mRun->Step(1);
+        e.type = eng::InputEvent::Type::KeyUp;
+        Engine().PushEvent(e);
+        mRun->Step(1);
+        Settle();
+    };
+    back();
+    EXPECT_EQ(Page::GetShownName(), "Page_Main");
+    EXPECT_FALSE(Engine().IsQuitRequested());
+
+    Engine().SetPlatformKind(eng::PlatformKind::Android);
+    for (const char* page : {"Page_Option", "Page_Select"}) {
+        Page::SetPage(page);
+        mRun->Step(1);
+        back();
+        EXPECT_EQ(Page::GetShownName(), "Page_Main") << page;
+    }
+    back();
+    EXPECT_TRUE(Engine().IsQuitRequested());
+}

@@ -1,0 +1,207 @@
+// The rules of a finished and of a stored game on boards built in-process: the score and its count, the
+// pack unlock, and the stored game's words.
+
+#include "cutting/BoardFixture.h"
+
+#include "catalogue/PuzzleLoader.h"
+#include "catalogue/SaveData.h"
+#include "play/Piece.h"
+
+#include <vector>
+
+namespace {
+
+class GameRulesTest : public BoardFixture {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        SaveData::Init();
+        SaveData::mScore = 0;
+        PuzzleLoader::Clear();
+        PageGame::mPuzzleId = 900;
+    }
+    void TearDown() override {
+        PuzzleLoader::Clear();
+        BoardFixture::TearDown();
+    }
+    static void AddPuzzle(int aDifficulty, bool aRotating, int aBaseTime) {
+        PuzzleDesc desc;
+        desc.mId = 900;
+        desc.mDifficulty = aDifficulty;
+        desc.mIsRotating = aRotating;
+        desc.mBaseTime = aBaseTime;
+        PuzzleLoader::mPuzzleDesc.push_back(desc);
+    }
+    static void AddPacks(std::initializer_list<int> aThresholds) {
+        for (int unlock : aThresholds) {
+            ShopDesc shop;
+            shop.mUnlock = unlock;
+            PuzzleLoader::mShopDesc.push_back(shop);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(GameRulesTest, ScoreIsPiecesPlusDifficultyPlusTimeLeft) {
+    struct Case {
+        int columns;
+        int difficulty;
+        bool rotating;
+        int baseTime;
+        int played;
+        bool inCatalogue;
+        int difficultyBonus;
+        int timeBonus;
+    };
+    const Case cases[] = {
+        {4, 2, false, 200, 100, true, 50, 150},   // 16 + 50 + (250 - 100) = 216
+        {3, 1, false, 90, 20, true, 0, 92},       // int(112.5) - 20
+        {3, 3, false, 100, 130, true, 100, 0},    // no negative time bonus
+        {3, 3, true, 100, 0, true, 200, 125},     // rotation adds 100
+        {5, 2, false, 600, 0, false, 0, 0},       // a puzzle the catalogue lost: easiest, no par time
+    };
+    for (const Case& c : cases) {
+        PuzzleLoader::Clear();
+        if (c.inCatalogue) {
+            AddPuzzle(c.difficulty, c.rotating, c.baseTime);
+        }
+        SaveData::mScore = 1000;
+        SaveData::mPlayTime = c.played;
+        auto board = MakeBoard(600, 800, c.columns, c.columns, LINE, 7);
+        ASSERT_NE(board, nullptr);
+        board->AwardScore();
+        const int pieces = board->mResX * board->mResY;
+        EXPECT_EQ(board->GetQuantityBonus(), pieces);
+        EXPECT_EQ(board->GetDifficultyBonus(), c.difficultyBonus) << c.columns << " " << c.difficulty;
+        EXPECT_EQ(board->GetTimeBonus(), c.timeBonus) << c.columns << " " << c.difficulty;
+        EXPECT_EQ(board->GetScore(), pieces + c.difficultyBonus + c.timeBonus);
+        EXPECT_EQ(SaveData::mScore, 1000 + board->GetScore());
+        board->AwardScore();  // once per game, however often it is asked
+        EXPECT_EQ(SaveData::mScore, 1000 + board->GetScore());
+    }
+    auto board = MakeBoard(600, 800, 4, 4, LINE, 7);
+    SaveData::mScore = 2147483600;  // saturates instead of wrapping
+    SaveData::mPlayTime = 0;
+    AddPuzzle(3, true, 100000);
+    board->AwardScore();
+    EXPECT_EQ(SaveData::mScore, 2147483647);
+}
+
+TEST_F(GameRulesTest, OnePackUnlocksPerGameAndTheNextThresholdIsShown) {
+    AddPuzzle(1, false, 0);
+    AddPacks({0, 20, 30, 40});
+    auto board = MakeBoard(600, 800, 4, 4, LINE, 7);  // scores 16
+    SaveData::mScore = 30;                             // 46: past 20, 30 and 40
+    board->AwardScore();
+    EXPECT_EQ(Picture::mPackUnlocked, 1);
+    EXPECT_TRUE(SaveData::IsPackUnlocked(1));
+    EXPECT_FALSE(SaveData::IsPackUnlocked(2));
+    EXPECT_EQ(board->GetUnlock(), 30);
+
+    auto small = MakeBoard(600, 800, 3, 3, LINE, 7);  // scores 9: a total of 9 stays short of 20
+    EXPECT_EQ(Picture::mPackUnlocked, 0);
+    SaveData::mScore = 0;
+    small->AwardScore();
+    EXPECT_EQ(small->GetUnlock(), 30);
+    EXPECT_EQ(Picture::mPackUnlocked, 0);
+
+    for (int pack = 0; pack < 4; ++pack) {
+        SaveData::SetPackUnlocked(pack);
+    }
+    auto all = MakeBoard(600, 800, 3, 3, LINE, 7);
+    all->AwardScore();
+    EXPECT_EQ(all->GetUnlock(), -1);
+    EXPECT_EQ(Picture::mPackUnlocked, 0);
+}
+
+TEST_F(GameRulesTest, CountsTakeTheirFramesAndLandOnTheExactValue) {
+    auto board = MakeBoard(600, 800, 3, 3, LINE, 7);
+    for (const auto& [target, frames] : {std::pair{100, 137}, {16, 53}, {1000, 443}, {0, 1}}) {
+        board->BeginCount(target);
+        int value = -1;
+        int n = 0;
+        while (!board->Count(value) && n < 5000) {
+            ++n;
+        }
+        EXPECT_EQ(n + 1, frames) << target;
+        EXPECT_EQ(value, target);
+    }
+}
+
+TEST_F(GameRulesTest, StoredGameWordsAndTheirRestore) {
+    AddPuzzle(1, false, 0);  // the stored puzzle must be one the catalogue knows
+    PageGame::mPictureNdx = 5;
+    PageGame::mShape = 2;
+    PageGame::mLevel = 6;
+    PageGame::mIsSlanting = true;
+    PageGame::mIsShading = true;
+    for (const auto& [columns, words] : {std::pair{3, 49}, {4, 84}}) {
+        auto board = MakeBoard(600, 800, columns, columns, JIGSAW, 4661540);
+        CutAll(*board, mRoot);
+        board->CreateNeighbourhood();
+        board->SetGamePhase(GamePhase::Playing);
+        board->Save();
+        ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());
+        EXPECT_EQ(int(SaveData::mSavedGameBuffer->size()), words);
+        EXPECT_EQ((*SaveData::mSavedGameBuffer)[0], 84018694);
+        EXPECT_EQ((*SaveData::mSavedGameBuffer)[2], Picture::mDivRndSeed);
+    }
+
+    // A 3 x 3 board with the group A, B, C and lone pieces, pieces at odd places, stored and restored on a
+    // board cut again from the same seed.
+    PageGame::mIsSlanting = false;
+    auto board = MakeBoard(600, 800, 3, 3, JIGSAW, 4661540);
+    CutAll(*board, mRoot);
+    board->CreateNeighbourhood();
+    Piece* a = board->FoundById(0);
+    Piece* b = board->FoundById(1);
+    Piece* c = board->FoundById(2);
+    Piece::AddGroup(a, b);
+    Piece::AddGroup(b, c);
+    Piece* lone = board->FoundById(1 << 16);
+    lone->mPos = {12.34567f, -7.654321f};
+    board->SetGamePhase(GamePhase::Playing);
+    board->Save();
+    const std::vector<int> stored = *SaveData::mSavedGameBuffer;
+    int loneIndex = 4;
+    for (Piece* p = board->GetPieceRoot(); p != lone; p = p->mPNext) {
+        loneIndex += 5;
+    }
+    EXPECT_EQ(stored[size_t(loneIndex)], 123456);
+    EXPECT_EQ(stored[size_t(loneIndex + 1)], -76543);
+    EXPECT_EQ(stored[size_t(loneIndex + 3)], 0xFFFFFF);
+    EXPECT_EQ(stored[size_t(loneIndex + 4)], 0xFFFFFF);
+
+    board.reset();
+    ASSERT_TRUE(Picture::LoadGameSettings());
+    EXPECT_EQ(Picture::mDivRndSeed, 4661540);
+    auto again = MakeBoard(600, 800, 3, 3, JIGSAW, Picture::mDivRndSeed);
+    CutAll(*again, mRoot);
+    again->CreateNeighbourhood();
+    again->SetIniPos();
+    ASSERT_TRUE(again->Load());
+    Piece* a2 = again->FoundById(0);
+    Piece* b2 = again->FoundById(1);
+    Piece* c2 = again->FoundById(2);
+    EXPECT_EQ(a2->mGroupNext, b2);
+    EXPECT_EQ(b2->mGroupPrev, a2);
+    EXPECT_EQ(b2->mGroupNext, c2);
+    EXPECT_EQ(c2->mGroupPrev, b2);
+    EXPECT_EQ(c2->mGroupNext, nullptr);
+    Piece* lone2 = again->FoundById(1 << 16);
+    EXPECT_FLOAT_EQ(lone2->mPos.x, 12.3456f);
+    EXPECT_FLOAT_EQ(lone2->mPos.y, -7.6543f);
+    EXPECT_EQ(lone2->GetGroupCount(), 1);
+}
+
+TEST_F(GameRulesTest, LeavingOutsidePlayingDropsTheStoredGameUnlessItIsStillBeingContinued) {
+    auto board = Picture::Create(MakePicture(600, 800), -300, -400, 3, 3, LINE, false);
+    SaveData::mSavedGameBuffer = std::vector<int>{1, 2, 3, 4};
+    board->Save();  // a new game left during the scatter
+    EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());
+    auto loaded = MakeBoard(600, 800, 3, 3, LINE, 7);  // built for a stored game (aLoaded)
+    SaveData::mSavedGameBuffer = std::vector<int>{1, 2, 3, 4};
+    loaded->Save();  // the continued game has not reached Playing: its stored game stays
+    EXPECT_TRUE(SaveData::mSavedGameBuffer.has_value());
+}

@@ -1,0 +1,202 @@
+#pragma once
+// A board in play for the tests: cut from a synthetic picture, its pieces at their solved places under a
+// board node, each with its drag relay whose receiver (a stand-in for the game page) forwards the
+// messages to the board and runs the board once per frame. Sounds play through real players, so a test
+// can ask which effect was started.
+
+#include "catalogue/SaveData.h"
+#include "cutting/BoardFixture.h"
+#include "cutting/Picture.h"
+#include "pages/PageGame.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/Ui.h"
+#include "play/Piece.h"
+#include "raster/MemSprite.h"
+#include "shell/MyTools.h"
+#include "shell/Relays.h"
+#include "shell/Sfx.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The game page's part in play: the relays' messages go to the board, and the board runs every frame.
+class BoardDriver : public eng::Component {
+public:
+    BoardDriver() {
+        AddHandler("OnPressStart", [this](int aId) { Forward("OnPressStart", aId); });
+        AddHandler("OnDrag", [this](int aId) { Forward("OnDrag", aId); });
+        AddHandler("OnPressStop", [this](int aId) { Forward("OnPressStop", aId); });
+    }
+    void Update() override {
+        if (mBoard != nullptr) {
+            mBoard->Execute();
+        }
+    }
+
+    struct Message {
+        std::string name;
+        int id = 0;
+    };
+    Picture* mBoard = nullptr;
+    std::vector<Message> mMessages;
+
+private:
+    void Forward(const std::string& aName, int aId) {
+        mMessages.push_back({aName, aId});
+        if (mBoard == nullptr) {
+            return;
+        }
+        if (aName == "OnPressStart") {
+            mBoard->Select(aId);
+        } else if (aName == "OnDrag") {
+            mBoard->Drag(aId, ItemDragDrop::mDrag);
+        } else {
+            mBoard->Drop(aId);
+        }
+    }
+};
+
+class PlayBoard {
+public:
+    // A aColumns x aRows board of a aWidth x aHeight picture centred on the board origin, in Playing.
+    PlayBoard(eng::Engine& aEngine, int aWidth, int aHeight, int aColumns, int aRows, STYLE aStyle = JIGSAW,
+              int aSeed = 1234)
+        : mEngine(aEngine) {
+        SaveData::mSfx = 1;
+        mSound = aEngine.GetScene().CreateNode("Sound");
+        Sfx::CreateSfxPlayer(mSound);
+        mPage = aEngine.GetScene().CreateNode("Page");
+        mDriver = mPage->AddComponent<BoardDriver>();
+        mRoot = aEngine.GetScene().CreateNode("Root");
+        PageGame::mRoot = mRoot;
+        // The hint picture is the next part of the game's; here it stays out of sight and out of reach.
+        mHint = aEngine.GetScene().CreateNode("Hint");
+        mHint->SetActive(false);
+
+        Picture::mDivRndSeed = aSeed;
+        mBoard = Picture::Create(MakePicture(aWidth, aHeight), -aWidth / 2, -aHeight / 2, aColumns, aRows, aStyle,
+                                 true);
+        EXPECT_NE(mBoard, nullptr);
+        const int count = mBoard->mResX * mBoard->mResY;
+        for (int n = 0; n < count; ++n) {
+            mBoard->CreatePieces(true, mRoot);
+        }
+        mBoard->FinishCut(mHint);
+        mBoard->CreateNeighbourhood();
+        mBoard->AddColliders(mPage);
+        for (Piece* p = mBoard->GetPieceRoot(); p != nullptr; p = p->mPNext) {
+            p->SetPos(p->mIniPos.x, p->mIniPos.y);
+            p->SetFrame(0);
+        }
+        mBoard->SetGamePhase(GamePhase::Playing);
+        mDriver->mBoard = mBoard.get();
+        StopSounds();
+    }
+    ~PlayBoard() {
+        mDriver->mBoard = nullptr;
+        PageGame::mRoot = nullptr;
+        for (eng::Node* node : {mSound, mPage, mRoot, mHint}) {
+            node->Destroy();
+        }
+    }
+    PlayBoard(const PlayBoard&) = delete;
+    PlayBoard& operator=(const PlayBoard&) = delete;
+
+    Picture& Board() { return *mBoard; }
+    Piece& At(int aColumn, int aRow) {
+        Piece* p = mBoard->FoundById(aColumn | (aRow << 16));
+        EXPECT_NE(p, nullptr) << aColumn << "," << aRow;
+        return *p;
+    }
+
+    // Pulls the pieces apart so that no two fit: each moves by 40 units per column and row.
+    void Spread() {
+        for (Piece* p = mBoard->GetPieceRoot(); p != nullptr; p = p->mPNext) {
+            p->Move(eng::Vec2{40.0f * float(p->mId & 0xFFFF), 40.0f * float(p->mId >> 16)});
+        }
+    }
+    // Puts aPiece's group so that aPiece lies at aNeighbour's solved offset plus aError.
+    static void PlaceBeside(Piece& aPiece, const Piece& aNeighbour, eng::Vec2 aError) {
+        const eng::Vec2 solved{aNeighbour.mIniPos.x - aPiece.mIniPos.x, aNeighbour.mIniPos.y - aPiece.mIniPos.y};
+        const eng::Vec2 want{aNeighbour.mPos.x - solved.x + aError.x, aNeighbour.mPos.y - solved.y + aError.y};
+        aPiece.ReposGroup(eng::Vec2{want.x - aPiece.mPos.x, want.y - aPiece.mPos.y}, false);
+    }
+
+    static bool Sounding(SFX aSFX) {
+        const eng::AudioSource* source = Sfx::mAudioSource[static_cast<size_t>(aSFX)].Get();
+        return source != nullptr && source->IsPlaying();
+    }
+    static bool AnyMatchSound() { return Sounding(SFX::Match1) || Sounding(SFX::Match2) || Sounding(SFX::Match3); }
+    static void StopSounds() {
+        for (int i = 0; i < Sfx::SFX_COUNT; ++i) {
+            if (eng::AudioSource* source = Sfx::mAudioSource[static_cast<size_t>(i)].Get()) {
+                source->Stop();
+            }
+        }
+    }
+
+    // The names of aPiece's node's children, in order.
+    static std::vector<std::string> Children(const Piece& aPiece) {
+        std::vector<std::string> names;
+        const eng::Node* node = aPiece.mRoot.Get();
+        for (int i = 0; node != nullptr && i < node->GetChildCount(); ++i) {
+            names.push_back(node->GetChild(i)->GetName());
+        }
+        return names;
+    }
+    // Where aPiece's shadow lies on the board.
+    static eng::Vec2 ShadowPlace(const Piece& aPiece) {
+        const eng::Node* shadow = aPiece.GetShadow()->mSpriteObj.Get();
+        const eng::Node* host = shadow->GetParent();
+        const eng::Vec3 s = shadow->GetLocalPosition();
+        const eng::Vec3 h = host->GetLocalPosition();
+        return {h.x + s.x, h.y + s.y};
+    }
+    static eng::Vec2 NodePlace(const Piece& aPiece) {
+        const eng::Vec3 p = aPiece.mRoot.Get()->GetLocalPosition();
+        return {p.x, p.y};
+    }
+
+    eng::Engine& mEngine;
+    eng::Node* mSound = nullptr;
+    eng::Node* mPage = nullptr;
+    eng::Node* mRoot = nullptr;
+    eng::Node* mHint = nullptr;
+    BoardDriver* mDriver = nullptr;
+    std::unique_ptr<Picture> mBoard;
+};
+
+// A headless engine (no window) at the default 540 x 960 screen with a board of 3 x 3 pieces of 40 x 40.
+class PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mEngine = std::make_unique<eng::Engine>();
+        mEngine->SetLogToStderr(false);
+        PageGame::mIsQuadratic = false;
+        PageGame::mIsSlanting = false;
+        PageGame::mIsRotating = false;
+        PageGame::mIsShading = false;
+    }
+    void TearDown() override {
+        mPlay.reset();
+        PageGame::mIsRotating = false;
+    }
+    PlayBoard& Make(int aColumns = 3, int aRows = 3, int aWidth = 120, int aHeight = 120) {
+        mPlay.reset();
+        mPlay = std::make_unique<PlayBoard>(*mEngine, aWidth, aHeight, aColumns, aRows);
+        return *mPlay;
+    }
+    // One frame of the engine: input, pointer events, the board, drawing.
+    void Step(int aFrames = 1) {
+        for (int i = 0; i < aFrames; ++i) {
+            mEngine->Step(1.0f / 30.0f);
+        }
+    }
+
+    std::unique_ptr<eng::Engine> mEngine;
+    std::unique_ptr<PlayBoard> mPlay;
+};

@@ -1,0 +1,7 @@
+#pragma once
+// The game's part of jigsaw-autoplay: the page shown, the fader, the save data and the board, for the state
+// dump and for expect-page.
+
+#include "platform/sdl/AutoplayDump.h"
+
+eng::AutoplayGame GameSections();

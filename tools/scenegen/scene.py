@@ -1,0 +1,205 @@
+# Writes the game's scene (assets/scene.json) and its templates (assets/Prefabs/*.json, assets/HelpFrameUUI.json).
+# Those files are generated: change the layout here and run `python3 tools/scenegen/scene.py` from the
+# repository's root (or with ZK_ASSETS set to another asset folder).
+import json, os
+OUT=os.environ.get('ZK_ASSETS', os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets'))
+GOLD=[1.0,0.84,0.42,1]
+WHITE=[1,1,1,1]
+SOFT=[0.86,0.9,1.0,1]
+def R(amin=(0.5,0.5), amax=(0.5,0.5), pivot=(0.5,0.5), size=(100,100), pos=(0,0)):
+    return {"anchorMin":list(amin),"anchorMax":list(amax),"pivot":list(pivot),"sizeDelta":list(size),"anchoredPosition":list(pos)}
+def N(name, rect=None, comps=None, children=None, id=None, active=True, **kw):
+    n={"name":name}
+    if id: n["id"]=id
+    if not active: n["active"]=False
+    if rect: n["rect"]=rect
+    n["components"]=comps or []
+    if children: n["children"]=children
+    n.update(kw)
+    return n
+def IMG(sprite=None, color=WHITE, ray=False, **kw):
+    c={"type":"Image","color":color,"raycastTarget":ray}
+    if sprite: c["sprite"]=sprite
+    c.update(kw); return c
+def RAW(color=WHITE, ray=False):
+    return {"type":"RawImage","color":color,"raycastTarget":ray}
+def TXT(text="", size=40, align="MiddleCenter", color=WHITE, wrap=False):
+    return {"type":"Text","text":text,"fontSize":size,"alignment":align,"color":color,"wrap":wrap}
+def BTN(target, comp, handler, pressed=None, tint=True, arg=0, graphic=None):
+    b={"type":"Button","tintChildren":tint,"pressedColor":[0.8,0.8,0.8,1],"disabledColor":[0.6,0.6,0.65,0.45],
+       "onClick":[{"target":target,"component":comp,"handler":handler,"arg":arg}]}
+    if pressed: b["pressedSprite"]=pressed
+    if graphic: b["targetGraphic"]=graphic
+    return b
+STRETCH=R((0,0),(1,1),(0.5,0.5),(0,0))
+def TOP(y,size): return R((0.5,1),(0.5,1),(0.5,0.5),size,(0,y))
+def BOTTOM(y,size): return R((0.5,0),(0.5,0),(0.5,0.5),size,(0,y))
+
+def wide_button(name, id, page, comp, handler, label_id, icon=None, w=540, h=124, rect=None):
+    kids=[]
+    if icon:
+        kids.append(N("Icon", R(size=(76,76),pos=(-w/2+72,2)), [IMG(icon)]))
+        kids.append(N("Label", R(size=(w-200,h-20),pos=(30,4)), [TXT("",46)], id=label_id))
+    else:
+        kids.append(N("Label", R(size=(w-80,h-20),pos=(0,4)), [TXT("",48)], id=label_id))
+    return N(name, rect, [IMG("Ui/btn_wide", ray=True), BTN(page, comp, handler, "Ui/btn_wide_pressed", graphic=id)], kids, id=id)
+
+# ---------------- main page
+def showcase_card(pic, x, y, angle):
+    return N("Card"+str(pic), R(size=(216,270),pos=(x,y)), [], [
+        N("Picture", R(size=(162,216)), [{"type":"RawImage","texture":"Pic/pic%d_b"%pic,"color":WHITE,"raycastTarget":False}]),
+        N("Frame", R(size=(216,270)), [IMG("Ui/box_top_blue")])], rotation=angle)
+main = N("Page_Main", STRETCH, [{"type":"Page","Name":"Page_Main","ActionObject":"page_main"},
+     {"type":"PageMain","LabelOption":"main_label_option","LabelContinue":"main_label_continue","LabelStart":"main_label_start","ButtonContinue":"main_btn_continue"}],
+  [N("Background", STRETCH, [IMG("Ui/bg_main")]),
+   N("Logo", TOP(-250,(680,255)), [IMG("Ui/logo")]),
+   N("Showcase", R(size=(600,340),pos=(0,95)), [], [
+       showcase_card(3, -150, -6, 8), showcase_card(9, 150, 2, -8), showcase_card(1, 0, 20, 0)]),
+   N("Buttons", R(size=(600,460),pos=(0,-360)), [], [
+       wide_button("ButtonPlay","main_btn_play","page_main","PageMain","StartPressed","main_label_start",rect=R(size=(540,124),pos=(0,150))),
+       wide_button("ButtonContinue","main_btn_continue","page_main","PageMain","ContinuePressed","main_label_continue",rect=R(size=(540,124),pos=(0,0))),
+       wide_button("ButtonOptions","main_btn_options","page_main","PageMain","OptionPressed","main_label_option",rect=R(size=(540,124),pos=(0,-150))),
+   ]),
+  ], id="page_main")
+
+# ---------------- options page
+def header(prefix, title_id, desc_id, line_id, ytitle=-150):
+    return [N("LabelTitle", TOP(ytitle,(700,90)), [TXT("",64,color=GOLD)], id=title_id),
+            N("LabelDesc", TOP(ytitle-78,(740,50)), [TXT("",26,color=SOFT)], id=desc_id),
+            N("Line", TOP(ytitle-108,(400,6)), [IMG("Ui/line")], id=line_id)]
+def toggle(name, id, label_id, handler, y):
+    return N(name, R(size=(560,124),pos=(0,y)), [IMG("Ui/btn_toggle_on", ray=True), BTN("page_option","PageOption",handler)],
+             [N("Label", R(size=(500,100),pos=(0,4)), [TXT("",46)], id=label_id)], id=id)
+def square(name, id, handler, icon, x):
+    return N(name, R(size=(124,124),pos=(x,0)), [IMG("Ui/btn_square", ray=True), BTN("page_option","PageOption",handler,"Ui/btn_square_pressed",graphic=id)],
+             [N("Icon", R(size=(84,84),pos=(0,2)), [IMG(icon)])], id=id)
+option = N("Page_Option", STRETCH, [{"type":"Page","Name":"Page_Option","ActionObject":"page_option"},
+    {"type":"PageOption","LabelTitle":"opt_title","LabelDesc":"opt_desc","LabelMenu":"opt_label_menu","Line":"opt_line",
+     "LabelSfx":"opt_label_sfx","LabelTime":"opt_label_time","BgSfx":"opt_bg_sfx","BgTime":"opt_bg_time",
+     "LabelLang":"opt_label_lang","LabelActLang":"opt_label_actlang","ButtonLLeft":"opt_btn_left","ButtonLRight":"opt_btn_right",
+     "mSfx_On_spr":"Ui/btn_toggle_on","mSfx_Off_spr":"Ui/btn_toggle_off","mTime_On_spr":"Ui/btn_toggle_on","mTime_Off_spr":"Ui/btn_toggle_off"}],
+  [N("Background", STRETCH, [IMG("Ui/bg_option")])] + header("opt","opt_title","opt_desc","opt_line") + [
+   N("Switches", R(size=(600,600),pos=(0,90)), [], [
+       toggle("ButtonSfx","opt_bg_sfx","opt_label_sfx","SfxPressed",170),
+       toggle("ButtonTime","opt_bg_time","opt_label_time","TimePressed",10),
+       N("LabelLang", R(size=(600,60),pos=(0,-140)), [TXT("",38,color=GOLD)], id="opt_label_lang"),
+       N("Language", R(size=(640,124),pos=(0,-235)), [], [
+           square("ButtonLLeft","opt_btn_left","LangLeftPressed","Ui/icon_left",-250),
+           N("Panel", R(size=(330,100),pos=(0,0)), [{"type":"ShearedImage","color":[0.05,0.08,0.25,0.65],"raycastTarget":False,"shearX":14}]),
+           N("LabelActLang", R(size=(300,90),pos=(0,2)), [TXT("",44)], id="opt_label_actlang"),
+           square("ButtonLRight","opt_btn_right","LangRightPressed","Ui/icon_right",250),
+       ]),
+   ]),
+   wide_button("ButtonMenu","opt_btn_menu","page_option","PageOption","MenuPressed","opt_label_menu",icon="Ui/icon_back",rect=BOTTOM(150,(540,124))),
+  ], id="page_option")
+
+# ---------------- selection page
+select = N("Page_Select", STRETCH, [{"type":"Page","Name":"Page_Select","ActionObject":"page_select"},
+    {"type":"PageSelect","LabelTitle":"sel_title","LabelDesc":"sel_desc","LabelPoints":"sel_points","LabelMenu":"sel_label_menu",
+     "Line":"sel_line","PointsSign":"sel_sign","Grid":"sel_grid","ScrollView":"sel_scroll","UIRoot":"page_select",
+     "mStarHigh":"Ui/star_on","mBOX_Base_Green":"Ui/box_base_green","mBOX_Base_Blue":"Ui/box_base_blue","mBOX_Base_Red":"Ui/box_base_red",
+     "mBOX_Top_Green":"Ui/box_top_green","mBOX_Top_Blue":"Ui/box_top_blue","mBOX_Top_Red":"Ui/box_top_red","mCellCount":0}],
+  [N("Background", STRETCH, [IMG("Ui/bg_select")]),
+   N("ScrollView", R((0,0),(1,1),(0.5,0.5),(0,-500),(0,-50)), [IMG(None,[1,1,1,0],ray=True),{"type":"ScrollView","content":"sel_grid","inertia":True,"decelerationRate":0.135,"elasticity":0.1}],
+     [N("Grid", R((0,0),(1,1),(0,0.5),(0,0),(0,0)), [], id="sel_grid")], id="sel_scroll"),
+  ] + header("sel","sel_title","sel_desc","sel_line",ytitle=-110) + [
+   N("LabelPoints", R((0.5,1),(0.5,1),(0,0.5),(420,56),(-105,-280)), [TXT("",38,"MiddleLeft",GOLD)], id="sel_points"),
+   N("PointsSign", R((0.5,1),(0.5,1),(0,0.5),(52,52),(40,-280)), [IMG("Ui/points_sign")], id="sel_sign"),
+   wide_button("ButtonMenu","sel_btn_menu","page_select","PageSelect","MenuPressed","sel_label_menu",icon="Ui/icon_back",rect=BOTTOM(110,(540,124))),
+  ], id="page_select")
+
+def step(i, y, lock=False):
+    kids=[N("Caption", R(pivot=(0,0.5),size=(400,60),pos=(-285,0)), [TXT("",34,"MiddleLeft",SOFT)], id="step%d_caption"%i),
+          N("Number", R(pivot=(1,0.5),size=(170,60),pos=(285,0)), [TXT("0",40,"MiddleRight",GOLD)], id="step%d_number"%i)]
+    if lock:
+        kids.append(N("Lock", R(size=(128,128),pos=(0,-108)), [IMG("Ui/lock0")], active=False))
+    return N("Step%d"%i, R(size=(600,64),pos=(0,y)), [], kids, id="step%d"%i)
+def icon_button(name, id, handler, icon, rect):
+    return N(name, rect, [IMG("Ui/btn_square", ray=True), BTN("page_game","PageGame",handler,"Ui/btn_square_pressed",graphic=id)],
+             [N("Icon", R(size=(80,80),pos=(0,2)), [IMG(icon)])], id=id)
+game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject":"page_game"},
+    {"type":"PageGame","mTimerRoot":"game_timer","mTimerLabel":"game_timer_label","mScoreRoot":"game_score",
+     "mLabelGrats":"game_grats","mLabelDesc":"game_desc","mSquareLeft":"game_sq_left","mSquareRight":"game_sq_right","mLine":"game_line",
+     "mLabelBonusPiece":"step0_caption","mLabelBonusDiff":"step1_caption","mLabelBonusTime":"step2_caption","mLabelSum":"step3_caption",
+     "mLabelNewPoints":"step4_caption","mLabelNext":"step5_caption",
+     "mNumPiece":"step0_number","mNumDiff":"step1_number","mNumTime":"step2_number","mNumSum":"step3_number",
+     "mNumNewPoints":"step4_number","mNumNextPoints":"step5_number",
+     "mStep":["step0","step1","step2","step3","step4","step5"],
+     "mResultPicture":"game_result_picture","mGameRoot":"game_root",
+     "mLockFrames":["Ui/lock0","Ui/lock1","Ui/lock2","Ui/lock3","Ui/lock4","Ui/lock5","Ui/lock6","Ui/lock7"]}],
+  [N("Background", STRETCH, [IMG("Ui/bg_game")]),
+   N("GameRoot", R(size=(0,0)), [], id="game_root"),
+   N("ScoreRoot", R(size=(680,900),pos=(0,0)), [], [
+       N("Panel", R(size=(660,900)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.88],"raycastTarget":False,"shearX":16}]),
+       N("LabelGrats", R(size=(620,80),pos=(0,360)), [TXT("",58,color=GOLD)], id="game_grats"),
+       N("SquareLeft", R(size=(28,28),pos=(-200,360)), [IMG("Ui/ornament")], id="game_sq_left"),
+       N("SquareRight", R(size=(28,28),pos=(200,360)), [IMG("Ui/ornament")], id="game_sq_right"),
+       N("Line", R(size=(400,6),pos=(0,318)), [IMG("Ui/line")], id="game_line"),
+       N("LabelDesc", R(size=(620,50),pos=(0,280)), [TXT("",28,color=SOFT)], id="game_desc"),
+       step(0,190), step(1,115), step(2,40),
+       N("SumLine", R(size=(560,4),pos=(0,-2)), [IMG("Ui/line")]),
+       step(3,-45), step(4,-150), step(5,-225, lock=True),
+   ], id="game_score", active=False),
+   N("Result", R(size=(0,0)), [], [
+       N("ResultPicture", R(size=(0,0)), [RAW()], id="game_result_picture")], active=False),
+   icon_button("ButtonHint","game_btn_hint","HelpButtonPressed","Ui/icon_hint",R((0,1),(0,1),(0.5,0.5),(112,112),(82,-82))),
+   icon_button("ButtonClose","game_btn_close","CloseButtonPressed","Ui/icon_close",R((1,1),(1,1),(0.5,0.5),(112,112),(-82,-82))),
+   N("Timer", R((0.5,1),(0.5,1),(0.5,0.5),(280,84),(0,-82)), [], [
+       N("Panel", R(size=(270,80)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.7],"raycastTarget":False,"shearX":12}]),
+       N("Icon", R(size=(56,56),pos=(-98,0)), [IMG("Ui/icon_timer")]),
+       N("Label", R(size=(190,70),pos=(28,2)), [TXT("00:00:00",38)], id="game_timer_label")], id="game_timer"),
+  ], id="page_game")
+
+scene={"nodes":[
+  N("Zelkor", None, [{"type":"Zelkor","CameraRoot":"camera_root","mCanvasUUI":"canvas","mShadowMaterial":"Materials/Shadow",
+     "Pages":["page_game","page_main","page_option","page_select"]}], id="zelkor"),
+  N("Canvas", None, [{"type":"Canvas"}], [N("Background", STRETCH, [IMG("Ui/bg_main")]), game, main, option, select], id="canvas"),
+  N("CameraRoot", None, [], id="camera_root"),
+]}
+json.dump(scene, open(OUT+'/scene.json','w'), indent=1)
+
+# ---------------- templates
+os.makedirs(OUT+'/Prefabs', exist_ok=True)
+def box(name, scale=1.0, y=0, x=0, children_extra=None, dim=False):
+    w,h=432*scale,540*scale
+    pw,ph=324*scale,432*scale
+    kids=[N("BoxA", R(size=(w,h)), [IMG("Ui/box_base_green")]),
+          N("Picture", R(size=(pw,ph)), [RAW([0.5,0.5,0.55,1] if dim else WHITE)]),
+          N("BoxB", R(size=(w,h)), [IMG("Ui/box_top_green")])]
+    return N(name, R(size=(w,h),pos=(x,y)), [], kids+(children_extra or []))
+def time_panel():
+    return N("TimePanel", R(size=(420,170),pos=(0,-318)), [], [
+        N("Star1", R(size=(60,60),pos=(-72,40)), [IMG("Ui/star_off")]),
+        N("Star2", R(size=(68,68),pos=(0,46)), [IMG("Ui/star_off")]),
+        N("Star3", R(size=(60,60),pos=(72,40)), [IMG("Ui/star_off")]),
+        N("LabelBest", R(pivot=(1,0.5),size=(200,40),pos=(-6,-10)), [TXT("",28,"MiddleRight",SOFT)]),
+        N("LabelTime", R(pivot=(0,0.5),size=(200,40),pos=(6,-10)), [TXT("",28,"MiddleLeft",SOFT)]),
+        N("LabelNumber", R(size=(300,50),pos=(0,-52)), [TXT("",38,color=GOLD)]),
+    ])
+for name, played in (("BoxOpenedUUI",True),("BoxClosedUUI",False)):
+    t=N(name.replace("UUI",""), R(size=(432,760)), [], [box("Box", 1.1, y=110), time_panel()])
+    json.dump(t, open(f"{OUT}/Prefabs/{name}.json",'w'), indent=1)
+# the hit area covers the whole box; the badge shows the pressed look
+base=N("BoxBase", R(size=(100,100)), [], [
+    N("Button", R(size=(475,594),pos=(0,220)), [IMG(None,[1,1,1,0],ray=True), BTN("boxbase_button","ButtonClicked","Clicked",graphic="boxbase_badge"), {"type":"ButtonClicked","mId":0}],
+      [N("Badge", R(size=(116,116),pos=(0,-297)), [IMG("Ui/btn_square")], [N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxbase_badge")],
+      id="boxbase_button")])
+# a button's own pressed look: the badge swaps to its pressed sprite through the Button's targetGraphic
+base["children"][0]["components"][1]["pressedSprite"]="Ui/btn_square_pressed"
+json.dump(base, open(f"{OUT}/Prefabs/BoxBaseUUI.json",'w'), indent=1)
+pack=N("Pack", R(size=(600,760)), [], [
+    N("Panel", R(size=(560,700),pos=(0,20)), [{"type":"ShearedImage","color":[0.03,0.05,0.18,0.55],"raycastTarget":False,"shearX":18}]),
+    box("Box_1",0.45,200,-110,dim=True), box("Box_2",0.45,200,110,dim=True),
+    box("Box_3",0.45,-70,-110,dim=True), box("Box_4",0.45,-70,110,dim=True),
+    N("Lock", R(size=(140,140),pos=(0,65)), [IMG("Ui/lock0")]),
+    N("LabelName", R(size=(520,56),pos=(0,-230)), [TXT("",40)]),
+    N("RectLeft", R(size=(24,24),pos=(-150,-230)), [IMG("Ui/ornament")]),
+    N("RectRight", R(size=(24,24),pos=(150,-230)), [IMG("Ui/ornament")]),
+    N("Line", R(size=(300,6),pos=(0,-262)), [IMG("Ui/line")]),
+    N("LabelUnlock", R(pivot=(1,0.5),size=(300,60),pos=(18,-312)), [TXT("",46,"MiddleRight",GOLD)]),
+    N("Sign", R(pivot=(0,0.5),size=(50,50),pos=(28,-312)), [IMG("Ui/points_sign")]),
+])
+json.dump(pack, open(f"{OUT}/Prefabs/PackUUI.json",'w'), indent=1)
+
+help_frame=N("HelpFrame", R(size=(640,840)), [], [N("Frame", R(size=(640,840),pos=(0,11)), [IMG("Ui/help_frame")])])
+json.dump(help_frame, open(f"{OUT}/HelpFrameUUI.json",'w'), indent=1)
