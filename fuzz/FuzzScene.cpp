@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 #include "platform/Scene.h"
 #include "platform/sdl/HeadlessRun.h"
-#include "shell/ShearedImage.h"
+#include "shell/GameComponents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +17,7 @@ constexpr int HEIGHT = 240;
 
 eng::HeadlessRun& Run() {
     static eng::HeadlessRun* run = [] {
-        ShearedImage::Register();
+        RegisterGameComponents();
         auto* r = new eng::HeadlessRun(WIDTH, HEIGHT, ZK_ASSET_DIR);
         ZK_FUZZ_CHECK(r->IsOk(), "the headless engine starts");
         return r;
