@@ -162,8 +162,8 @@ public:
     bool mDragStep = false;
 
 private:
-    // Where the image of frame mFrame sits in the piece node: the turned buffers keep the box at the
-    // corner the turn took it to.
+    // The lower-left corner of the piece's box in the buffer of the frame shown: a turn takes the box from
+    // the buffer's lower-left corner to another one. The image is placed so that this corner lies at mPos.
     eng::Vec2 FrameOffset() const;
     // The shadow node at this piece's place plus the shadow offset, in whichever piece node holds it.
     void PlaceShadow();
