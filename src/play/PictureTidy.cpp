@@ -152,12 +152,18 @@ bool Picture::Tidy() {
     }
     pw += GAP;
     ph += GAP;
+    // The cells, and which one each piece takes.
     std::vector<Cell> cells;
     std::vector<size_t> taken;
     const std::vector<Box> none;
     for (const std::vector<Box>* avoid : {static_cast<const std::vector<Box>*>(&obstacles), &none}) {
         for (float s = 1.0f; s >= MIN_SCALE && taken.empty(); s *= SHRINK) {
-            cells = LayCells(area, pw * s, ph * s, *avoid, loose.size());
+            // Pieces larger than their cells reach over its sides: the grid keeps that far from the view's.
+            const float ix = (1.0f - s) * pw * 0.5f;
+            const float iy = (1.0f - s) * ph * 0.5f;
+            const Box within{area.x0 + ix, area.y0 + iy, std::max(area.x0 + ix, area.x1 - ix),
+                            std::max(area.y0 + iy, area.y1 - iy)};
+            cells = LayCells(within, pw * s, ph * s, *avoid, loose.size());
             taken = AssignCells(cells, edges, inner);
         }
         if (!taken.empty()) {

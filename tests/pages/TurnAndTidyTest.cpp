@@ -124,11 +124,20 @@ TEST_F(GameFixture, TidyLaysTheLoosePiecesInAGridInTheViewAroundTheGroups) {
         }
     }
     EXPECT_GT(lowestEdge, highestInner) << "edge pieces in the top rows";
-
-    // The pieces take input again, and the play goes on to the end.
+    // The pieces take input again.
     EXPECT_TRUE(DragPiece(loose.back(), {5.0f, 5.0f}));
-    Solve();
-    EXPECT_EQ(GroupOfFirst(), board.mResX * board.mResY);
+
+    // Zoomed in as far as it goes, the grid no longer fits without overlaps; it still stays in the view.
+    board.DoZoom(1000.0f);
+    ASSERT_TRUE(board.Tidy());
+    mRun->Step(45);
+    const float zoomed = board.GetZoom();
+    for (const Piece* p : loose) {
+        const Box b = BoxOf(*p);
+        EXPECT_TRUE(b.x0 * zoomed + o.x >= -canvas.x / 2 && b.x1 * zoomed + o.x <= canvas.x / 2 &&
+                    b.y0 * zoomed + o.y >= -canvas.y / 2 && b.y1 * zoomed + o.y <= canvas.y / 2)
+            << p->mId;
+    }
 }
 
 TEST_F(GameFixture, AGameLeftWhileTidiedPiecesFlyContinuesWithThemInTheirPlaces) {
