@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
         (void)SaveData::IsPuzzlePlayed(desc.mId);
         (void)SaveData::GetPuzzleTime(desc.mId);
     }
-    ZK_FUZZ_CHECK(PuzzleLoader::GetPuzzleDesc(INT32_MIN) == nullptr || PuzzleLoader::GetPuzzleDesc(INT32_MIN)->mId == INT32_MIN,
-                  "a look-up finds its own id or nothing");
+    const PuzzleDesc* lowest = PuzzleLoader::GetPuzzleDesc(INT32_MIN);
+    ZK_FUZZ_CHECK(lowest == nullptr || lowest->mId == INT32_MIN, "a look-up finds its own id or nothing");
     PuzzleLoader::Clear();
     return 0;
 }

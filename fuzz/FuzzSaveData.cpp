@@ -1,8 +1,8 @@
 // Hostile stored values for the save data. Line k of the input is the stored value of the k-th key
 // (mLanguage, mSfx, mShowTimes, mPlayTime, mScore, mPuzzleId, mPuzzleFlag, mPuzzleTime, mShopFlag,
-// mSavedGameBuffer): empty for an absent key, "i" and a number for an int, anything else a string (a
-// leading "s" is dropped), so an int key may hold a string and the other way round. Load, save and load
-// again must keep what the first load took, and saving that again must write the same store.
+// mSavedGameBuffer, mRotation): empty for an absent key, "i" and a number for an int, anything else a
+// string (a leading "s" is dropped), so an int key may hold a string and the other way round. Load, save and
+// load again must keep what the first load took, and saving that again must write the same store.
 #include "FuzzCheck.h"
 #include "SaveState.h"
 #include "platform/Prefs.h"
@@ -12,7 +12,8 @@
 namespace {
 
 constexpr const char* KEYS[] = {"mLanguage",  "mSfx",        "mShowTimes",  "mPlayTime", "mScore",
-                                "mPuzzleId",  "mPuzzleFlag", "mPuzzleTime", "mShopFlag", "mSavedGameBuffer"};
+                                "mPuzzleId",  "mPuzzleFlag", "mPuzzleTime", "mShopFlag", "mSavedGameBuffer",
+                                "mRotation"};
 
 void StoreLine(eng::PrefStore& aStore, const char* aKey, std::string_view aLine) {
     if (aLine.empty()) {

@@ -265,6 +265,7 @@ std::vector<eng::PrefStore> RealStores() {
 
     SaveData::mLanguage = 2;
     SaveData::mShowTimes = 1;
+    SaveData::mRotation = 1;
     SaveData::mPlayTime = 95;
     SaveData::mScore = 48210;
     for (int i = 0; i < SaveData::MAX_PUZZLES; ++i) {
@@ -284,7 +285,7 @@ std::vector<eng::PrefStore> RealStores() {
 std::string SaveDataLines(const eng::PrefStore& aStore) {
     std::string text;
     for (const char* key : {"mLanguage", "mSfx", "mShowTimes", "mPlayTime", "mScore", "mPuzzleId", "mPuzzleFlag",
-                            "mPuzzleTime", "mShopFlag", "mSavedGameBuffer"}) {
+                            "mPuzzleTime", "mShopFlag", "mSavedGameBuffer", "mRotation"}) {
         if (aStore.GetString(key, "\x01") != "\x01") {
             text += "s" + aStore.GetString(key);
         } else if (aStore.HasKey(key)) {

@@ -9,15 +9,15 @@
 #include <vector>
 
 struct SaveState {
-    int language, sfx, showTimes, playTime, score;
+    int language, sfx, showTimes, rotation, playTime, score;
     std::array<int, SaveData::MAX_PUZZLES> puzzleId, puzzleFlag, puzzleTime;
     std::array<int, SaveData::MAX_PACKCOUNT> shopFlag;
     std::optional<std::vector<int>> savedGame;
 
     static SaveState Take() {
-        return {SaveData::mLanguage,   SaveData::mSfx,        SaveData::mShowTimes,  SaveData::mPlayTime,
-                SaveData::mScore,      SaveData::mPuzzleId,   SaveData::mPuzzleFlag, SaveData::mPuzzleTime,
-                SaveData::mShopFlag,   SaveData::mSavedGameBuffer};
+        return {SaveData::mLanguage, SaveData::mSfx,        SaveData::mShowTimes,  SaveData::mRotation,
+                SaveData::mPlayTime, SaveData::mScore,      SaveData::mPuzzleId,   SaveData::mPuzzleFlag,
+                SaveData::mPuzzleTime, SaveData::mShopFlag, SaveData::mSavedGameBuffer};
     }
     bool operator==(const SaveState&) const = default;
 };
