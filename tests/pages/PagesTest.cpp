@@ -101,6 +101,7 @@ TEST_F(PagesFixture, SelectionListsUnlockedPuzzlesTheBonusPairAndLockedPacks) {
     for (int pack = 2; pack < PuzzleLoader::GetPackCount(); ++pack) {
         expected.push_back("Pack_" + std::to_string(pack));
     }
+    expected.push_back("MyPictures");  // the cover of the player's own pictures, always last but for them
     EXPECT_EQ(CellNames(grid), expected);
     for (int i = 0; i < grid->GetChildCount(); ++i) {
         EXPECT_FLOAT_EQ(grid->GetChild(i)->GetLocalPosition().x, 384.0f + 768.0f * float(i)) << i;
