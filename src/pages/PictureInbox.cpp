@@ -3,10 +3,13 @@
 #include "pages/PageFields.h"
 #include "pages/PageSelect.h"
 #include "platform/Engine.h"
+#include "platform/Ui.h"
 #include "shell/Fader.h"
 #include "shell/Localizer.h"
 #include "shell/MyTools.h"
 #include "shell/Page.h"
+
+#include <vector>
 
 namespace {
 
@@ -17,6 +20,51 @@ PageSelect* SelectPage() {
         }
     }
     return nullptr;
+}
+
+// The UTF-8 characters of aText (each a whole sequence; DisplayName has made sure of that).
+std::vector<std::string> Characters(const std::string& aText) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < aText.size();) {
+        size_t length = 1;
+        while (i + length < aText.size() && (static_cast<unsigned char>(aText[i + length]) & 0xC0) == 0x80) {
+            ++length;
+        }
+        out.push_back(aText.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+// aText as it fits on aLabel's one line: characters from its middle give way to an ellipsis, so the start
+// and the end of a file name (its extension) stay.
+std::string FitLine(eng::Node* aLabel, const std::string& aText) {
+    auto* text = aLabel != nullptr ? aLabel->GetComponent<eng::Text>() : nullptr;
+    if (text == nullptr) {
+        return aText;
+    }
+    const float width = aLabel->GetRect().w;
+    text->text = aText;
+    if (text->GetPreferredWidth() <= width) {
+        return aText;
+    }
+    std::vector<std::string> chars = Characters(aText);
+    if (!chars.empty() && chars.back() == "\xE2\x80\xA6") {
+        chars.pop_back();
+    }
+    while (chars.size() > 2) {
+        chars.erase(chars.begin() + std::ptrdiff_t(chars.size() / 2));
+        std::string head;
+        std::string tail;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            (i < chars.size() / 2 ? head : tail) += chars[i];
+        }
+        text->text = head + "\xE2\x80\xA6" + tail;
+        if (text->GetPreferredWidth() <= width) {
+            return text->text;
+        }
+    }
+    return text->text;
 }
 
 } // namespace
@@ -162,8 +210,12 @@ void PictureInbox::ShowNextMessage() {
     }
     const Message message = mMessages.front();
     mMessages.pop_front();
-    MyTools::SetLabel(LabelMessage.Get(), Localizer::GetString(message.textId));
-    MyTools::SetLabel(LabelDetail.Get(), message.detail);
+    Display(message.textId, message.detail);
+}
+
+void PictureInbox::Display(int aTextId, const std::string& aDetail) {
+    MyTools::SetLabel(LabelMessage.Get(), Localizer::GetString(aTextId));
+    MyTools::SetLabel(LabelDetail.Get(), FitLine(LabelDetail.Get(), aDetail));
     if (eng::Node* banner = Banner.Get()) {
         banner->SetActive(true);
     }

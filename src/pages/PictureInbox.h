@@ -39,6 +39,8 @@ public:
     static int TextFor(ImportResult aResult);
     // A file name fit for the screen: control characters left out, at most MAX_NAME_LENGTH characters.
     static std::string DisplayName(const std::string& aName);
+    // Puts text aTextId and the line aDetail (shortened in its middle to fit) in the banner and shows it.
+    void Display(int aTextId, const std::string& aDetail);
     // Whether files wait to be made into pictures, or messages to be shown.
     static bool IsBusy();
 
