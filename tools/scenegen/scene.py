@@ -152,8 +152,8 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
 
 # messages about the player's own pictures, over every page; the component also takes dropped files
 inbox = N("Inbox", STRETCH, [{"type":"PictureInbox","Banner":"inbox_banner","LabelMessage":"inbox_message","LabelDetail":"inbox_detail"}], [
-    N("Banner", TOP(-150,(680,170)), [], [
-        N("Panel", R(size=(680,170)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.96],"raycastTarget":False,"shearX":16}]),
+    N("Banner", TOP(-150,(760,170)), [], [
+        N("Panel", R(size=(760,170)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.96],"raycastTarget":False,"shearX":16}]),
         N("LabelMessage", R(size=(640,84),pos=(0,22)), [TXT("",30,wrap=True)], id="inbox_message"),
         N("LabelDetail", R(size=(640,36),pos=(0,-44)), [TXT("",24,color=SOFT)], id="inbox_detail")],
       id="inbox_banner", active=False)], id="inbox")
