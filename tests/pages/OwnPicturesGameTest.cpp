@@ -83,6 +83,7 @@ TEST_F(OwnPicturesGame, PicturesFromTheFolderAndFromADropArePlayedFinishedAndCon
     const int time = SaveData::mPlayTime;
     EXPECT_GT(time, 0);
     mRun->Step(80);  // the count has begun: everything is stored
+    mRun->WriteShot(mDir / "finished.png");  // left in the scratch folder for a look
 
     // The landscape picture, left midway.
     StartPuzzle(OwnPictures::PuzzleIdOf(52));
