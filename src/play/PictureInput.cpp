@@ -24,7 +24,9 @@ float Length(eng::Vec2 aV) { return std::sqrt(aV.x * aV.x + aV.y * aV.y); }
 
 } // namespace
 
-bool Picture::TakesPieceInput() const { return mGamePhase == GamePhase::Playing && mInputState == 0; }
+bool Picture::TakesPieceInput() const {
+    return mGamePhase == GamePhase::Playing && mInputState == 0 && !IsMixing();
+}
 
 void Picture::Select(int aId) {
     if (!TakesPieceInput()) {
