@@ -170,6 +170,68 @@ void PictureSeeds(const fs::path& aAssets, const fs::path& aOut) {
     }
 }
 
+// A JPEG's APP1 segment with an Exif block whose first directory holds the orientation mark aOrientation,
+// in Intel or Motorola byte order.
+Bytes ExifSegment(int aOrientation, bool aBigEndian) {
+    Bytes tiff = aBigEndian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
+    auto put = [&](uint32_t aValue, int aBytes) {
+        for (int i = 0; i < aBytes; ++i) {
+            const int shift = aBigEndian ? 8 * (aBytes - 1 - i) : 8 * i;
+            tiff.push_back(static_cast<unsigned char>(aValue >> shift));
+        }
+    };
+    put(42, 2);
+    put(8, 4);  // the first directory right after the header
+    put(1, 2);  // one entry: the orientation, a SHORT, one value padded to four bytes
+    put(0x0112, 2);
+    put(3, 2);
+    put(1, 4);
+    put(static_cast<uint32_t>(aOrientation), 2);
+    put(0, 2);
+    put(0, 4);  // no next directory
+    Bytes segment = {0xFF, 0xE1};
+    const size_t length = 2 + 6 + tiff.size();
+    segment.insert(segment.end(), {static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)});
+    segment.insert(segment.end(), {'E', 'x', 'i', 'f', 0, 0});
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    return segment;
+}
+
+// Photos for the own-picture import: at least 300 x 400 as shown, PNG and JPEG, upright and turned by an
+// orientation mark. Made from a thumbnail scaled up, so the files stay small.
+void PhotoSeeds(const fs::path& aAssets, const fs::path& aOut) {
+    const Bytes bytes = ReadAll(aAssets / "Pic" / "pic14_b.png");
+    const auto thumb = eng::DecodeImage(bytes.data(), bytes.size());
+    if (thumb == nullptr) {
+        return;
+    }
+    const Bytes small = TopRowFirst(*thumb, 3);
+    auto scaled = [&](int aWidth, int aHeight) {
+        Bytes out(static_cast<size_t>(aWidth * aHeight * 3));
+        for (int y = 0; y < aHeight; ++y) {
+            for (int x = 0; x < aWidth; ++x) {
+                const int sx = x * thumb->GetWidth() / aWidth;
+                const int sy = y * thumb->GetHeight() / aHeight;
+                for (int c = 0; c < 3; ++c) {
+                    out[static_cast<size_t>((y * aWidth + x) * 3 + c)] =
+                        small[static_cast<size_t>((sy * thumb->GetWidth() + sx) * 3 + c)];
+                }
+            }
+        }
+        return out;
+    };
+    WriteAll(aOut / "portrait_600x800.png", EncodePng(600, 800, 3, scaled(600, 800)));
+    WriteAll(aOut / "landscape_640x480.jpg", EncodeJpeg(640, 480, 3, scaled(640, 480), 30));
+    const Bytes turned = EncodeJpeg(400, 300, 3, scaled(400, 300), 30);
+    for (const auto& [orientation, big] : {std::pair{6, false}, std::pair{8, true}, std::pair{3, true}}) {
+        Bytes seed(turned.begin(), turned.begin() + 2);
+        const Bytes exif = ExifSegment(orientation, big);
+        seed.insert(seed.end(), exif.begin(), exif.end());
+        seed.insert(seed.end(), turned.begin() + 2, turned.end());
+        WriteAll(aOut / ("exif_orientation" + std::to_string(orientation) + ".jpg"), seed);
+    }
+}
+
 // Cut seeds: the option bytes (style, level, switches, seed) and a picture. The thumbnails cover every style
 // and every level between them; flat pictures of the game's own 600 x 800 (and turned) size are small files.
 void CutSeeds(const fs::path& aAssets, const fs::path& aOut) {
@@ -325,8 +387,8 @@ int main(int aArgc, char** aArgv) {
         std::cerr << "zk_fuzz_seeds: no built asset tree at " << assets << "\n";
         return 1;
     }
-    const char* names[] = {"language", "puzzles", "shop",  "save_data", "prefs_raw", "prefs_checksum",
-                           "scene",    "wav",     "picture", "cut",     "autoplay"};
+    const char* names[] = {"language", "puzzles", "shop",  "save_data", "prefs_raw",    "prefs_checksum", "scene",
+                           "wav",      "picture", "photo", "cut",       "own_pictures", "autoplay"};
     for (const char* name : names) {
         fs::remove_all(out / name);
         fs::create_directories(out / name);
@@ -341,6 +403,7 @@ int main(int aArgc, char** aArgv) {
     CopyAssets(assets, out / "scene", ".json", 1 << 20);
     WavSeeds(assets, out / "wav");
     PictureSeeds(assets, out / "picture");
+    PhotoSeeds(assets, out / "photo");
     CutSeeds(assets, out / "cut");
     StoreSeeds(out);
     return 0;

@@ -1,12 +1,17 @@
-// Picture decoding and PNG encoding through stb_image / stb_image_write (the one place their code is compiled).
+// Picture decoding and PNG encoding: PNG through stb_image / stb_image_write (the one place their code is
+// compiled), JPEG through libjpeg-turbo.
 #include "platform/Resources.h"
 
 #include <algorithm>
 #include <climits>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include <jpeglib.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -22,10 +27,11 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
-// Only the formats the game reads: PNG for its own pictures, JPEG for the player's photos. Every other
-// decoder is one more parser of outside data, and some of them believe any size a header claims.
+// stb decodes the game's PNGs and nothing else: every other decoder is one more parser of outside data, some
+// believe any size a header claims, and its JPEG decoder (in the version the system ships) writes past its
+// code tables and shifts past the width of its bit buffer on damaged files. The player's JPEGs go to
+// libjpeg-turbo instead, which is hardened against hostile files and fuzzed continuously where it is made.
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #include "stb_image.h"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "stb_image_write.h"
@@ -39,36 +45,58 @@ uint32_t ReadBe32(const unsigned char* aP) {
     return (uint32_t(aP[0]) << 24) | (uint32_t(aP[1]) << 16) | (uint32_t(aP[2]) << 8) | uint32_t(aP[3]);
 }
 
-// stb copies each image-data (IDAT) chunk into a buffer that it allocates for the first chunk with data;
-// an empty chunk before that one is copied as zero bytes to a null pointer, which is harmless but
-// undefined. Empty IDAT chunks add nothing to the image data, so they are dropped before decoding: the
-// copy without them, or nothing when the file has none (or is no PNG, or its chunks do not line up, which
-// stb then reports itself).
-std::optional<std::vector<unsigned char>> WithoutEmptyImageData(const unsigned char* aBytes, size_t aSize) {
+bool IsPng(const unsigned char* aBytes, size_t aSize) {
     static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (aSize < sizeof(SIGNATURE) || std::memcmp(aBytes, SIGNATURE, sizeof(SIGNATURE)) != 0) {
+    return aSize >= sizeof(SIGNATURE) && std::memcmp(aBytes, SIGNATURE, sizeof(SIGNATURE)) == 0;
+}
+
+bool IsJpeg(const unsigned char* aBytes, size_t aSize) { return aSize >= 3 && aBytes[0] == 0xFF && aBytes[1] == 0xD8; }
+
+// What the walk over a PNG's chunks found.
+struct PngChunks {
+    bool runsPastTheEnd = false;                     // a chunk before the end chunk claims more bytes than follow
+    std::vector<std::pair<size_t, size_t>> empty;    // offset and size of each empty image-data (IDAT) chunk
+};
+
+// Walks a PNG's chunks (4 bytes length, 4 bytes type, the data, 4 bytes CRC) up to its end chunk, as stb
+// reads them. Two things stb does not survive well are found first:
+// - stb makes room for an IDAT chunk's claimed length before it reads the bytes, so a chunk claiming up to
+//   2 GB in a file of a few hundred bytes is an allocation of 2 GB;
+// - stb allocates its buffer for the first IDAT chunk with data, and copies an empty chunk before that one as
+//   zero bytes to a null pointer, which is harmless but undefined. Empty IDAT chunks add nothing to the
+//   image data, so they are dropped before decoding.
+// Nothing for data that is no PNG.
+std::optional<PngChunks> WalkPngChunks(const unsigned char* aBytes, size_t aSize) {
+    if (!IsPng(aBytes, aSize)) {
         return std::nullopt;
     }
-    // Chunks: 4 bytes length, 4 bytes type, the data, 4 bytes CRC.
-    std::vector<std::pair<size_t, size_t>> empty;  // offset and size of each empty IDAT chunk
-    size_t pos = sizeof(SIGNATURE);
-    while (aSize - pos >= 12) {
+    PngChunks chunks;
+    size_t pos = 8;  // after the signature
+    while (aSize - pos >= 8) {
         const size_t length = ReadBe32(aBytes + pos);
-        if (length > aSize - pos - 12) {
+        const unsigned char* type = aBytes + pos + 4;
+        if (length > aSize - pos - 8) {
+            chunks.runsPastTheEnd = true;
             break;
         }
-        if (length == 0 && std::memcmp(aBytes + pos + 4, "IDAT", 4) == 0) {
-            empty.emplace_back(pos, 12);
+        if (length == 0 && std::memcmp(type, "IDAT", 4) == 0 && aSize - pos >= 12) {
+            chunks.empty.emplace_back(pos, 12);
         }
-        pos += 12 + length;
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        pos += 8 + length + std::min<size_t>(4, aSize - pos - 8 - length);
     }
-    if (empty.empty()) {
-        return std::nullopt;
-    }
+    return chunks;
+}
+
+// aBytes without the chunks at aSkip (offset and size each, in order).
+std::vector<unsigned char> Without(const unsigned char* aBytes, size_t aSize,
+                                   const std::vector<std::pair<size_t, size_t>>& aSkip) {
     std::vector<unsigned char> out;
     out.reserve(aSize);
     size_t from = 0;
-    for (const auto& [offset, size] : empty) {
+    for (const auto& [offset, size] : aSkip) {
         out.insert(out.end(), aBytes + from, aBytes + offset);
         from = offset + size;
     }
@@ -76,68 +104,78 @@ std::optional<std::vector<unsigned char>> WithoutEmptyImageData(const unsigned c
     return out;
 }
 
-// stb's JPEG reader (the version the system ships) trusts the code counts of a Huffman table: counts that add
-// up to more than the 256 symbols a table holds make it write past the table, into the rest of the decoder's
-// state. So every table of every DHT segment is checked before stb sees the file. The walk over the segments
-// finds every segment stb reads, and more: segments are skipped by their length as stb does, the coded data
-// after a scan header is read up to the next marker (past stuffed bytes and restart markers) as stb does,
-// and where stb stops at bytes that are no marker (with an error), the walk searches on for one. It ends at
-// the end of the image, as stb does, so data after it (a phone's motion clip) is never taken for tables.
-// True when every table fits or the file is no JPEG at all.
-bool JpegTablesFit(const unsigned char* aBytes, size_t aSize) {
-    // stb takes a file for a JPEG when it starts with the start-of-image marker, after any fill bytes.
-    if (aSize < 2 || aBytes[0] != 0xFF) {
+// A progressive JPEG may hold any number of scans, and each makes the decoder pass over the whole picture
+// again; a few hundred bytes can hold thousands. Real files have about ten.
+constexpr int MAX_JPEG_SCANS = 500;
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back into the function
+// that called libjpeg, which then releases the decoder. Warnings (a file cut short is decoded as far as it
+// goes) are not printed.
+struct JpegErrors {
+    jpeg_error_mgr manager;  // first: libjpeg hands back a pointer to it
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void JpegFail(j_common_ptr aInfo) {
+    auto* errors = reinterpret_cast<JpegErrors*>(aInfo->err);
+    (*aInfo->err->format_message)(aInfo, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void JpegQuiet(j_common_ptr) {}
+
+void JpegCountScans(j_common_ptr aInfo) {
+    const auto* info = reinterpret_cast<j_decompress_ptr>(aInfo);
+    if (info->is_decompressor && info->input_scan_number > MAX_JPEG_SCANS) {
+        auto* errors = reinterpret_cast<JpegErrors*>(aInfo->err);
+        std::snprintf(errors->message, sizeof(errors->message), "more than %d scans", MAX_JPEG_SCANS);
+        std::longjmp(errors->jump, 1);
+    }
+}
+
+// Reads a JPEG's header and, unless aPixels is null, decodes it as RGBA, top row first, into aPixels (which
+// must hold aWidth x aHeight pixels by the header's size: call it once for the size, then again). False with
+// the reason in aErrors.message. Only plain values live in this function, so the jump from libjpeg skips no
+// destructor.
+bool ReadJpeg(const unsigned char* aBytes, size_t aSize, JpegErrors& aErrors, int& aWidth, int& aHeight,
+              unsigned char* aPixels) {
+    jpeg_decompress_struct info;
+    jpeg_progress_mgr progress;
+    info.err = jpeg_std_error(&aErrors.manager);
+    aErrors.manager.error_exit = JpegFail;
+    aErrors.manager.output_message = JpegQuiet;
+    aErrors.message[0] = '\0';
+    if (setjmp(aErrors.jump) != 0) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    progress.progress_monitor = JpegCountScans;
+    info.progress = &progress;
+    jpeg_mem_src(&info, aBytes, static_cast<unsigned long>(aSize));
+    jpeg_read_header(&info, TRUE);
+    if (aPixels == nullptr) {
+        aWidth = static_cast<int>(info.image_width);
+        aHeight = static_cast<int>(info.image_height);
+        jpeg_destroy_decompress(&info);
         return true;
     }
-    constexpr unsigned char DHT = 0xC4;
-    constexpr unsigned char EOI = 0xD9;
-    size_t pos = 0;
-    while (pos < aSize) {
-        if (aBytes[pos] != 0xFF) {
-            ++pos;  // coded data of a scan, or bytes that are no marker
-            continue;
-        }
-        size_t at = pos + 1;
-        while (at < aSize && aBytes[at] == 0xFF) {
-            ++at;  // fill bytes
-        }
-        if (at >= aSize) {
-            return true;
-        }
-        const unsigned char marker = aBytes[at];
-        pos = at + 1;
-        if (marker == EOI) {
-            return true;
-        }
-        // A stuffed byte in coded data, a restart marker, the start of the image: no segment follows.
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            continue;
-        }
-        if (aSize - pos < 2) {
-            return true;
-        }
-        const size_t length = (size_t{aBytes[pos]} << 8) | aBytes[pos + 1];
-        if (marker == DHT) {
-            // Tables follow one another while the segment's length lasts: a class and slot byte, sixteen
-            // counts of codes by length, then that many symbols. stb reads bytes past the end as zeros.
-            long left = static_cast<long>(length) - 2;
-            size_t table = pos + 2;
-            while (left > 0 && table < aSize) {
-                size_t codes = 0;
-                for (size_t i = table + 1; i <= table + 16 && i < aSize; ++i) {
-                    codes += aBytes[i];
-                }
-                if (codes > 256) {
-                    return false;
-                }
-                left -= static_cast<long>(17 + codes);
-                table += 17 + codes;
-            }
-        }
-        // The segment's own bytes are skipped, as stb skips them; after a scan header the coded data follows,
-        // which the byte search above walks through.
-        pos += std::max<size_t>(length, 2);
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    if (static_cast<int>(info.output_width) != aWidth || static_cast<int>(info.output_height) != aHeight ||
+        info.output_components != 4) {
+        std::snprintf(aErrors.message, sizeof(aErrors.message), "the size changed while decoding");
+        jpeg_destroy_decompress(&info);
+        return false;
     }
+    const size_t rowBytes = static_cast<size_t>(aWidth) * 4;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = aPixels + static_cast<size_t>(info.output_scanline) * rowBytes;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
     return true;
 }
 
@@ -150,16 +188,42 @@ std::shared_ptr<Texture> Refuse(std::string* aWhy, std::string aReason) {
 
 } // namespace
 
+namespace {
+
+// The size a PNG or JPEG header claims; false with the reason in aWhy.
+bool ReadSize(const unsigned char* aBytes, size_t aSize, int& aWidth, int& aHeight, std::string& aWhy) {
+    int width = 0, height = 0;
+    if (IsPng(aBytes, aSize)) {
+        int channels = 0;
+        if (stbi_info_from_memory(aBytes, static_cast<int>(aSize), &width, &height, &channels) == 0) {
+            const char* reason = stbi_failure_reason();
+            aWhy = std::string("damaged: ") + (reason != nullptr ? reason : "unknown fault");
+            return false;
+        }
+    } else if (IsJpeg(aBytes, aSize)) {
+        JpegErrors errors;
+        if (!ReadJpeg(aBytes, aSize, errors, width, height, nullptr)) {
+            aWhy = std::string("damaged: ") + errors.message;
+            return false;
+        }
+    } else {
+        aWhy = "not a PNG or JPEG picture";
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        aWhy = "damaged: the picture has no pixels";
+        return false;
+    }
+    aWidth = width;
+    aHeight = height;
+    return true;
+}
+
+} // namespace
+
 bool ReadImageSize(const unsigned char* aBytes, size_t aSize, int& aWidth, int& aHeight) {
-    if (aBytes == nullptr || aSize == 0 || aSize > size_t(INT_MAX)) {
-        return false;
-    }
-    if (!JpegTablesFit(aBytes, aSize)) {
-        return false;
-    }
-    int channels = 0;
-    return stbi_info_from_memory(aBytes, static_cast<int>(aSize), &aWidth, &aHeight, &channels) != 0 &&
-           aWidth > 0 && aHeight > 0;
+    std::string why;
+    return aBytes != nullptr && aSize > 0 && aSize <= size_t(INT_MAX) && ReadSize(aBytes, aSize, aWidth, aHeight, why);
 }
 
 std::shared_ptr<Texture> DecodeImage(const unsigned char* aBytes, size_t aSize, std::string* aWhy) {
@@ -171,12 +235,10 @@ std::shared_ptr<Texture> DecodeImage(const unsigned char* aBytes, size_t aSize, 
     }
     // The size comes from the header, before anything is decoded: a damaged header may claim a size whose
     // pixels would fill all memory, and a decoder fills what the data does not cover.
-    if (!JpegTablesFit(aBytes, aSize)) {
-        return Refuse(aWhy, "damaged: a JPEG code table holds more than 256 codes");
-    }
     int width = 0, height = 0;
-    if (!ReadImageSize(aBytes, aSize, width, height)) {
-        return Refuse(aWhy, "not a PNG or JPEG picture");
+    std::string why;
+    if (!ReadSize(aBytes, aSize, width, height, why)) {
+        return Refuse(aWhy, why);
     }
     if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE ||
         int64_t{width} * int64_t{height} > MAX_PICTURE_PIXELS) {
@@ -185,24 +247,47 @@ std::shared_ptr<Texture> DecodeImage(const unsigned char* aBytes, size_t aSize, 
                                 " a side and " + std::to_string(MAX_PICTURE_PIXELS / 1000000) +
                                 " megapixels at most");
     }
-    const std::optional<std::vector<unsigned char>> cleaned = WithoutEmptyImageData(aBytes, aSize);
-    const unsigned char* bytes = cleaned ? cleaned->data() : aBytes;
-    const int size = static_cast<int>(cleaned ? cleaned->size() : aSize);
-    int channels = 0;
-    stbi_uc* data = stbi_load_from_memory(bytes, size, &width, &height, &channels, 4);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    auto texture = std::make_shared<Texture>(width, height);
+    auto* out = reinterpret_cast<unsigned char*>(texture->Data());
+    if (IsJpeg(aBytes, aSize)) {
+        // Decoded top row first into the texture, then turned over: textures keep the bottom row first.
+        JpegErrors errors;
+        if (!ReadJpeg(aBytes, aSize, errors, width, height, out)) {
+            return Refuse(aWhy, std::string("damaged: ") + errors.message);
+        }
+        std::vector<unsigned char> row(rowBytes);
+        for (int y = 0; y < height / 2; ++y) {
+            unsigned char* top = out + static_cast<size_t>(y) * rowBytes;
+            unsigned char* bottom = out + static_cast<size_t>(height - 1 - y) * rowBytes;
+            std::memcpy(row.data(), top, rowBytes);
+            std::memcpy(top, bottom, rowBytes);
+            std::memcpy(bottom, row.data(), rowBytes);
+        }
+        texture->Apply();
+        return texture;
+    }
+    const std::optional<PngChunks> chunks = WalkPngChunks(aBytes, aSize);
+    if (chunks && chunks->runsPastTheEnd) {
+        return Refuse(aWhy, "damaged: a chunk runs past the end of the file");
+    }
+    std::vector<unsigned char> cleaned;
+    if (chunks && !chunks->empty.empty()) {
+        cleaned = Without(aBytes, aSize, chunks->empty);
+    }
+    const unsigned char* bytes = cleaned.empty() ? aBytes : cleaned.data();
+    const int size = static_cast<int>(cleaned.empty() ? aSize : cleaned.size());
+    int decodedWidth = 0, decodedHeight = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes, size, &decodedWidth, &decodedHeight, &channels, 4);
     if (data == nullptr) {
         const char* reason = stbi_failure_reason();
         return Refuse(aWhy, std::string("damaged: ") + (reason != nullptr ? reason : "unknown fault"));
     }
-    if (width <= 0 || height <= 0 || width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE ||
-        int64_t{width} * int64_t{height} > MAX_PICTURE_PIXELS) {
+    if (decodedWidth != width || decodedHeight != height) {
         stbi_image_free(data);
         return Refuse(aWhy, "damaged: the size changed while decoding");
     }
-    auto texture = std::make_shared<Texture>(width, height);
     // stb gives the top row first; textures keep the bottom row first.
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    auto* out = reinterpret_cast<unsigned char*>(texture->Data());
     for (int y = 0; y < height; ++y) {
         std::memcpy(out + static_cast<size_t>(y) * rowBytes, data + static_cast<size_t>(height - 1 - y) * rowBytes,
                     rowBytes);

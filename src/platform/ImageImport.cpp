@@ -19,9 +19,6 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-// The decoder itself is compiled in ImageCodec.cpp; here only its declarations.
-#define STBI_NO_STDIO
-#include "stb_image.h"
 // The resampler is compiled here, its one user.
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_STATIC
@@ -149,9 +146,9 @@ std::optional<ImageInfo> ProbeImage(std::span<const unsigned char> aBytes) {
     if (aBytes.size() > size_t(INT_MAX)) {
         return std::nullopt;
     }
-    int width = 0, height = 0, channels = 0;
-    if (stbi_info_from_memory(aBytes.data(), int(aBytes.size()), &width, &height, &channels) == 0 || width <= 0 ||
-        height <= 0) {
+    // Through the codec's own size reader, which refuses what stb's header reader would mishandle.
+    int width = 0, height = 0;
+    if (!ReadImageSize(aBytes.data(), aBytes.size(), width, height)) {
         return std::nullopt;
     }
     info.width = SwapsSides(info.orientation) ? height : width;

@@ -1,5 +1,5 @@
 // Picture decoding of outside files: only PNG and JPEG, sizes checked before decoding, and damaged files
-// that the decoder library would mishandle refused or repaired first.
+// that a decoder would mishandle refused or repaired first.
 #include "TestDir.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
@@ -9,6 +9,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -190,8 +191,26 @@ TEST_F(ImageCodecTest, EmptyImageDataChunksAreDropped) {
                            decoded->GetPixels().end()));
 }
 
+// An image-data chunk claiming 1.7 GB in a file of a few hundred bytes made the decoder allocate 2 GB before
+// it found the bytes missing; a chunk that runs past the end of the file is refused first.
+TEST_F(ImageCodecTest, ChunksRunningPastTheEndAreRefusedBeforeDecoding) {
+    const Bytes plain = Png(5, 3);
+    Bytes claiming(plain.begin(), plain.end() - 12);  // without the end chunk
+    const Bytes chunk = Chunk("IDAT", {1, 2, 3, 4});
+    claiming.insert(claiming.end(), chunk.begin(), chunk.end());
+    claiming[claiming.size() - 16] = 0x69;  // the length's top byte: 0x69000004 bytes
+    std::string why;
+    EXPECT_EQ(DecodeImage(claiming.data(), claiming.size(), &why), nullptr);
+    EXPECT_EQ(why, "damaged: a chunk runs past the end of the file");
+    // Bytes after the end chunk are no chunks: the picture decodes.
+    Bytes trailing = plain;
+    trailing.insert(trailing.end(), {0x69, 0, 0, 0, 'I', 'D', 'A', 'T'});
+    EXPECT_NE(DecodeImage(trailing.data(), trailing.size()), nullptr);
+}
+
 // A JPEG code table whose counts add up to more than 256 codes made the decoder write past the table; such
-// files are refused, wherever the table stands (first table or later, counts cut off by the end of the file).
+// files are refused, wherever the table stands (before the frame, or after the scan where the counts are cut
+// off by the end of the file).
 TEST_F(ImageCodecTest, JpegCodeTablesWithTooManyCodesAreRefused) {
     const Bytes rgba = Gradient(8, 8);
     Bytes jpeg;
@@ -207,16 +226,45 @@ TEST_F(ImageCodecTest, JpegCodeTablesWithTooManyCodesAreRefused) {
     Bytes early(jpeg.begin(), jpeg.begin() + 2);
     early.insert(early.end(), table.begin(), table.end());
     early.insert(early.end(), jpeg.begin() + 2, jpeg.end());
-    // The same counts at the very end of a file that starts with fill bytes: the decoder reads zeros on.
-    Bytes cut = {0xFF, 0xFF};
-    cut.insert(cut.end(), jpeg.begin(), jpeg.end() - 2);
-    cut.insert(cut.end(), table.begin(), table.begin() + 5 + 16);
-    for (const Bytes& bytes : {early, cut}) {
+    Bytes late(jpeg.begin(), jpeg.end() - 2);
+    late.insert(late.end(), table.begin(), table.begin() + 5 + 16);
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(ReadImageSize(early.data(), early.size(), width, height));
+    for (const Bytes& bytes : {early, late}) {
         std::string why;
-        int width = 0;
-        int height = 0;
-        EXPECT_FALSE(ReadImageSize(bytes.data(), bytes.size(), width, height));
         EXPECT_EQ(DecodeImage(bytes.data(), bytes.size(), &why), nullptr);
-        EXPECT_EQ(why, "damaged: a JPEG code table holds more than 256 codes");
+        EXPECT_EQ(why.rfind("damaged: ", 0), 0u) << why;
     }
+}
+
+// A progressive JPEG may repeat a scan any number of times, each one a pass over the whole picture: a few
+// kilobytes can keep the decoder busy for minutes. More than 500 scans are refused.
+TEST_F(ImageCodecTest, JpegsOfThousandsOfScansAreRefused) {
+    const Bytes rgba = Gradient(8, 8);
+    Bytes jpeg;
+    ASSERT_NE(stbi_write_jpg_to_func(Append, &jpeg, 8, 8, 4, rgba.data(), 95), 0);
+    // The same file made progressive: its header up to the scan, the frame marked progressive, then the
+    // first scan of the DC coefficients (all three components, each block's difference 0) again and again.
+    auto find = [&jpeg](unsigned char aMarker) {
+        const unsigned char marker[2] = {0xFF, aMarker};
+        return static_cast<size_t>(std::search(jpeg.begin(), jpeg.end(), marker, marker + 2) - jpeg.begin());
+    };
+    const size_t scan = find(0xDA);
+    const size_t frame = find(0xC0);
+    ASSERT_LT(frame, scan);
+    Bytes progressive(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(scan));
+    progressive[frame + 1] = 0xC2;
+    const Bytes dcScan = {0xFF, 0xDA, 0, 12, 3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 0, 0, 0x03};
+    for (int i = 0; i < 600; ++i) {
+        progressive.insert(progressive.end(), dcScan.begin(), dcScan.end());
+    }
+    progressive.insert(progressive.end(), {0xFF, 0xD9});
+    std::string why;
+    EXPECT_EQ(DecodeImage(progressive.data(), progressive.size(), &why), nullptr);
+    EXPECT_EQ(why, "damaged: more than 500 scans");
+    // Ten such scans decode.
+    progressive.resize(scan + 10 * dcScan.size());
+    progressive.insert(progressive.end(), {0xFF, 0xD9});
+    EXPECT_NE(DecodeImage(progressive.data(), progressive.size(), &why), nullptr) << why;
 }
