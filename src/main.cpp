@@ -8,7 +8,12 @@
 int main(int, char**) {
     RegisterGameComponents();
 
-    eng::SdlApp app;
+    eng::SdlAppOptions options;
+    // The game is laid out for portrait screens: a wider window (or a landscape monitor in fullscreen)
+    // shows it at the shape of a phone, with bars at the sides.
+    options.maxAspectW = 9;
+    options.maxAspectH = 16;
+    eng::SdlApp app(options);
     if (!app.IsOk()) {
         std::fprintf(stderr, "zelkor-jigsaw: %s\n", app.GetError().c_str());
         return 1;

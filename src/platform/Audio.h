@@ -63,6 +63,8 @@ public:
     // Writes aFrames frames of interleaved float samples at aRate for aChannels channels.
     void Mix(float* aOut, int aFrames, int aChannels, int aRate);
     std::mutex& Mutex() { return mMutex; }
+    // Whether any source is playing now.
+    bool IsAnyPlaying();
     void Register(AudioSource* aSource);
     void Unregister(AudioSource* aSource);
 
