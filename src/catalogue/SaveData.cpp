@@ -11,6 +11,7 @@
 int SaveData::mLanguage = 0;
 int SaveData::mSfx = 1;
 int SaveData::mShowTimes = 0;
+int SaveData::mRotation = 0;
 int SaveData::mPlayTime = 0;
 int SaveData::mScore = 0;
 std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleId = [] {
@@ -37,6 +38,7 @@ void SaveData::Init() {
     mLanguage = 0;
     mSfx = 1;
     mShowTimes = 0;
+    mRotation = 0;
     mPlayTime = 0;
     mPuzzleId.fill(-1);
     mPuzzleFlag.fill(0);
@@ -61,6 +63,7 @@ void SaveData::Load(const eng::PrefStore& aStore) {
     mLanguage = aStore.GetInt("mLanguage", 0);
     mSfx = aStore.GetInt("mSfx", 1);
     mShowTimes = aStore.GetInt("mShowTimes", 0);
+    mRotation = aStore.GetInt("mRotation", 0);  // absent in stores of earlier versions: off
     mPlayTime = aStore.GetInt("mPlayTime", 0);
     mScore = aStore.GetInt("mScore", 0);
     // A damaged store may hold a language the game does not have; English is always there.
@@ -90,6 +93,7 @@ void SaveData::Save(eng::PrefStore& aStore) {
     aStore.SetInt("mLanguage", mLanguage);
     aStore.SetInt("mSfx", mSfx);
     aStore.SetInt("mShowTimes", mShowTimes);
+    aStore.SetInt("mRotation", mRotation);
     aStore.SetInt("mPlayTime", mPlayTime);
     aStore.SetInt("mScore", mScore);
     aStore.SetString("mPuzzleId", IntArray2String(mPuzzleId));

@@ -27,6 +27,7 @@ public:
     static int mLanguage;   // a Localizer::Languages value
     static int mSfx;        // sound effects on (non-zero) or off (0)
     static int mShowTimes;  // play and best times shown (non-zero) or hidden (0)
+    static int mRotation;   // new games have pieces to turn (non-zero) or not (0)
     static int mPlayTime;   // seconds played in the current game
     static int mScore;      // the player's total points
     static std::array<int, MAX_PUZZLES> mPuzzleId;    // puzzle id of each catalogue slot; -1 = empty slot

@@ -108,9 +108,9 @@ public:
     // The piece with identifier aId, or null.
     Piece* FoundById(int aId) const;
 
-    // Piece input from the relays, taken only in Playing while no pan or zoom gesture is active (and
-    // ignored for an unknown identifier). Select: press (flash, restack, double tap on rotating boards);
-    // Drag: aOffset is the pointer movement in screen pixels, y up; Drop: release and snap test.
+    // Piece input from the relays, taken only in Playing while no pan or zoom gesture is active and no piece
+    // flies (and ignored for an unknown identifier). Select: press (flash, restack, double tap on rotating
+    // boards); Drag: aOffset is the pointer movement in screen pixels, y up; Drop: release and snap test.
     void Select(int aId);
     void Drag(int aId, eng::Vec2 aOffset);
     void Drop(int aId);
@@ -135,6 +135,10 @@ public:
     void SetIniPos();
     // Starts the scatter: after a short pause every piece flies to a random place on the canvas.
     void MixPieces();
+    // The tidy button, in Playing while no piece flies: every piece not joined to any other (and not held)
+    // flies from where it lies into a grid over the part of the board the screen shows, edge pieces first
+    // in the top rows, around the groups, which stay. False when nothing was started.
+    bool Tidy();
 
     // The hint frame: the whole picture in a frame under the game page's hint node, out of sight above
     // the screen until the hint button slides it down. Built once when the cut is finished.
@@ -234,7 +238,7 @@ private:
 
     std::array<int, SL_LEN> SLines{};  // slanting offsets of the cut lines' ends, in pixels
 
-    // Piece input is taken only in Playing without a pan or zoom gesture.
+    // Piece input is taken only in Playing without a pan or zoom gesture, and not while pieces fly.
     bool TakesPieceInput() const;
     void CheckTouchInput(float aScale);
     void CheckMouseInput(float aScale);

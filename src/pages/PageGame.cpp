@@ -36,6 +36,7 @@ void SetActive(const eng::NodeRef& aNode, bool aOn) {
 PageGame::PageGame() {
     AddHandler("CloseButtonPressed", [this](int) { CloseButtonPressed(); });
     AddHandler("HelpButtonPressed", [this](int) { HelpButtonPressed(); });
+    AddHandler("TidyButtonPressed", [this](int) { TidyButtonPressed(); });
     AddHandler("OnPressStart", [this](int aId) { OnPressStart(aId); });
     AddHandler("OnPressStop", [this](int aId) { OnPressStop(aId); });
     AddHandler("OnDrag", [this](int aId) { OnDrag(aId); });
@@ -115,7 +116,7 @@ void PageGame::PageStart() {
     mShape = desc->mShape;
     mIsQuadratic = desc->mIsQuadratic;
     mIsSlanting = desc->mIsSlanting;
-    mIsRotating = false;
+    mIsRotating = SaveData::mRotation != 0;
     mIsShading = true;
     if (BuildBoard(false)) {
         mPicture->MixPieces();
@@ -222,6 +223,13 @@ void PageGame::HelpButtonPressed() {
     Sfx::playSFX(SFX::Button);
     if (mPicture != nullptr) {
         mPicture->SwapHelp();
+    }
+}
+
+void PageGame::TidyButtonPressed() {
+    Sfx::playSFX(SFX::Button);
+    if (mPicture != nullptr) {
+        mPicture->Tidy();
     }
 }
 

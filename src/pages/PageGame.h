@@ -63,6 +63,8 @@ public:
 
     void CloseButtonPressed();
     void HelpButtonPressed();
+    // The tidy button: loose pieces fly into a grid over the view (in Playing, once their flight is over).
+    void TidyButtonPressed();
     void OnPressStart(int mId);
     void OnPressStop(int mId);
     void OnDrag(int mId);

@@ -27,6 +27,7 @@ PageOption::PageOption() {
     AddHandler("MenuPressed", [this](int) { MenuPressed(); });
     AddHandler("SfxPressed", [this](int) { SfxPressed(); });
     AddHandler("TimePressed", [this](int) { TimePressed(); });
+    AddHandler("RotationPressed", [this](int) { RotationPressed(); });
     AddHandler("LangLeftPressed", [this](int) { LangLeftPressed(); });
     AddHandler("LangRightPressed", [this](int) { LangRightPressed(); });
 }
@@ -61,6 +62,7 @@ void PageOption::SetLabels() {
     }
     SetSfxButton();
     SetTimeButton();
+    SetRotationButton();
     SetLang();
 }
 
@@ -74,6 +76,12 @@ void PageOption::SetTimeButton() {
     const bool on = SaveData::mShowTimes != 0;
     MyTools::SetLabel(LabelTime.Get(), Localizer::GetString(on ? 2 : 1));
     ShowSprite(BgTime.Get(), on ? mTime_On_spr : mTime_Off_spr);
+}
+
+void PageOption::SetRotationButton() {
+    const bool on = SaveData::mRotation != 0;
+    MyTools::SetLabel(LabelRotation.Get(), Localizer::GetString(on ? 51 : 50));
+    ShowSprite(BgRotation.Get(), on ? mRotation_On_spr : mRotation_Off_spr);
 }
 
 void PageOption::SetLang() {
@@ -94,6 +102,13 @@ void PageOption::TimePressed() {
     Sfx::playSFX(SFX::Button);
     SaveData::mShowTimes = SaveData::mShowTimes == 0 ? 1 : 0;
     SetTimeButton();
+    SaveData::Save();
+}
+
+void PageOption::RotationPressed() {
+    Sfx::playSFX(SFX::Button);
+    SaveData::mRotation = SaveData::mRotation == 0 ? 1 : 0;
+    SetRotationButton();
     SaveData::Save();
 }
 
@@ -137,5 +152,9 @@ void PageOption::Register() {
         aPage.mSfx_Off_spr = aCtx.ReadSprite(aFields, "mSfx_Off_spr");
         aPage.mTime_On_spr = aCtx.ReadSprite(aFields, "mTime_On_spr");
         aPage.mTime_Off_spr = aCtx.ReadSprite(aFields, "mTime_Off_spr");
+        BindField(aFields, aCtx, "LabelRotation", aPage.LabelRotation);
+        BindField(aFields, aCtx, "BgRotation", aPage.BgRotation);
+        aPage.mRotation_On_spr = aCtx.ReadSprite(aFields, "mRotation_On_spr");
+        aPage.mRotation_Off_spr = aCtx.ReadSprite(aFields, "mRotation_Off_spr");
     });
 }

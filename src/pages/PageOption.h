@@ -1,5 +1,5 @@
 #pragma once
-// The options page: sound effects and play times on or off, and the interface language. Every change is
+// The options page: sound effects, play times and turning pieces on or off, and the interface language. Every change is
 // stored at once and shown at once; a new language relabels the page immediately.
 
 #include "platform/Node.h"
@@ -26,6 +26,11 @@ public:
     std::shared_ptr<eng::Sprite> mSfx_Off_spr;
     std::shared_ptr<eng::Sprite> mTime_On_spr;
     std::shared_ptr<eng::Sprite> mTime_Off_spr;
+    // The rotation switch: new games with pieces to turn.
+    eng::NodeRef LabelRotation;
+    eng::NodeRef BgRotation;
+    std::shared_ptr<eng::Sprite> mRotation_On_spr;
+    std::shared_ptr<eng::Sprite> mRotation_Off_spr;
 
     PageOption();
     void PageStart() override;
@@ -35,6 +40,7 @@ public:
     void MenuPressed();
     void SfxPressed();
     void TimePressed();
+    void RotationPressed();
     void LangLeftPressed();
     void LangRightPressed();
     void OnFaderReadyCallback();
@@ -45,6 +51,7 @@ private:
     void SetLabels();
     void SetSfxButton();
     void SetTimeButton();
+    void SetRotationButton();
     void SetLang();
     // Loads and stores a new language and shows the page in it.
     void ChangeLanguage(int aLanguage);

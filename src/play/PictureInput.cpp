@@ -48,7 +48,9 @@ eng::Vec2 ScreenToBoardParent(const eng::Engine& aEngine, const eng::Node& aBoar
 
 } // namespace
 
-bool Picture::TakesPieceInput() const { return mGamePhase == GamePhase::Playing && mInputState == 0; }
+bool Picture::TakesPieceInput() const {
+    return mGamePhase == GamePhase::Playing && mInputState == 0 && !IsMixing();
+}
 
 void Picture::Select(int aId) {
     if (!TakesPieceInput()) {

@@ -45,8 +45,10 @@ void Picture::MixPieces() {
         p->mMixedPos = std::isfinite(x) && std::isfinite(y) ? eng::Vec2{x - p->mIniPos.x, y - p->mIniPos.y}
                                                              : eng::Vec2{};
         p->mMixedCnt = 0.0f;
+        p->mFlightFrom = p->mIniPos;
+        // The turn is drawn now and shown as the flight starts: until then the picture stays assembled.
         if (PageGame::mIsRotating) {
-            p->SetFrame((mRnd.URnd() >> 8) & 3);
+            p->mFlightFrame = int((mRnd.URnd() >> 8) & 3);
         }
         p->ShowShadow(false);
     }
@@ -97,7 +99,10 @@ void Picture::Execute() {
             }
             return;
         }
-        CheckInput();
+        // While tidied pieces fly to their places, the view they aim at stays as it is.
+        if (!IsMixing()) {
+            CheckInput();
+        }
         ExecutePieces();
         DoHelp();
         break;

@@ -67,9 +67,11 @@ int SavedCoordinate(float aValue, float aFallback) {
 
 int Piece::Save(std::vector<int>& aStream, int aNdx) const {
     const size_t i = size_t(aNdx);
-    aStream[i] = SavedCoordinate(mPos.x, mIniPos.x);
-    aStream[i + 1] = SavedCoordinate(mPos.y, mIniPos.y);
-    aStream[i + 2] = mFrame;
+    // A piece still in flight (the board was tidied just now) is kept where it lands.
+    const eng::Vec2 at = mToMixedPos ? eng::Vec2{mFlightFrom.x + mMixedPos.x, mFlightFrom.y + mMixedPos.y} : mPos;
+    aStream[i] = SavedCoordinate(at.x, mIniPos.x);
+    aStream[i + 1] = SavedCoordinate(at.y, mIniPos.y);
+    aStream[i + 2] = mToMixedPos && mFlightFrame >= 0 ? mFlightFrame : mFrame;
     aStream[i + 3] = mGroupNext != nullptr ? mGroupNext->mId : NO_LINK;
     aStream[i + 4] = mGroupPrev != nullptr ? mGroupPrev->mId : NO_LINK;
     return GetSaveSize();
@@ -83,6 +85,7 @@ int Piece::Load(const std::vector<int>& aStream, int aNdx) {
     mGroupNext = aStream[i + 3] == NO_LINK ? nullptr : FoundById(aStream[i + 3]);
     mGroupPrev = aStream[i + 4] == NO_LINK ? nullptr : FoundById(aStream[i + 4]);
     mToMixedPos = false;
+    mFlightFrame = -1;
     SetPos(mPos.x, mPos.y);
     return GetSaveSize();
 }

@@ -28,9 +28,10 @@ void Picture::AwardScore() {
     mScoreAwarded = true;
     mQuantityBonus = mResX * mResY;
     // A puzzle the catalogue does not know counts as the easiest: difficulty 1, not rotating, no par time.
+    // A game played with turning pieces (the options' switch) earns the rotation bonus as well.
     const PuzzleDesc* desc = PuzzleLoader::GetPuzzleDesc(PageGame::mPuzzleId);
     const int difficulty = desc != nullptr ? desc->mDifficulty : 1;
-    const bool rotating = desc != nullptr && desc->mIsRotating;
+    const bool rotating = (desc != nullptr && desc->mIsRotating) || PageGame::mIsRotating;
     const int baseTime = desc != nullptr ? desc->mBaseTime : 0;
     mDifficultyBonus = difficulty == 1 ? 0 : difficulty == 2 ? 50 : 100;
     if (rotating) {

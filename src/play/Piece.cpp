@@ -28,6 +28,7 @@ Piece::Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int a
     mShadow = MemSprite::CreateFrom(frame0, 0, false);
     mPos = eng::Vec2{x, y};
     mIniPos = eng::Vec2{x, y};
+    mFlightFrom = mIniPos;
     mMovedCnt = 0.0f;
     if (magn == 0.0f) {
         mSize = eng::Vec2{static_cast<float>(frame0.GetSizeX()), static_cast<float>(frame0.GetSizeY())};

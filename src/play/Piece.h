@@ -103,7 +103,8 @@ public:
     // Words per piece record: x and y times 10000, the frame, the group's next and previous identifiers.
     static constexpr int GetSaveSize() { return 5; }
     static constexpr int NO_LINK = 0xFFFFFF;  // a link word naming no piece
-    // Writes the record at aNdx (the caller has made room); returns GetSaveSize().
+    // Writes the record at aNdx (the caller has made room); returns GetSaveSize(). A piece in flight is
+    // stored where the flight ends.
     int Save(std::vector<int>& aStream, int aNdx) const;
     // Reads the record at aNdx (checked by the caller) and puts the piece there; returns GetSaveSize().
     int Load(const std::vector<int>& aStream, int aNdx);
@@ -114,7 +115,7 @@ public:
     eng::Vec2 GetGrabPoint() const;
 
     // ---- Motion, once per frame (aDt seconds since the last one) ------------------------------------
-    // Flight to the scattered place, flash, glide with bounces, delayed snap test.
+    // Flight (to the scattered place, or to the tidy grid), flash, glide with bounces, delayed snap test.
     void Execute(float aDt);
 
     MemSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
@@ -152,9 +153,11 @@ public:
     float mVLength = 0.0f;
     bool mFadeOn = true;
     float mFadeAlpha = 0.0f;
-    bool mToMixedPos = false;
-    eng::Vec2 mMixedPos;
+    bool mToMixedPos = false;     // flying: to its scattered place, or to its place in a tidied board
+    eng::Vec2 mMixedPos;          // the flight's whole displacement from mFlightFrom
     float mMixedCnt = 0.0f;
+    eng::Vec2 mFlightFrom;        // where the flight starts: the solved place (scatter) or where it lay (tidy)
+    int mFlightFrame = -1;        // the frame the piece turns to as its flight starts; -1 keeps its frame
     int mMarker = 0;
     float MixDelay = 0.0f;
     eng::NodeRef mRoot;           // the piece's own node, child of the board node
@@ -162,8 +165,8 @@ public:
     bool mDragStep = false;
 
 private:
-    // Where the image of frame mFrame sits in the piece node: the turned buffers keep the box at the
-    // corner the turn took it to.
+    // The lower-left corner of the piece's box in the buffer of the frame shown: a turn takes the box from
+    // the buffer's lower-left corner to another one. The image is placed so that this corner lies at mPos.
     eng::Vec2 FrameOffset() const;
     // The shadow node at this piece's place plus the shadow offset, in whichever piece node holds it.
     void PlaceShadow();

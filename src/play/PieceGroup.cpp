@@ -185,8 +185,8 @@ void Piece::PlaceShadow() {
     // A shadow gathered under another piece of the group keeps its board place: the difference of the
     // two piece nodes' places is added to the usual offset.
     const eng::Node* host = shadow->GetParent();
-    const eng::Vec2 frame = FrameOffset();
-    eng::Vec2 local{SHADOW_OFFSET.x + frame.x, SHADOW_OFFSET.y + frame.y};
+    const eng::Vec2 corner = FrameOffset();
+    eng::Vec2 local{SHADOW_OFFSET.x - corner.x, SHADOW_OFFSET.y - corner.y};
     if (host != nullptr && host != own) {
         const eng::Vec3 o = own->GetLocalPosition();
         const eng::Vec3 hp = host->GetLocalPosition();
@@ -218,11 +218,12 @@ void Piece::ShowFrame() {
     }
     mShownFrame = frame;
     const eng::Vec2 size{static_cast<float>(shown.GetSizeX()), static_cast<float>(shown.GetSizeY())};
-    const eng::Vec2 offset = FrameOffset();
+    // The box's corner in the turned buffer goes to the piece's position.
+    const eng::Vec2 corner = FrameOffset();
     image->sprite = sprite;
     if (eng::Node* node = mBMP[0]->mSpriteObj.Get()) {
         node->Layout().sizeDelta = size;
-        node->SetLocalPosition(eng::Vec3{offset.x, offset.y, 0.0f});
+        node->SetLocalPosition(eng::Vec3{-corner.x, -corner.y, 0.0f});
     }
     // The shadow shows only its alpha, which every frame shares with the shadow of the same turn.
     if (eng::Image* shadowImage = mShadow->mUITexture.Get()) {

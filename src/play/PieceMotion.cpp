@@ -26,6 +26,10 @@ void Piece::Execute(float aDt) {
             MixDelay -= aDt;
             return;
         }
+        if (mFlightFrame >= 0) {
+            SetFrame(mFlightFrame);
+            mFlightFrame = -1;
+        }
         mMixedCnt += aDt;
         if (mMixedCnt >= 1.0f) {
             mMixedCnt = 1.0f;
@@ -34,7 +38,7 @@ void Piece::Execute(float aDt) {
         }
         // Slow at first, then faster: the square of the time.
         const float t2 = mMixedCnt * mMixedCnt;
-        mPos = eng::Vec2{mIniPos.x + mMixedPos.x * t2, mIniPos.y + mMixedPos.y * t2};
+        mPos = eng::Vec2{mFlightFrom.x + mMixedPos.x * t2, mFlightFrom.y + mMixedPos.y * t2};
         SetPos(mPos.x, mPos.y);
         return;
     }

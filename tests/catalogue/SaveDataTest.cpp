@@ -65,10 +65,12 @@ protected:
 TEST_F(SaveDataTest, FirstStartDefaultsAndTheirStoredText) {
     SaveData::mLanguage = 3;
     SaveData::mSfx = 0;
+    SaveData::mRotation = 1;
     SaveData::Load(mStore);
     EXPECT_EQ(SaveData::mLanguage, 0);
     EXPECT_EQ(SaveData::mSfx, 1);
     EXPECT_EQ(SaveData::mShowTimes, 0);
+    EXPECT_EQ(SaveData::mRotation, 0);  // also for a store of an earlier version, which has no such key
     EXPECT_EQ(SaveData::mPlayTime, 0);
     EXPECT_EQ(SaveData::mScore, 0);
     EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());
@@ -89,6 +91,7 @@ TEST_F(SaveDataTest, SaveThenLoadGivesBackEveryValueThroughTheFile) {
     SaveData::mLanguage = 2;
     SaveData::mSfx = 0;
     SaveData::mShowTimes = 1;
+    SaveData::mRotation = 1;
     SaveData::mPlayTime = 4711;
     SaveData::mScore = 123456;
     for (int i = 0; i < SaveData::MAX_PUZZLES; ++i) {
@@ -118,6 +121,7 @@ TEST_F(SaveDataTest, SaveThenLoadGivesBackEveryValueThroughTheFile) {
     EXPECT_EQ(SaveData::mLanguage, 2);
     EXPECT_EQ(SaveData::mSfx, 0);
     EXPECT_EQ(SaveData::mShowTimes, 1);
+    EXPECT_EQ(SaveData::mRotation, 1);
     EXPECT_EQ(SaveData::mPlayTime, 4711);
     EXPECT_EQ(SaveData::mScore, 123456);
     ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());

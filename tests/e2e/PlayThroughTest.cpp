@@ -260,3 +260,123 @@ TEST_F(PlayThrough, ThePhonesBackKeyGoesBack) {
     Ok(*s, "expect-page Page_Main");
     EXPECT_EQ(s->Finish(), 0);
 }
+
+namespace {
+
+// Turns every piece back to frame 0 by double taps at its grab point (each further tap within 20 frames
+// turns it once more), reading the board from dumps; pieces covered by others are laid out with the tidy
+// button. False when a turned piece cannot be reached.
+template <class DumpFn, class OkFn>
+bool TurnUprightByTaps(DumpFn aDump, OkFn aOk) {
+    bool tidied = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const json d = aDump();
+        const json* pick = nullptr;
+        bool turned = false;
+        for (const json& p : d["board"]["pieces"]) {
+            if (p["frame"].get<int>() != 0) {
+                turned = true;
+                if (pick == nullptr && p["grabbable"].get<bool>()) {
+                    pick = &p;
+                }
+            }
+        }
+        if (!turned) {
+            return true;
+        }
+        if (pick == nullptr) {
+            // Every turned piece lies under another: the tidy button lays them out side by side.
+            if (tidied) {
+                return false;
+            }
+            aOk("tap-node Canvas/Page_Game/ButtonTidy");
+            aOk("wait 45");
+            tidied = true;
+            continue;
+        }
+        tidied = false;
+        const int id = (*pick)["id"].get<int>();
+        json grab = (*pick)["grab"];
+        aOk("tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>()));
+        for (int turn = 0; turn < 4; ++turn) {
+            aOk("tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>()));
+            const json now = aDump();
+            int frame = -1;
+            for (const json& p : now["board"]["pieces"]) {
+                if (p["id"].get<int>() == id) {
+                    frame = p["frame"].get<int>();
+                    grab = p["grab"];
+                }
+            }
+            if (frame == 0) {
+                break;
+            }
+        }
+        aOk("wait 25");  // the next tap starts a new double tap
+    }
+    return false;
+}
+
+} // namespace
+
+// The rotation switch survives a restart; a rotating 3 x 3 is stored and continued with its frames, then
+// turned upright by double taps, solved by drags and given the rotation bonus.
+TEST_F(PlayThrough, ARotatingGameIsTurnedByDoubleTapsStoredContinuedAndSolved) {
+    {
+        auto s = Start();
+        Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonOptions");
+        Ok(*s, "wait 25");
+        Ok(*s, "tap-node Canvas/Page_Option/Switches/ButtonRotation");
+        json d = Dump(*s);
+        EXPECT_EQ(Text(d, "ButtonRotation/Label"), "Rotation: On");
+        EXPECT_EQ(d["save"]["mRotation"], 1);
+        Ok(*s, "quit");
+        EXPECT_EQ(s->Finish(), 0);
+    }
+    json before;
+    {
+        auto s = Start();
+        Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonOptions");
+        Ok(*s, "wait 25");
+        EXPECT_EQ(Text(Dump(*s), "ButtonRotation/Label"), "Rotation: On");
+        Ok(*s, "tap-node Canvas/Page_Option/ButtonMenu");
+        Ok(*s, "wait 25");
+        Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
+        Ok(*s, "wait 25");
+        Ok(*s, "tap 270 500");  // puzzle 1, a 3 x 3 of difficulty 1
+        Ok(*s, "wait 100");
+        before = Dump(*s);
+        ASSERT_EQ(before["board"]["phase"], "Playing");
+        int turned = 0;
+        for (const json& p : before["board"]["pieces"]) {
+            turned += p["frame"].get<int>() != 0 ? 1 : 0;
+        }
+        EXPECT_GT(turned, 0);
+        Ok(*s, "quit");
+        EXPECT_EQ(s->Finish(), 0);
+    }
+    auto s = Start({"--pref-int", "mShowTimes=1"});
+    Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonContinue");
+    Ok(*s, "wait 3");
+    json d = Dump(*s);
+    ASSERT_TRUE(d["board"].is_object());
+    const json& a = before["board"]["pieces"];
+    const json& b = d["board"]["pieces"];
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i]["frame"], b[i]["frame"]);
+        EXPECT_EQ(a[i]["size"], b[i]["size"]);
+        EXPECT_NEAR(a[i]["pos"][0].get<double>(), b[i]["pos"][0].get<double>(), 0.011);
+        EXPECT_NEAR(a[i]["pos"][1].get<double>(), b[i]["pos"][1].get<double>(), 0.011);
+    }
+    auto dump = [&] { return Dump(*s); };
+    auto ok = [&](const std::string& aLine) { Ok(*s, aLine); };
+    ASSERT_TRUE(TurnUprightByTaps(dump, ok));
+    d = SolveByDumps(dump, ok, 0);
+    EXPECT_NE(d["board"]["phase"], "Playing") << "the puzzle was not finished";
+    Ok(*s, "wait 400");
+    d = Dump(*s);
+    EXPECT_EQ(Text(d, "Step1/Number"), "100");  // difficulty 1 gives nothing, the turned pieces 100
+    EXPECT_EQ(d["save"]["mPuzzleFlag"][0], 1);
+    EXPECT_EQ(s->Finish(), 0);
+}

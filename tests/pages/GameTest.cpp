@@ -3,6 +3,7 @@
 #include "catalogue/PuzzleLoader.h"
 #include "platform/Prefs.h"
 #include "shell/Fader.h"
+#include "shell/Sfx.h"
 
 #include <cmath>
 
@@ -228,4 +229,73 @@ TEST_F(GameFixture, DamagedStoredGamesAreDropped) {
         EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value()) << c.what;
         EXPECT_FALSE(Interactable(Find("ButtonContinue"))) << c.what;
     }
+}
+
+namespace {
+
+// Counts the starts of an effect: a player found playing is stopped, so the next start shows as well.
+int CountStarts(SFX aSFX) {
+    eng::AudioSource* source = Sfx::mAudioSource[static_cast<size_t>(aSFX)].Get();
+    if (source == nullptr || !source->IsPlaying()) {
+        return 0;
+    }
+    source->Stop();
+    return 1;
+}
+
+} // namespace
+
+TEST_F(GameFixture, TheScatterSoundPlaysOnceAboutASecondIn) {
+    PageGame::mPuzzleId = 3;
+    Page::SetPage("Page_Game");
+    int starts = 0;
+    int firstFrame = -1;
+    for (int frame = 1; frame <= 90; ++frame) {
+        mRun->Step(1);
+        const int n = CountStarts(SFX::Mix);
+        if (n > 0 && firstFrame < 0) {
+            firstFrame = frame;
+        }
+        starts += n;
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_GE(firstFrame, 29);  // 1 s at 30 frames a second
+    EXPECT_LE(firstFrame, 32);
+}
+
+TEST_F(GameFixture, ACompletedPuzzleSendsTheHintAway) {
+    StartPuzzle(1);
+    Solve(1);
+    Board()->SwapHelp();
+    mRun->Step(5);
+    ASSERT_EQ(Board()->GetHelpPhase(), 1);  // sliding down
+    // The last piece joins without a press (so only the completion can send the hint back).
+    Piece* last = nullptr;
+    for (Piece* p = Board()->GetPieceRoot(); p != nullptr; p = p->mPNext) {
+        if (!p->IsInGroup(Board()->GetPieceRoot())) {
+            last = p;
+        }
+    }
+    ASSERT_NE(last, nullptr);
+    Piece::AddGroup(Board()->GetPieceRoot(), last);
+    mRun->Step(1);
+    EXPECT_EQ(Board()->GetGamePhase(), GamePhase::ToCenter);
+    EXPECT_EQ(Board()->GetHelpPhase(), 3);
+    mRun->Step(14);
+    EXPECT_EQ(Board()->GetHelpPhase(), 0);
+}
+
+TEST_F(GameFixture, AContinuedGamePlaysFromItsFirstFrame) {
+    StartPuzzle(2);
+    mRun->Step(45);
+    Page::SetPage("Page_Main");
+    const int stored = SaveData::mPlayTime;
+    ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());
+    PageGame::mContinue = true;
+    Page::SetPage("Page_Game");
+    EXPECT_EQ(Board()->GetGamePhase(), GamePhase::Mixing);
+    mRun->Step(1);
+    EXPECT_EQ(Board()->GetGamePhase(), GamePhase::Playing);
+    mRun->Step(30);
+    EXPECT_EQ(SaveData::mPlayTime, stored + 1);
 }

@@ -51,8 +51,11 @@ TEST_F(PagesFixture, OptionsChangeTextsOfEveryPageAndSurviveARestart) {
     Settle();
     Click(Find("ButtonSfx"));   // sound off
     Click(Find("ButtonTime"));  // times on
+    EXPECT_EQ(TextOf(Find("ButtonRotation")->GetChild(0)), "Rotation: Off");
+    Click(Find("ButtonRotation"));  // turning pieces on
     EXPECT_EQ(TextOf(Find("ButtonSfx")->GetChild(0)), "Sound: Off");
     EXPECT_EQ(TextOf(Find("ButtonTime")->GetChild(0)), "Timer: On");
+    EXPECT_EQ(TextOf(Find("ButtonRotation")->GetChild(0)), "Rotation: On");
     Click(Find("ButtonLRight"));  // English -> Hungarian
     Click(Find("ButtonLRight"));  // -> German
     EXPECT_EQ(TextOf(Find("LabelActLang")), "Deutsch");
@@ -67,6 +70,7 @@ TEST_F(PagesFixture, OptionsChangeTextsOfEveryPageAndSurviveARestart) {
     EXPECT_EQ(SaveData::mLanguage, 3);
     EXPECT_EQ(SaveData::mSfx, 0);
     EXPECT_EQ(SaveData::mShowTimes, 1);
+    EXPECT_EQ(SaveData::mRotation, 1);
     EXPECT_EQ(TextOf(FindIn("Page_Main", "ButtonPlay")->GetChild(0)), Localizer::GetString(27));
     EXPECT_NE(Localizer::GetString(27), "Play");
     Click(Find("ButtonPlay"));

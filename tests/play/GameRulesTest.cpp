@@ -47,7 +47,8 @@ TEST_F(GameRulesTest, ScoreIsPiecesPlusDifficultyPlusTimeLeft) {
     struct Case {
         int columns;
         int difficulty;
-        bool rotating;
+        bool rotating;      // the catalogue's flag
+        bool gameRotating;  // the game was played with turning pieces (the options' switch)
         int baseTime;
         int played;
         bool inCatalogue;
@@ -55,17 +56,21 @@ TEST_F(GameRulesTest, ScoreIsPiecesPlusDifficultyPlusTimeLeft) {
         int timeBonus;
     };
     const Case cases[] = {
-        {4, 2, false, 200, 100, true, 50, 150},   // 16 + 50 + (250 - 100) = 216
-        {3, 1, false, 90, 20, true, 0, 92},       // int(112.5) - 20
-        {3, 3, false, 100, 130, true, 100, 0},    // no negative time bonus
-        {3, 3, true, 100, 0, true, 200, 125},     // rotation adds 100
-        {5, 2, false, 600, 0, false, 0, 0},       // a puzzle the catalogue lost: easiest, no par time
+        {4, 2, false, false, 200, 100, true, 50, 150},  // 16 + 50 + (250 - 100) = 216
+        {3, 1, false, false, 90, 20, true, 0, 92},      // int(112.5) - 20
+        {3, 3, false, false, 100, 130, true, 100, 0},   // no negative time bonus
+        {3, 3, true, false, 100, 0, true, 200, 125},    // rotation adds 100
+        {3, 1, false, true, 90, 20, true, 100, 92},     // so does a game played with turning pieces
+        {3, 3, true, true, 100, 0, true, 200, 125},     // once
+        {5, 2, false, false, 600, 0, false, 0, 0},      // a puzzle the catalogue lost: easiest, no par time
+        {5, 2, false, true, 600, 0, false, 100, 0},     // ... turned all the same
     };
     for (const Case& c : cases) {
         PuzzleLoader::Clear();
         if (c.inCatalogue) {
             AddPuzzle(c.difficulty, c.rotating, c.baseTime);
         }
+        PageGame::mIsRotating = c.gameRotating;
         SaveData::mScore = 1000;
         SaveData::mPlayTime = c.played;
         auto board = MakeBoard(600, 800, c.columns, c.columns, LINE, 7);
@@ -73,13 +78,14 @@ TEST_F(GameRulesTest, ScoreIsPiecesPlusDifficultyPlusTimeLeft) {
         board->AwardScore();
         const int pieces = board->mResX * board->mResY;
         EXPECT_EQ(board->GetQuantityBonus(), pieces);
-        EXPECT_EQ(board->GetDifficultyBonus(), c.difficultyBonus) << c.columns << " " << c.difficulty;
+        EXPECT_EQ(board->GetDifficultyBonus(), c.difficultyBonus) << c.columns << " " << c.difficulty << " " << c.gameRotating;
         EXPECT_EQ(board->GetTimeBonus(), c.timeBonus) << c.columns << " " << c.difficulty;
         EXPECT_EQ(board->GetScore(), pieces + c.difficultyBonus + c.timeBonus);
         EXPECT_EQ(SaveData::mScore, 1000 + board->GetScore());
         board->AwardScore();  // once per game, however often it is asked
         EXPECT_EQ(SaveData::mScore, 1000 + board->GetScore());
     }
+    PageGame::mIsRotating = false;
     auto board = MakeBoard(600, 800, 4, 4, LINE, 7);
     SaveData::mScore = 2147483600;  // saturates instead of wrapping
     SaveData::mPlayTime = 0;

@@ -234,3 +234,40 @@ TEST_F(PlayTest, TwoRightAndTwoLeftTurnsRestoreFramesPlacesAndShadows) {
     EXPECT_EQ(n.mPos.x, pn.x);
     EXPECT_EQ(n.mPos.y, pn.y);
 }
+
+// In every frame the image shows the turned box at the piece's place: its opaque pixels fill the rectangle
+// mPos .. mPos + mSize (the cut's outline may leave a pixel's border), the shadow lies at the usual offset
+// from the image, and a press at the grab point reaches the piece.
+TEST_F(PlayTest, EveryFrameShowsItsBoxAtThePiecesPlace) {
+    PageGame::mIsRotating = true;
+    PlayBoard& play = Make(3, 3, 120, 90);
+    play.Spread();
+    for (Piece* p = play.Board().GetPieceRoot(); p != nullptr; p = p->mPNext) {
+        for (int k : {1, 2, 3, 0}) {
+            SCOPED_TRACE(testing::Message() << "piece " << p->mId << " frame " << k);
+            p->SetFrame(k);
+            const eng::Node* image = p->GetFrame(0)->mSpriteObj.Get();
+            const eng::Vec3 at = image->GetLocalPosition();
+            const MemSprite& shown = *p->GetFrame(k);
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (int y = 0; y < shown.GetSizeY(); ++y) {
+                for (int x = 0; x < shown.GetSizeX(); ++x) {
+                    if (shown.mBuffer[size_t(x + y * shown.GetSizeX())].a != 0) {
+                        x0 = std::min(x0, p->mPos.x + at.x + float(x));
+                        y0 = std::min(y0, p->mPos.y + at.y + float(y));
+                        x1 = std::max(x1, p->mPos.x + at.x + float(x + 1));
+                        y1 = std::max(y1, p->mPos.y + at.y + float(y + 1));
+                    }
+                }
+            }
+            EXPECT_TRUE(Near({x0, y0}, p->mPos, 1.0f)) << x0 << "," << y0;
+            EXPECT_TRUE(Near({x1, y1}, {p->mPos.x + p->mSize.x, p->mPos.y + p->mSize.y}, 1.0f)) << x1 << "," << y1;
+            const eng::Vec3 shadow = p->GetShadow()->mSpriteObj.Get()->GetLocalPosition();
+            EXPECT_TRUE(Near({shadow.x - at.x, shadow.y - at.y}, {8.0f, -8.0f}));
+            const eng::Vec2 grab = p->GetGrabPoint();
+            const eng::Graphic* hit = mEngine->HitTest(mEngine->WorldToScreen(play.mRoot->LocalToWorld(grab)));
+            ASSERT_NE(hit, nullptr);
+            EXPECT_EQ(hit->GetNode()->GetParent(), p->mRoot.Get());
+        }
+    }
+}

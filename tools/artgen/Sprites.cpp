@@ -606,6 +606,16 @@ bool WriteSprites(const std::filesystem::path& aDir)
     save(Icon([](float aX, float aY) {
              return std::min(Segment(aX, aY, 40.0f, 26.0f, 60.0f, 48.0f, 6.0f), Segment(aX, aY, 60.0f, 48.0f, 40.0f, 70.0f, 6.0f));
          }), "icon_right");
+    save(Icon([](float aX, float aY) {
+             // Pieces laid out in rows: a grid of three by three tiles.
+             float d = 1e9f;
+             for (float cy : {20.0f, 48.0f, 76.0f}) {
+                 for (float cx : {20.0f, 48.0f, 76.0f}) {
+                     d = std::min(d, RoundRect(aX, aY, cx, cy, 10.0f, 10.0f, 3.5f));
+                 }
+             }
+             return d;
+         }), "icon_tidy");
     save(HelpFrame(), "help_frame");
     save(Rule(), "line");
     {

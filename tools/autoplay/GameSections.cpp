@@ -19,6 +19,7 @@ nlohmann::ordered_json SaveSection() {
     save["mLanguage"] = SaveData::mLanguage;
     save["mSfx"] = SaveData::mSfx;
     save["mShowTimes"] = SaveData::mShowTimes;
+    save["mRotation"] = SaveData::mRotation;
     // Seconds, written as a number with a fraction so readers need not care that the game counts whole ones.
     save["mPlayTime"] = static_cast<double>(SaveData::mPlayTime);
     save["mScore"] = SaveData::mScore;

@@ -77,13 +77,15 @@ option = N("Page_Option", STRETCH, [{"type":"Page","Name":"Page_Option","ActionO
     {"type":"PageOption","LabelTitle":"opt_title","LabelDesc":"opt_desc","LabelMenu":"opt_label_menu","Line":"opt_line",
      "LabelSfx":"opt_label_sfx","LabelTime":"opt_label_time","BgSfx":"opt_bg_sfx","BgTime":"opt_bg_time",
      "LabelLang":"opt_label_lang","LabelActLang":"opt_label_actlang","ButtonLLeft":"opt_btn_left","ButtonLRight":"opt_btn_right",
-     "mSfx_On_spr":"Ui/btn_toggle_on","mSfx_Off_spr":"Ui/btn_toggle_off","mTime_On_spr":"Ui/btn_toggle_on","mTime_Off_spr":"Ui/btn_toggle_off"}],
+     "mSfx_On_spr":"Ui/btn_toggle_on","mSfx_Off_spr":"Ui/btn_toggle_off","mTime_On_spr":"Ui/btn_toggle_on","mTime_Off_spr":"Ui/btn_toggle_off",
+     "LabelRotation":"opt_label_rot","BgRotation":"opt_bg_rot","mRotation_On_spr":"Ui/btn_toggle_on","mRotation_Off_spr":"Ui/btn_toggle_off"}],
   [N("Background", STRETCH, [IMG("Ui/bg_option")])] + header("opt","opt_title","opt_desc","opt_line") + [
    N("Switches", R(size=(600,600),pos=(0,90)), [], [
        toggle("ButtonSfx","opt_bg_sfx","opt_label_sfx","SfxPressed",170),
        toggle("ButtonTime","opt_bg_time","opt_label_time","TimePressed",10),
-       N("LabelLang", R(size=(600,60),pos=(0,-140)), [TXT("",38,color=GOLD)], id="opt_label_lang"),
-       N("Language", R(size=(640,124),pos=(0,-235)), [], [
+       toggle("ButtonRotation","opt_bg_rot","opt_label_rot","RotationPressed",-150),
+       N("LabelLang", R(size=(600,60),pos=(0,-300)), [TXT("",38,color=GOLD)], id="opt_label_lang"),
+       N("Language", R(size=(640,124),pos=(0,-395)), [], [
            square("ButtonLLeft","opt_btn_left","LangLeftPressed","Ui/icon_left",-250),
            N("Panel", R(size=(330,100),pos=(0,0)), [{"type":"ShearedImage","color":[0.05,0.08,0.25,0.65],"raycastTarget":False,"shearX":14}]),
            N("LabelActLang", R(size=(300,90),pos=(0,2)), [TXT("",44)], id="opt_label_actlang"),
@@ -143,8 +145,10 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
    N("Result", R(size=(0,0)), [], [
        N("ResultPicture", R(size=(0,0)), [RAW()], id="game_result_picture")], active=False),
    icon_button("ButtonHint","game_btn_hint","HelpButtonPressed","Ui/icon_hint",R((0,1),(0,1),(0.5,0.5),(112,112),(82,-82))),
+   icon_button("ButtonTidy","game_btn_tidy","TidyButtonPressed","Ui/icon_tidy",R((0,1),(0,1),(0.5,0.5),(112,112),(206,-82))),
    icon_button("ButtonClose","game_btn_close","CloseButtonPressed","Ui/icon_close",R((1,1),(1,1),(0.5,0.5),(112,112),(-82,-82))),
-   N("Timer", R((0.5,1),(0.5,1),(0.5,0.5),(280,84),(0,-82)), [], [
+   # the timer sits midway between the tidy button (right edge 262) and the close button (left edge 630)
+   N("Timer", R((0.5,1),(0.5,1),(0.5,0.5),(280,84),(62,-82)), [], [
        N("Panel", R(size=(270,80)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.7],"raycastTarget":False,"shearX":12}]),
        N("Icon", R(size=(56,56),pos=(-98,0)), [IMG("Ui/icon_timer")]),
        N("Label", R(size=(190,70),pos=(28,2)), [TXT("00:00:00",38)], id="game_timer_label")], id="game_timer"),
