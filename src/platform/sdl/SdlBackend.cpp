@@ -293,9 +293,17 @@ bool SdlBackend::SetFullscreen(bool aOn) {
         return false;
     }
     TrackWindow();
+    const WindowState windowed = mWindowed;
     if (SDL_SetWindowFullscreen(mWindow, aOn ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         mEngine.Log(std::string("fullscreen: ") + SDL_GetError());
         return false;
+    }
+    if (!aOn && windowed.width > 0 && windowed.height > 0) {
+        // Back to the place and size it had, also where the window system does not restore them itself
+        // (and would otherwise leave the screen's size as the window's).
+        SDL_SetWindowSize(mWindow, windowed.width, windowed.height);
+        SDL_SetWindowPosition(mWindow, windowed.x, windowed.y);
+        mWindowed = windowed;
     }
     SyncScreenSize();
     mEngine.RequestRedraw();
