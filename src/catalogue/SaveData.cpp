@@ -1,5 +1,6 @@
 #include "catalogue/SaveData.h"
 
+#include "catalogue/OwnPictures.h"
 #include "catalogue/PuzzleLoader.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
@@ -45,6 +46,7 @@ void SaveData::Init() {
     mPuzzleTime.fill(0);
     mShopFlag.fill(0);
     mShopFlag[0] = Unlocked;
+    OwnPictures::Init();
 }
 
 void SaveData::Load() {
@@ -87,6 +89,7 @@ void SaveData::Load(const eng::PrefStore& aStore) {
     } else {
         mSavedGameBuffer.reset();
     }
+    OwnPictures::Load(aStore);
 }
 
 void SaveData::Save(eng::PrefStore& aStore) {
@@ -102,6 +105,7 @@ void SaveData::Save(eng::PrefStore& aStore) {
     aStore.SetString("mShopFlag", IntArray2String(mShopFlag));
     aStore.SetString("mSavedGameBuffer",
                      mSavedGameBuffer ? IntArray2String(*mSavedGameBuffer) : std::string());
+    OwnPictures::Save(aStore);
     aStore.Save();
 }
 

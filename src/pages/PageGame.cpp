@@ -1,5 +1,6 @@
 #include "pages/PageGame.h"
 
+#include "catalogue/OwnPictures.h"
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
@@ -102,7 +103,7 @@ void PageGame::PageStart() {
         mClosing = true;
         return;
     }
-    const PuzzleDesc* desc = PuzzleLoader::GetPuzzleDesc(mPuzzleId);
+    const PuzzleDesc* desc = OwnPictures::FindPuzzleDesc(mPuzzleId);  // the catalogue's, or an own picture's
     if (desc == nullptr) {
         mPuzzleId = 1;
         desc = PuzzleLoader::GetPuzzleDesc(mPuzzleId);

@@ -1,10 +1,13 @@
 #include "pages/PageSelect.h"
 
+#include "catalogue/OwnPictures.h"
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "pages/PageFields.h"
 #include "platform/JsonFields.h"
+#include "pages/OwnPictureBox.h"
 #include "pages/PageGame.h"
+#include "pages/PictureInbox.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "shell/Fader.h"
@@ -13,6 +16,7 @@
 #include "shell/Relays.h"
 #include "shell/Sfx.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -39,6 +43,38 @@ void SetX(eng::Node* aNode, float aX) {
 
 eng::ScrollView* ScrollOf(const eng::NodeRef& aNode) {
     return aNode ? aNode->GetComponent<eng::ScrollView>() : nullptr;
+}
+
+constexpr int TEXT_MY_PICTURES = 60;
+constexpr int TEXT_HOW_TO_ADD = 61;
+
+// A folder path in lines that fit aLabel's width, broken after a separator.
+std::string BreakPath(eng::Node* aLabel, const std::string& aPath) {
+    auto* text = aLabel->GetComponent<eng::Text>();
+    if (text == nullptr) {
+        return aPath;
+    }
+    const float width = aLabel->GetRect().w;
+    auto fits = [&](const std::string& aLine) {
+        text->text = aLine;
+        return text->GetPreferredWidth() <= width;
+    };
+    std::string lines;
+    std::string current;
+    size_t start = 0;
+    while (start < aPath.size()) {
+        size_t end = aPath.find_first_of("/\\", start);
+        end = end == std::string::npos ? aPath.size() : end + 1;
+        const std::string piece = aPath.substr(start, end - start);
+        start = end;
+        if (current.empty() || fits(current + piece)) {
+            current += piece;
+        } else {
+            lines += current + "\n";
+            current = piece;
+        }
+    }
+    return lines + current;
 }
 
 } // namespace
@@ -72,6 +108,19 @@ void PageSelect::SetScrollOffset(float aOffset) {
 void PageSelect::PageStart() {
     GetEngine().GetResources().UnloadUnused();
     SetLabels();
+    // Pictures the player put into the data folder since the last look are made into puzzles.
+    PictureInbox::EnqueueInbox();
+    BuildRow();
+    if (PageGame::mPuzzleId <= 0) {
+        PageGame::mPuzzleId = 1;
+        ScrollTo(1);
+    }
+    if (mScrollToPicture > 0) {
+        ShowOwnPicture(mScrollToPicture);
+    }
+}
+
+void PageSelect::BuildRow() {
     const int n = SaveData::GetActivePuzzleCount();
     const int m = SaveData::GetPacksForSaleCount();
     std::vector<int> packs;
@@ -100,8 +149,8 @@ void PageSelect::PageStart() {
         }
     }
     // The row gets its width before the cells: they are placed against the row's centre, which moves
-    // with its width.
-    const int cellCount = int(cells.size() + packs.size());
+    // with its width. "My pictures" adds its cover and one cell per own picture.
+    const int cellCount = int(cells.size() + packs.size() + 1 + OwnPictures::mPictures.size());
     if (Grid) {
         Grid->Layout().sizeDelta = {float(FIRST_CELL_X + int(CELL_PITCH) * cellCount - GRID_END_TRIM), 0.0f};
     }
@@ -115,12 +164,47 @@ void PageSelect::PageStart() {
         AddPack(pack, x);
         x += int(CELL_PITCH);
     }
+    AddOwnCover(x);
+    x += int(CELL_PITCH);
+    for (const OwnPicture& picture : OwnPictures::mPictures) {
+        AddOwnPicture(picture.mNumber, x);
+        x += int(CELL_PITCH);
+    }
     if (Grid) {
         Grid->Layout().sizeDelta = {float(x - GRID_END_TRIM), 0.0f};
     }
-    if (PageGame::mPuzzleId <= 0) {
-        PageGame::mPuzzleId = 1;
-        ScrollTo(1);
+}
+
+void PageSelect::RebuildRow() {
+    const float offset = GetScrollOffset();
+    MyTools::DestroyChildren(Grid.Get());
+    BuildRow();
+    // The same place in the row, or its last cell when the row got shorter.
+    const float last = std::max(0.0f, GetGridWidth() + float(GRID_END_TRIM - FIRST_CELL_X) - CELL_PITCH);
+    if (eng::ScrollView* view = ScrollOf(ScrollView)) {
+        view->StopMovement();
+    }
+    SetScrollOffset(std::min(offset, last));
+}
+
+void PageSelect::ShowOwnPicture(int aNumber) {
+    mScrollToPicture = 0;
+    RebuildRow();
+    if (!Grid) {
+        return;
+    }
+    const std::string name = "MyPicture_" + std::to_string(aNumber);
+    int index = 0;
+    for (int i = 0; i < Grid->GetChildCount(); ++i) {
+        eng::Node* cell = Grid->GetChild(i);
+        if (cell->IsDestroyPending()) {
+            continue;
+        }
+        if (cell->GetName() == name) {
+            ScrollTo(index + 1);
+            return;
+        }
+        ++index;
     }
 }
 
@@ -214,22 +298,68 @@ void PageSelect::AddPack(int aId, int aX) {
         ColorizeBox(desc->mDifficulty, slot);
         SetPicture(desc->mPictureNdx, slot);
     }
-    if (eng::Node* name = MyTools::FindObjectReq(pack, "LabelName")) {
-        MyTools::SetLabel(name, Localizer::GetString(shop->mNameId));
-        const int w = MyTools::GetLabelWidth(name);
-        eng::Node* left = MyTools::FindObjectReq(pack, "RectLeft");
-        if (left != nullptr && left->GetComponent<eng::Image>() != nullptr) {
-            SetX(left, float(-(w / 2) - 12));
-        }
-        eng::Node* right = MyTools::FindObjectReq(pack, "RectRight");
-        if (right != nullptr && right->GetComponent<eng::Image>() != nullptr) {
-            SetX(right, float(w / 2 + 12));
-        }
-        if (eng::Node* line = MyTools::FindObjectReq(pack, "Line")) {
-            line->Layout().sizeDelta.x = float(w + 2);
-        }
-    }
+    SetPackName(pack, Localizer::GetString(shop->mNameId));
     MyTools::SetLabel(MyTools::FindObjectReq(pack, "LabelUnlock"), std::to_string(shop->mUnlock));
+}
+
+void PageSelect::AddOwnCover(int aX) {
+    if (!Grid) {
+        return;
+    }
+    eng::Node* cell = MyTools::AddChild(Grid.Get(), "MyPictures");
+    cell->SetLocalPosition({float(aX), 0.0f, 0.0f});
+    eng::Node* cover = MyTools::AddChildPrefab(cell, "Prefabs/OwnCoverUUI");
+    if (cover == nullptr) {
+        return;
+    }
+    SetPackName(cover, Localizer::GetString(TEXT_MY_PICTURES));
+    ColorizeBox(2, MyTools::FindObjectReq(cover, "Box"));
+    MyTools::SetLabel(MyTools::FindObjectReq(cover, "LabelHow"), Localizer::GetString(TEXT_HOW_TO_ADD));
+    const std::filesystem::path inbox = OwnPictures::InboxFolder();
+    if (eng::Node* folder = MyTools::FindObjectReq(cover, "LabelFolder"); folder != nullptr && !inbox.empty()) {
+        MyTools::SetLabel(folder, BreakPath(folder, inbox.string()));
+    }
+}
+
+void PageSelect::AddOwnPicture(int aNumber, int aX) {
+    if (!Grid) {
+        return;
+    }
+    eng::Node* cell = MyTools::AddChild(Grid.Get(), "MyPicture_" + std::to_string(aNumber));
+    cell->SetLocalPosition({float(aX), 0.0f, 0.0f});
+    eng::Node* box = MyTools::AddChildPrefab(cell, "Prefabs/BoxOwnUUI");
+    if (box == nullptr) {
+        return;
+    }
+    SetPicture(aNumber, box);
+    if (auto* controls = box->GetComponent<OwnPictureBox>()) {
+        controls->Bind(aNumber, this);
+    }
+    eng::Node* button = MyTools::FindObjectReq(box, "ButtonPlay");
+    if (::ButtonClicked* relay = button != nullptr ? button->GetComponent<::ButtonClicked>() : nullptr) {
+        relay->mId = OwnPictures::PuzzleIdOf(aNumber);
+        relay->Receiver = GetNode();
+    }
+}
+
+void PageSelect::SetPackName(eng::Node* aPack, const std::string& aName) {
+    eng::Node* name = MyTools::FindObjectReq(aPack, "LabelName");
+    if (name == nullptr) {
+        return;
+    }
+    MyTools::SetLabel(name, aName);
+    const int w = MyTools::GetLabelWidth(name);
+    eng::Node* left = MyTools::FindObjectReq(aPack, "RectLeft");
+    if (left != nullptr && left->GetComponent<eng::Image>() != nullptr) {
+        SetX(left, float(-(w / 2) - 12));
+    }
+    eng::Node* right = MyTools::FindObjectReq(aPack, "RectRight");
+    if (right != nullptr && right->GetComponent<eng::Image>() != nullptr) {
+        SetX(right, float(w / 2 + 12));
+    }
+    if (eng::Node* line = MyTools::FindObjectReq(aPack, "Line")) {
+        line->Layout().sizeDelta.x = float(w + 2);
+    }
 }
 
 void PageSelect::ColorizeBox(int aDiff, eng::Node* aRoot) const {

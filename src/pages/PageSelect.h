@@ -2,7 +2,8 @@
 // The selection page: one horizontally scrolling row with a cell for every puzzle the player may play and,
 // after them, a cell for every pack still locked. A puzzle's cell starts it on the game page. Shortly after
 // the player lets go, the row glides to the nearer cell boundary unless it rests near the middle of a cell.
-// The row is built afresh at every start and torn down at every stop.
+// The row is built afresh at every start and torn down at every stop. After the shipped packs comes the
+// pack "My pictures", always open: its cover tells how to add a picture, and each own picture has a cell.
 
 #include "platform/Node.h"
 #include "platform/Texture.h"
@@ -35,6 +36,7 @@ public:
     std::shared_ptr<eng::Sprite> mBOX_Top_Red;
     float mCellCount = 0.0f;
     static inline float mMagnetTime = 0.0f;  // seconds since anything (key, button, touch) was last held
+    static inline int mScrollToPicture = 0;  // an own picture the next row is scrolled to; 0 = none
 
     PageSelect();
     void PageStart() override;
@@ -52,6 +54,11 @@ public:
     float GetScrollOffset() const;
     void SetScrollOffset(float aOffset);
     void DoMagnet();
+    // Builds the row again (after an own picture came or went), keeping the scroll position where it can.
+    void RebuildRow();
+    // Builds the row again, scrolled to own picture aNumber.
+    void ShowOwnPicture(int aNumber);
+    void ColorizeBox(int aDiff, eng::Node* aRoot) const;
 
     static void Register();
 
@@ -60,7 +67,12 @@ private:
     // One puzzle's cell at aX; false (and nothing made) when the catalogue has no such puzzle.
     bool AddPuzzle(int aId, int aX);
     void AddPack(int aId, int aX);
-    void ColorizeBox(int aDiff, eng::Node* aRoot) const;
+    // The cells of the row (puzzles, locked packs, the own pictures' cover and cells).
+    void BuildRow();
+    void AddOwnCover(int aX);
+    void AddOwnPicture(int aNumber, int aX);
+    // A pack's name between its two ornaments, with the line under it as wide as the name.
+    static void SetPackName(eng::Node* aPack, const std::string& aName);
     static void SetPicture(int aNdx, eng::Node* aRoot);
     void ScrollTo(int aNdx);
     float GetGridWidth() const;

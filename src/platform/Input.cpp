@@ -50,6 +50,7 @@ void Input::BeginFrame(const std::vector<InputEvent>& aEvents) {
     mKeysUp.clear();
     mWheel = 0.0f;
     mTouchBegan = false;
+    mDroppedFiles.clear();
 
     for (const InputEvent& e : aEvents) {
         switch (e.type) {
@@ -118,6 +119,9 @@ void Input::BeginFrame(const std::vector<InputEvent>& aEvents) {
             if (!Contains(mKeysUp, e.key)) {
                 mKeysUp.push_back(e.key);
             }
+            break;
+        case InputEvent::Type::FileDrop:
+            mDroppedFiles.push_back(e.path);
             break;
         case InputEvent::Type::Quit:
         case InputEvent::Type::AppBackground:

@@ -22,12 +22,13 @@ struct Touch {
 // One queued input event. Positions are screen pixels, origin bottom-left, y up.
 struct InputEvent {
     enum class Type { MouseDown, MouseUp, MouseMove, MouseWheel, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp,
-                      Quit, AppBackground, AppForeground };
+                      Quit, AppBackground, AppForeground, FileDrop };
     Type type = Type::MouseMove;
     int id = 0;     // finger id for touches, button (0 = left) for the mouse
     Vec2 position{};
     float wheel = 0.0f;
     Key key = Key::Unknown;
+    std::string path;  // FileDrop: the dropped file as the system names it (UTF-8)
 };
 
 class Input {
@@ -48,6 +49,8 @@ public:
     // Any key, mouse button or touch held / went down this frame.
     bool AnyKey() const;
     bool AnyKeyDown() const;
+    // Files dropped on the window this frame, in the order they came.
+    const std::vector<std::string>& GetDroppedFiles() const { return mDroppedFiles; }
 
     // Applies one frame's events (the engine calls this at the start of a step).
     void BeginFrame(const std::vector<InputEvent>& aEvents);
@@ -63,6 +66,7 @@ private:
     std::vector<Key> mKeysDown;
     std::vector<Key> mKeysUp;
     bool mTouchBegan = false;  // a touch began this frame (even if it also ended)
+    std::vector<std::string> mDroppedFiles;
 };
 
 } // namespace eng

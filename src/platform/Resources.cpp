@@ -46,7 +46,24 @@ void DropUnused(Map& aMap) {
 
 } // namespace
 
+void Resources::AddFile(const std::string& aPath, std::filesystem::path aFile) {
+    mFiles[aPath] = std::move(aFile);
+    mTextures.erase(aPath);
+    mClips.erase(aPath);
+    mTemplates.erase(aPath);
+}
+
+void Resources::RemoveFile(const std::string& aPath) {
+    mFiles.erase(aPath);
+    mTextures.erase(aPath);
+    mClips.erase(aPath);
+    mTemplates.erase(aPath);
+}
+
 std::optional<std::filesystem::path> Resources::Resolve(const std::string& aPath, const std::string& aExtension) const {
+    if (auto it = mFiles.find(aPath); it != mFiles.end()) {
+        return it->second;
+    }
     if (aPath.empty() || aPath.find('\0') != std::string::npos || aPath.find('\\') != std::string::npos) {
         return std::nullopt;
     }

@@ -2,6 +2,8 @@
 // Resources by path without extension, below one asset root: "Pic/pic3" is Pic/pic3.png, "Sfx/match1" is
 // Sfx/match1.wav, "puzzles" is puzzles.txt, "Prefabs/PackUUI" is Prefabs/PackUUI.json.
 // A missing or unreadable resource is null. Paths that try to leave the asset root are refused.
+// Files outside the asset tree (a writable data folder) can be added under a resource path of their own:
+// that path then reads the added file, whatever the asset tree holds.
 
 #include "platform/Audio.h"
 #include "platform/Scene.h"
@@ -30,11 +32,18 @@ public:
     // Drops cached resources nobody else holds.
     void UnloadUnused();
 
+    // Resource path aPath reads the file aFile from now on (the extension is part of aFile); a cached
+    // resource of that path is dropped, so the next load reads the new file.
+    void AddFile(const std::string& aPath, std::filesystem::path aFile);
+    // aPath reads the asset tree again.
+    void RemoveFile(const std::string& aPath);
+
     // Resolves aPath + aExtension below the root; empty when the path is unsafe.
     std::optional<std::filesystem::path> Resolve(const std::string& aPath, const std::string& aExtension) const;
 
 private:
     std::filesystem::path mRoot;
+    std::map<std::string, std::filesystem::path> mFiles;
     std::map<std::string, std::shared_ptr<Texture>> mTextures;
     std::map<std::string, std::shared_ptr<AudioClip>> mClips;
     std::map<std::string, std::shared_ptr<const Template>> mTemplates;

@@ -93,6 +93,19 @@ float Text::GetPreferredWidth() const {
     return width;
 }
 
+float Text::GetPreferredHeight() const {
+    IBackend* backend = GetEngine().GetBackend();
+    if (backend == nullptr || text.empty() || fontSize <= 0) {
+        return 0.0f;
+    }
+    IFontService& fonts = backend->Fonts();
+    size_t lines = 0;
+    for (const std::string& paragraph : SplitLines(text)) {
+        lines += wrap ? WrapLine(paragraph, GetNode()->GetRect().w, fontSize, fonts).size() : 1;
+    }
+    return float(lines) * fonts.LineHeight(fontSize);
+}
+
 void Text::PrepareDraw() {
     IBackend* backend = GetEngine().GetBackend();
     if (backend == nullptr || text.empty() || fontSize <= 0) {

@@ -144,6 +144,9 @@ public:
 
     // The width the current text needs on one line, in layout units.
     float GetPreferredWidth() const;
+    // The height the text needs in layout units: its lines (wrapped at the rectangle's width when wrap is
+    // on) times the font's line height.
+    float GetPreferredHeight() const;
 
     void PrepareDraw() override;
     void PopulateMesh(Mesh& aMesh) const override;

@@ -1,6 +1,7 @@
 // The board's phase machine, once per frame: the scatter, play, the glide of the finished picture to the
 // centre, the pause before the score, the score count, and the finished picture.
 
+#include "catalogue/OwnPictures.h"
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
 #include "pages/PageGame.h"
@@ -96,6 +97,8 @@ void Picture::Execute() {
                     SaveData::SetPuzzleTime(PageGame::mPuzzleId);
                 }
                 SaveData::SetPuzzlePlayed(PageGame::mPuzzleId);
+                OwnPictures::RecordFinish(PageGame::mPuzzleId, PageGame::mLevel - RES_MIN,
+                                          SaveData::mShowTimes != 0 ? SaveData::mPlayTime : 0);
             }
             return;
         }

@@ -2,6 +2,7 @@
 // per piece with its place, frame and group links. A stored game comes from outside the program (the
 // preference file), so it is checked before anything is built from it.
 
+#include "catalogue/OwnPictures.h"
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
@@ -152,8 +153,15 @@ bool Picture::CheckStoredSettings(const std::vector<int>& aBuffer, std::string& 
         aWhy = "style " + std::to_string(s.shape) + " outside 0 to 9";
         return false;
     }
-    if (PuzzleLoader::GetPuzzleDesc(aBuffer[1]) == nullptr) {
+    // A puzzle of the catalogue, or an own picture's puzzle played with that very picture.
+    const OwnPicture* own = PuzzleLoader::GetPuzzleDesc(aBuffer[1]) == nullptr ? OwnPictures::FindByPuzzle(aBuffer[1])
+                                                                               : nullptr;
+    if (PuzzleLoader::GetPuzzleDesc(aBuffer[1]) == nullptr && own == nullptr) {
         aWhy = "puzzle " + std::to_string(aBuffer[1]) + " is not in the catalogue";
+        return false;
+    }
+    if (own != nullptr && own->mNumber != s.picture) {
+        aWhy = "own puzzle " + std::to_string(aBuffer[1]) + " is not picture " + std::to_string(s.picture);
         return false;
     }
     eng::Engine* engine = eng::Engine::Current();

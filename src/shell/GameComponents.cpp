@@ -1,9 +1,11 @@
 #include "shell/GameComponents.h"
 
+#include "pages/OwnPictureBox.h"
 #include "pages/PageGame.h"
 #include "pages/PageMain.h"
 #include "pages/PageOption.h"
 #include "pages/PageSelect.h"
+#include "pages/PictureInbox.h"
 #include "platform/JsonFields.h"
 #include "platform/Scene.h"
 #include "shell/Page.h"
@@ -42,4 +44,6 @@ void RegisterGameComponents() {
     PageOption::Register();
     PageSelect::Register();
     PageGame::Register();
+    OwnPictureBox::Register();
+    PictureInbox::Register();
 }

@@ -1,3 +1,5 @@
+#include "catalogue/OwnPictures.h"
+#include "catalogue/PictureImport.h"
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "platform/Engine.h"
@@ -175,6 +177,11 @@ TEST_F(ContentTest, EveryLanguageHasEveryText) {
     for (int pack = 0; pack < PuzzleLoader::GetPackCount(); ++pack) {
         ids.push_back(PuzzleLoader::GetShopDesc(pack)->mNameId);
     }
+    // "My pictures": the pack's name and how to add a picture, what came of a file, the word after the
+    // number of pieces, the removal question and its answers, and the ten cut styles' names.
+    for (int id : {60, 61, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89}) {
+        ids.push_back(id);
+    }
     for (int language : {Localizer::English, Localizer::Hungarian, Localizer::German, Localizer::Italian}) {
         Localizer::Load(language);
         EXPECT_EQ(Localizer::mTable.size(), ids.size()) << Localizer::mFileNames[static_cast<size_t>(language)];
@@ -199,6 +206,7 @@ TEST_F(ContentTest, EveryPictureAndThumbnailExists) {
         const std::string path = "Pic/pic" + std::to_string(desc.mPictureNdx);
         const auto picture = mEngine.GetResources().LoadTexture(path);
         ASSERT_NE(picture, nullptr) << path;
+        EXPECT_LT(desc.mPictureNdx, OwnPictures::FIRST_NUMBER) << "own pictures are numbered after the shipped ones";
         EXPECT_EQ(picture->GetWidth(), 600) << path;
         EXPECT_EQ(picture->GetHeight(), 800) << path;
         const auto thumb = mEngine.GetResources().LoadTexture(path + "_b");
@@ -214,6 +222,9 @@ TEST_F(ContentTest, EveryPictureAndThumbnailExists) {
         EXPECT_EQ(thumb->GetHeight(), thumbHeight) << path << "_b";
         mEngine.GetResources().UnloadUnused();
     }
+    // Own pictures get thumbnails of the same size.
+    EXPECT_EQ(thumbWidth, PictureImport::THUMB_WIDTH);
+    EXPECT_EQ(thumbHeight, PictureImport::THUMB_HEIGHT);
 }
 
 TEST_F(ContentTest, EverySoundLoads) {

@@ -1,5 +1,10 @@
+#include "ImageFiles.h"
 #include "PagesFixture.h"
 
+#include "catalogue/OwnPictures.h"
+#include "catalogue/PictureImport.h"
+#include "pages/OwnPictureBox.h"
+#include "pages/PictureInbox.h"
 #include "catalogue/PuzzleLoader.h"
 #include "pages/PageGame.h"
 #include "pages/PageSelect.h"
@@ -105,6 +110,7 @@ TEST_F(PagesFixture, SelectionListsUnlockedPuzzlesTheBonusPairAndLockedPacks) {
     for (int pack = 2; pack < PuzzleLoader::GetPackCount(); ++pack) {
         expected.push_back("Pack_" + std::to_string(pack));
     }
+    expected.push_back("MyPictures");  // the cover of the player's own pictures, always last but for them
     EXPECT_EQ(CellNames(grid), expected);
     for (int i = 0; i < grid->GetChildCount(); ++i) {
         EXPECT_FLOAT_EQ(grid->GetChild(i)->GetLocalPosition().x, 384.0f + 768.0f * float(i)) << i;
@@ -211,6 +217,29 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
     }
     SaveData::mShowTimes = 1;
     SaveData::mScore = 123456;
+    // An own picture at its largest number of pieces and longest style name, with a best time, its removal
+    // question open; the messages about files in the banner.
+    const auto photo = testimg::Jpeg(testimg::Pattern(600, 800));
+    ASSERT_EQ(PictureImport::ImportBytes(photo, "photo.jpg").result, ImportResult::Added);
+    OwnPictures::SetLevel(OwnPictures::FIRST_NUMBER, 10);
+    OwnPictures::RecordFinish(OwnPictures::PuzzleIdOf(OwnPictures::FIRST_NUMBER), 10, 3725);
+    auto check = [&](const std::string& aWhere) {
+        std::vector<Node*> nodes;
+        Engine().GetScene().CollectNodes(nodes, true);
+        for (Node* n : nodes) {
+            const auto* text = n->GetComponent<eng::Text>();
+            if (text == nullptr || text->text.empty()) {
+                continue;
+            }
+            if (text->wrap) {
+                EXPECT_LE(text->GetPreferredHeight(), n->GetRect().h)
+                    << aWhere << ": \"" << text->text << "\" in " << n->GetName();
+            } else {
+                EXPECT_LE(text->GetPreferredWidth(), n->GetRect().w)
+                    << aWhere << ": \"" << text->text << "\" in " << n->GetName();
+            }
+        }
+    };
     for (int language = 0; language < 4; ++language) {
         SaveData::mLanguage = language;
         Localizer::Load(language);
@@ -218,17 +247,25 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
             Page::SetPage(name);
             mRun->Step(1);
             mRun->WriteShot(mDir / (std::string(name) + "_" + std::to_string(language) + ".png"));
-            std::vector<Node*> nodes;
-            Engine().GetScene().CollectNodes(nodes, true);
-            for (Node* n : nodes) {
-                const auto* text = n->GetComponent<eng::Text>();
-                if (text == nullptr || text->wrap || text->text.empty()) {
-                    continue;
-                }
-                EXPECT_LE(text->GetPreferredWidth(), n->GetRect().w)
-                    << name << " language " << language << ": \"" << text->text << "\" in " << n->GetName();
+            check(std::string(name) + " language " + std::to_string(language));
+        }
+        for (int style = 0; style < OwnPictures::STYLES; ++style) {
+            OwnPictures::SetShape(OwnPictures::FIRST_NUMBER, style);
+            Find("BoxOwn")->GetComponent<OwnPictureBox>()->Refresh();
+            Find("BoxOwn")->GetComponent<OwnPictureBox>()->RemovePressed();
+            mRun->Step(1);
+            check("own picture, style " + std::to_string(style) + ", language " + std::to_string(language));
+        }
+        for (int result = int(ImportResult::Added); result <= int(ImportResult::NoDataFolder); ++result) {
+            const int id = PictureInbox::TextFor(ImportResult(result));
+            if (id >= 0) {
+                Find("Inbox")->GetComponent<PictureInbox>()->Display(
+                    id, PictureInbox::DisplayName(std::string(60, 'W') + ".jpg"));
+                mRun->Step(1);
+                check("banner " + std::to_string(id) + ", language " + std::to_string(language));
             }
         }
+        mRun->WriteShot(mDir / ("Banner_" + std::to_string(language) + ".png"));
     }
 }
 

@@ -103,6 +103,7 @@ TEST(SdlAutoplayTest, MalformedLinesNameTheLine) {
         {"wheel 1 2", "line 1: expected"},
         {"wheel 1 2 y", "line 1: bad coordinates"},
         {"tap-node", "line 1: expected tap-node PATH"},
+        {"drop", "line 1: expected drop PATH"},
         {"expect-page", "line 1: expected expect-page NAME"},
         {"quit now", "line 1: quit takes no arguments"},
         {"background 3", "line 1: background takes no arguments"},
@@ -173,6 +174,7 @@ public:
     std::vector<float> wheels;
     eng::Vec2 wheelAt{};
     bool f11 = false;
+    std::vector<std::string> drops;
     void OnApplicationQuit() override { ++quits; }
     void OnApplicationPause(bool aPaused) override { pauses.push_back(aPaused); }
     void Update() override {
@@ -182,6 +184,7 @@ public:
             wheelAt = input.GetMousePosition();
         }
         f11 = f11 || input.GetKeyDown(eng::Key::F11);
+        drops.insert(drops.end(), input.GetDroppedFiles().begin(), input.GetDroppedFiles().end());
     }
 };
 
@@ -353,6 +356,8 @@ TEST(SdlAutoplayTest, ApplicationEventsWheelAndKeysReachTheGame) {
     EXPECT_EQ(listener->wheelAt.x, 100.5f);  // the second turn is where the mouse was left
     EXPECT_EQ(listener->wheelAt.y, 960.0f - 200.5f);
     EXPECT_TRUE(listener->f11);
+    ASSERT_TRUE(RunLines(runner, "drop /tmp/my photos/lake.jpg\ndrop b.png").IsOk());
+    EXPECT_EQ(listener->drops, (std::vector<std::string>{"/tmp/my photos/lake.jpg", "b.png"}));
 
     EXPECT_FALSE(runner.HasQuit());
     ASSERT_TRUE(RunLines(runner, "quit").IsOk());

@@ -154,10 +154,18 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
        N("Label", R(size=(190,70),pos=(28,2)), [TXT("00:00:00",38)], id="game_timer_label")], id="game_timer"),
   ], id="page_game")
 
+# messages about the player's own pictures, over every page; the component also takes dropped files
+inbox = N("Inbox", STRETCH, [{"type":"PictureInbox","Banner":"inbox_banner","LabelMessage":"inbox_message","LabelDetail":"inbox_detail"}], [
+    N("Banner", TOP(-150,(760,170)), [], [
+        N("Panel", R(size=(760,170)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.96],"raycastTarget":False,"shearX":16}]),
+        N("LabelMessage", R(size=(640,84),pos=(0,22)), [TXT("",30,wrap=True)], id="inbox_message"),
+        N("LabelDetail", R(size=(640,36),pos=(0,-44)), [TXT("",24,color=SOFT)], id="inbox_detail")],
+      id="inbox_banner", active=False)], id="inbox")
+
 scene={"nodes":[
   N("Zelkor", None, [{"type":"Zelkor","CameraRoot":"camera_root","mCanvasUUI":"canvas","mShadowMaterial":"Materials/Shadow",
      "Pages":["page_game","page_main","page_option","page_select"]}], id="zelkor"),
-  N("Canvas", None, [{"type":"Canvas"}], [N("Background", STRETCH, [IMG("Ui/bg_main")]), game, main, option, select], id="canvas"),
+  N("Canvas", None, [{"type":"Canvas"}], [N("Background", STRETCH, [IMG("Ui/bg_main")]), game, main, option, select, inbox], id="canvas"),
   N("CameraRoot", None, [], id="camera_root"),
 ]}
 json.dump(scene, open(OUT+'/scene.json','w'), indent=1)
@@ -204,6 +212,50 @@ pack=N("Pack", R(size=(600,760)), [], [
     N("Sign", R(pivot=(0,0.5),size=(50,50),pos=(28,-312)), [IMG("Ui/points_sign")]),
 ])
 json.dump(pack, open(f"{OUT}/Prefabs/PackUUI.json",'w'), indent=1)
+
+# ---------------- "My pictures": its cover (how to add a picture) and the cell of one own picture
+SHADE=[0.05,0.08,0.25,0.65]
+def own_square(name, id, handler, icon, rect, size=96):
+    return N(name, rect, [IMG("Ui/btn_square", ray=True), BTN("boxown","OwnPictureBox",handler,"Ui/btn_square_pressed",graphic=id)],
+             [N("Icon", R(size=(size*0.66,size*0.66),pos=(0,2)), [IMG(icon)])], id=id)
+def own_chooser(name, label, less, more, y):
+    p=name.lower()
+    return N(name, R(size=(600,96),pos=(0,y)), [], [
+        own_square("ButtonLess", p+"_less", less, "Ui/icon_left", R(size=(96,96),pos=(-235,0))),
+        N("Panel", R(size=(330,80)), [{"type":"ShearedImage","color":SHADE,"raycastTarget":False,"shearX":14}]),
+        N(label, R(size=(300,70),pos=(0,2)), [TXT("",34)]),
+        own_square("ButtonMore", p+"_more", more, "Ui/icon_right", R(size=(96,96),pos=(235,0)))])
+def own_wide(name, id, handler, y):
+    return N(name, R(size=(320,100),pos=(0,y)), [IMG("Ui/btn_wide", ray=True), BTN("boxown","OwnPictureBox",handler,"Ui/btn_wide_pressed",graphic=id)],
+             [N("Label", R(size=(280,80),pos=(0,3)), [TXT("",38)])], id=id)
+own=N("BoxOwn", R(size=(432,760)), [{"type":"OwnPictureBox"}], [
+    box("Box", 0.9, y=165),
+    N("ButtonPlay", R(size=(389,486),pos=(0,165)), [IMG(None,[1,1,1,0],ray=True),
+        BTN("boxown_play","ButtonClicked","Clicked",pressed="Ui/btn_square_pressed",graphic="boxown_badge"), {"type":"ButtonClicked","mId":0}],
+      [N("Badge", R(size=(116,116),pos=(0,-243)), [IMG("Ui/btn_square")], [N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxown_badge")],
+      id="boxown_play"),
+    own_square("ButtonRemove", "boxown_remove", "RemovePressed", "Ui/icon_close", R(size=(80,80),pos=(168,382)), size=80),
+    own_chooser("Pieces", "LabelPieces", "LevelDown", "LevelUp", -200),
+    own_chooser("Style", "LabelStyle", "StyleDown", "StyleUp", -305),
+    N("LabelBest", R(size=(440,44),pos=(0,-392)), [TXT("",30,color=GOLD)]),
+    N("Confirm", R(size=(389,486),pos=(0,165)), [IMG(None,[0.02,0.04,0.16,0.88],ray=True)], [
+        N("LabelQuestion", R(size=(350,120),pos=(0,95)), [TXT("",36,wrap=True)]),
+        own_wide("ButtonYes", "boxown_yes", "ConfirmRemove", -25),
+        own_wide("ButtonNo", "boxown_no", "KeepPressed", -145)], active=False),
+], id="boxown")
+json.dump(own, open(f"{OUT}/Prefabs/BoxOwnUUI.json",'w'), indent=1)
+cover=N("OwnCover", R(size=(600,760)), [], [
+    N("Panel", R(size=(560,700),pos=(0,20)), [{"type":"ShearedImage","color":[0.03,0.05,0.18,0.55],"raycastTarget":False,"shearX":18}]),
+    N("LabelName", R(size=(520,56),pos=(0,312)), [TXT("",40)]),
+    N("RectLeft", R(size=(24,24),pos=(-150,312)), [IMG("Ui/ornament")]),
+    N("RectRight", R(size=(24,24),pos=(150,312)), [IMG("Ui/ornament")]),
+    N("Line", R(size=(300,6),pos=(0,280)), [IMG("Ui/line")]),
+    box("Box", 0.5, y=120, dim=True),
+    N("Plus", R(size=(200,200),pos=(0,126)), [TXT("+",150,color=GOLD)]),
+    N("LabelHow", R(size=(500,170),pos=(0,-95)), [TXT("",28,"UpperCenter",SOFT,wrap=True)]),
+    N("LabelFolder", R(size=(500,110),pos=(0,-240)), [TXT("",22,"UpperCenter",GOLD,wrap=True)]),
+])
+json.dump(cover, open(f"{OUT}/Prefabs/OwnCoverUUI.json",'w'), indent=1)
 
 help_frame=N("HelpFrame", R(size=(640,840)), [], [N("Frame", R(size=(640,840),pos=(0,11)), [IMG("Ui/help_frame")])])
 json.dump(help_frame, open(f"{OUT}/HelpFrameUUI.json",'w'), indent=1)

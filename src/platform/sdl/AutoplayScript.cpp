@@ -228,6 +228,14 @@ std::string ParseCommand(const std::vector<std::string_view>& aTokens, AutoplayC
         aOut.kind = name == "quit" ? Kind::Quit : name == "background" ? Kind::Background : Kind::Foreground;
         return {};
     }
+    if (name == "drop") {
+        if (args == 0) {
+            return "expected drop PATH";
+        }
+        aOut.kind = Kind::Drop;
+        aOut.file = Rest(aTokens, 1, aTokens.size());
+        return {};
+    }
     if (name == "shot" || name == "dump") {
         if (args == 0) {
             return name == "shot" ? "expected shot FILE.png" : "expected dump FILE.json";
@@ -417,6 +425,10 @@ AutoplayResult AutoplayRunner::Run(const AutoplayCommand& aCommand) {
                         "the game did not quit within " + std::to_string(QUIT_FRAMES) + " frames");
         }
         mQuitLine = c.line;
+        break;
+    case Kind::Drop:
+        mRun.PushDrop(c.file);
+        mRun.Step();
         break;
     case Kind::Background:
     case Kind::Foreground:

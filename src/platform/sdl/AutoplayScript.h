@@ -13,6 +13,7 @@
 //   expect-page NAME        fails unless the page shown is NAME
 //   quit                    the platform's quit event, then frames until the engine has quit
 //   background, foreground  the application leaves for the background and comes back; one frame each
+//   drop PATH               a file dropped on the window; one frame
 // Coordinates are pixels of the window with the origin at the TOP-left (as in a screenshot). "#" starts a
 // comment; blank lines are allowed.
 
@@ -29,7 +30,7 @@ class HeadlessRun;
 
 struct AutoplayCommand {
     enum class Kind { Wait, Tap, Press, Move, Release, Drag, Touch, Key, Wheel, TapNode, Shot, Dump, ExpectPage,
-                      Quit, Background, Foreground };
+                      Quit, Background, Foreground, Drop };
     Kind kind = Kind::Wait;
     int line = 0;
     int frames = 0;  // wait, drag
@@ -40,7 +41,7 @@ struct AutoplayCommand {
     float wheel = 0.0f;
     InputEvent::Type type = InputEvent::Type::MouseMove;  // touch and key phases
     Key key = Key::Unknown;
-    std::string file;  // shot, dump
+    std::string file;  // shot, dump, drop
     std::string name;  // the node path of tap-node, the page of expect-page
 };
 

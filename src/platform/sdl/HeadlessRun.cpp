@@ -61,6 +61,14 @@ void HeadlessRun::PushWheel(float aNotches) {
     GetEngine().PushEvent(e);
 }
 
+void HeadlessRun::PushDrop(const std::string& aPath) {
+    InputEvent e;
+    e.type = InputEvent::Type::FileDrop;
+    e.path = aPath;
+    e.position = mMouse;
+    GetEngine().PushEvent(e);
+}
+
 void HeadlessRun::PushAppEvent(InputEvent::Type aType) {
     InputEvent e;
     e.type = aType;

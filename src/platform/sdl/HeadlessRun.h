@@ -34,6 +34,8 @@ public:
     void PushKey(InputEvent::Type aType, Key aKey);
     // Mouse wheel notches (positive = away from the user) where the mouse was last put.
     void PushWheel(float aNotches);
+    // A file dropped on the window, named as the system would name it.
+    void PushDrop(const std::string& aPath);
     // An application event without a position (quit, background, foreground).
     void PushAppEvent(InputEvent::Type aType);
     // Screenshot coordinates to engine screen pixels (bottom-left origin, y up); a whole pixel stands for

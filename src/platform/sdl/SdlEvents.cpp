@@ -147,6 +147,16 @@ void SdlEvents::Handle(const SDL_Event& aEvent) {
             Push(InputEvent::Type::AppForeground, 0, {});
         }
         break;
+    case SDL_DROPFILE:
+        if (aEvent.drop.file != nullptr) {
+            InputEvent e;
+            e.type = InputEvent::Type::FileDrop;
+            e.path = aEvent.drop.file;
+            e.position = mMouse;
+            SDL_free(aEvent.drop.file);
+            mEngine.PushEvent(e);
+        }
+        break;
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET:
         mBackend.OnDeviceReset();

@@ -1,5 +1,6 @@
 #pragma once
-// Turns SDL's events into the engine's input queue: mouse, finger touches, keys, window size and quit.
+// Turns SDL's events into the engine's input queue: mouse, finger touches, keys, window size,
+// quit and files dropped on the window.
 // Positions become screen pixels with the origin at the bottom-left and y up.
 
 #include "platform/Engine.h"

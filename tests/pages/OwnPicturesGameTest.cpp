@@ -1,0 +1,183 @@
+#include "GameFixture.h"
+#include "ImageFiles.h"
+
+#include "catalogue/OwnPictures.h"
+#include "pages/PageSelect.h"
+#include "pages/PictureInbox.h"
+#include "shell/Localizer.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OwnPicturesGame : public GameFixture {
+protected:
+    void Drop(const fs::path& aFile) {
+        eng::InputEvent e;
+        e.type = eng::InputEvent::Type::FileDrop;
+        e.path = aFile.string();
+        Engine().PushEvent(e);
+        mRun->Step(2);
+    }
+    eng::Node* Cell(int aNumber) { return Find("MyPicture_" + std::to_string(aNumber)); }
+    eng::Node* In(eng::Node* aRoot, const std::string& aPath) {
+        eng::Node* at = aRoot;
+        size_t start = 0;
+        while (at != nullptr && start <= aPath.size()) {
+            const size_t end = std::min(aPath.find('/', start), aPath.size());
+            at = MyTools::FindObjectReq(at, aPath.substr(start, end - start));
+            start = end + 1;
+        }
+        return at;
+    }
+    // The selection page scrolled to own picture aNumber.
+    void ShowCell(int aNumber) {
+        Find("Page_Select")->GetComponent<PageSelect>()->ShowOwnPicture(aNumber);
+        mRun->Step(1);
+    }
+    std::string Banner() { return TextOf(Find("LabelMessage")); }
+    std::vector<unsigned char> Prefs() { return testimg::ReadFile(mDir / "prefs"); }
+};
+
+} // namespace
+
+// One photo put into the folder, a landscape one dropped on the window: both become puzzles. The first is
+// played at the fewest pieces and finished (its best time kept at that level), the second left midway and
+// continued after a restart.
+TEST_F(OwnPicturesGame, PicturesFromTheFolderAndFromADropArePlayedFinishedAndContinued) {
+    SaveData::mShowTimes = 1;
+    testimg::WriteFile(mDir / "pictures" / "lake.jpg", testimg::Jpeg(testimg::Generated("Pic/pic14")));
+    testimg::WriteFile(mDir / "elsewhere" / "wide.jpg",
+                       testimg::Jpeg(testimg::Landscape(testimg::Generated("Pic/pic22"))));
+    Page::SetPage("Page_Select");
+    mRun->Step(3);
+    ASSERT_NE(Cell(51), nullptr);
+    EXPECT_EQ(Banner(), Localizer::GetString(63));
+    EXPECT_EQ(TextOf(Find("LabelDetail")), "lake.jpg");
+    Drop(mDir / "elsewhere" / "wide.jpg");
+    ASSERT_NE(Cell(52), nullptr);
+    mRun->Step(int(PictureInbox::QUEUED_TIME * 30.0f) + 1);  // the first message gives way to the second
+    EXPECT_EQ(TextOf(Find("LabelDetail")), "wide.jpg");
+
+    // The fewest pieces and another style, chosen at the box.
+    ShowCell(51);
+    eng::Node* box = Cell(51);
+    EXPECT_EQ(TextOf(In(box, "Pieces/LabelPieces")), "30 " + Localizer::GetString(70));
+    Click(In(box, "Pieces/ButtonLess"));
+    Click(In(box, "Pieces/ButtonLess"));
+    Click(In(box, "Style/ButtonMore"));
+    EXPECT_EQ(TextOf(In(box, "Pieces/LabelPieces")), "12 " + Localizer::GetString(70));
+    EXPECT_EQ(TextOf(In(box, "Style/LabelStyle")), Localizer::GetString(86));
+    Click(In(box, "ButtonPlay"));
+    Settle();
+    ASSERT_EQ(Page::GetShownName(), "Page_Game");
+    WaitForPlaying();
+    EXPECT_EQ(PageGame::mPictureNdx, 51);
+    EXPECT_EQ(Board()->mResX * Board()->mResY, 12);
+    EXPECT_EQ(Board()->GetType(), STYLE(6));
+    Solve();
+    mRun->Step(1);
+    EXPECT_EQ(Board()->GetGamePhase(), GamePhase::ToCenter);
+    const int time = SaveData::mPlayTime;
+    EXPECT_GT(time, 0);
+    mRun->Step(80);  // the count has begun: everything is stored
+    mRun->WriteShot(mDir / "finished.png");  // left in the scratch folder for a look
+
+    // The landscape picture, left midway.
+    StartPuzzle(OwnPictures::PuzzleIdOf(52));
+    EXPECT_EQ(PageGame::mPictureNdx, 52);
+    const int pieces = Board()->mResX * Board()->mResY;
+    Solve(pieces - 3);
+    Page::SetPage("Page_Main");
+    mRun->Step(2);
+    ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());
+
+    Restart();
+    const OwnPicture* first = OwnPictures::Find(51);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->mBestTime[0], time);
+    EXPECT_TRUE(first->IsPlayed());
+    ASSERT_TRUE(Interactable(Find("ButtonContinue")));
+    Click(Find("ButtonContinue"));
+    Settle(2);
+    WaitForPlaying();
+    EXPECT_EQ(PageGame::mPictureNdx, 52);
+    EXPECT_EQ(Board()->mResX * Board()->mResY, pieces);
+    EXPECT_EQ(GroupOfFirst(), 3);
+
+    // The first picture's box shows its best time at its level.
+    Page::SetPage("Page_Select");
+    mRun->Step(1);
+    ShowCell(51);
+    EXPECT_EQ(TextOf(In(Cell(51), "LabelBest")),
+              Localizer::GetString(3) + " " + Localizer::GetString(4) + " " + PageSelect::FormatTime(time));
+}
+
+// Removing asks first; a removed picture's files go, and the folder's file does not bring it back.
+TEST_F(OwnPicturesGame, RemovingAPictureAsksFirstAndItStaysGone) {
+    testimg::WriteFile(mDir / "pictures" / "lake.jpg", testimg::Jpeg(testimg::Pattern(900, 1200)));
+    Page::SetPage("Page_Select");
+    mRun->Step(3);
+    ShowCell(51);
+    eng::Node* box = Cell(51);
+    ASSERT_NE(box, nullptr);
+    Click(In(box, "ButtonRemove"));
+    EXPECT_TRUE(In(box, "Confirm")->IsActiveSelf());
+    Click(In(box, "Confirm/ButtonNo"));
+    EXPECT_FALSE(In(box, "Confirm")->IsActiveSelf());
+    EXPECT_NE(OwnPictures::Find(51), nullptr);
+    Click(In(box, "ButtonRemove"));
+    Click(In(box, "Confirm/ButtonYes"));
+    mRun->Step(1);
+    EXPECT_EQ(Cell(51), nullptr);
+    EXPECT_FALSE(fs::exists(OwnPictures::PictureFile(51)));
+    EXPECT_FALSE(fs::exists(OwnPictures::ThumbnailFile(51)));
+
+    Restart();
+    Page::SetPage("Page_Select");
+    mRun->Step(3);
+    EXPECT_EQ(Cell(51), nullptr);
+    EXPECT_TRUE(OwnPictures::mPictures.empty());
+    EXPECT_NE(Find("MyPictures"), nullptr);  // the cover still tells how to add one
+}
+
+// Damaged, cut-short, tiny and non-picture files each give their message and change nothing stored.
+TEST_F(OwnPicturesGame, RefusedDropsTellWhyAndChangeNothing) {
+    Page::SetPage("Page_Select");
+    mRun->Step(2);
+    SaveData::Save();
+    const std::vector<unsigned char> before = Prefs();
+    const auto jpeg = testimg::Jpeg(testimg::Pattern(600, 800));
+    auto damaged = testimg::Png(testimg::Pattern(600, 800));
+    for (size_t i = testimg::FindChunk(damaged, "IDAT") + 4; i < damaged.size() - 20; i += 7) {
+        damaged[i] = 0xFF;
+    }
+    const std::string text = "not a picture";
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int message;
+    };
+    const std::vector<Case> cases{
+        {"damaged.png", damaged, 64},
+        {"cut.jpg", std::vector<unsigned char>(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2)), 64},
+        {"tiny.png", testimg::Png(testimg::Pattern(200, 300)), 65},
+        {"notes.txt", std::vector<unsigned char>(text.begin(), text.end()), 64},
+    };
+    for (const Case& c : cases) {
+        testimg::WriteFile(mDir / "drops" / c.name, c.bytes);
+        Drop(mDir / "drops" / c.name);
+        EXPECT_EQ(Banner(), Localizer::GetString(c.message)) << c.name;
+        EXPECT_EQ(TextOf(Find("LabelDetail")), c.name);
+        mRun->Step(int(PictureInbox::MESSAGE_TIME * 30.0f) + 2);  // the banner goes
+        EXPECT_FALSE(Find("Banner")->IsActiveSelf()) << c.name;
+    }
+    Drop(mDir / "drops");  // a folder is no picture either
+    EXPECT_EQ(Banner(), Localizer::GetString(64));
+    EXPECT_TRUE(OwnPictures::mPictures.empty());
+    EXPECT_FALSE(fs::exists(OwnPictures::StoreFolder()));
+    EXPECT_EQ(Prefs(), before);
+    EXPECT_EQ(Find("MyPicture_51"), nullptr);
+}
