@@ -83,11 +83,17 @@ void SaveData::Load(const eng::PrefStore& aStore) {
     // The first pack is always open: with it locked, no game could ever be played to unlock anything.
     mShopFlag[0] |= Unlocked;
 
+    // The length rule judges the text Save writes back for what was read, not the stored text itself: a
+    // text long only by leading zeros or empty pieces ("0000000000001") would load, be saved back shorter
+    // ("1") and be dropped at the next start. Judged on the written form, every load keeps what the next
+    // one will keep.
     const std::string game = aStore.GetString("mSavedGameBuffer", "");
+    mSavedGameBuffer.reset();
     if (game.size() > MIN_SAVED_GAME_TEXT) {
         String2IntArray(game, nullptr);
-    } else {
-        mSavedGameBuffer.reset();
+        if (mSavedGameBuffer && IntArray2String(*mSavedGameBuffer).size() <= MIN_SAVED_GAME_TEXT) {
+            mSavedGameBuffer.reset();
+        }
     }
     OwnPictures::Load(aStore);
 }

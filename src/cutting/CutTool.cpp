@@ -159,16 +159,15 @@ bool ParseOptions(const std::vector<std::string>& aArgs, Options& aOptions, std:
     return true;
 }
 
-std::shared_ptr<eng::Texture> ReadPicture(const std::string& aPath) {
+// The decoded picture, or null with the reason in aWhy.
+std::shared_ptr<eng::Texture> ReadPicture(const std::string& aPath, std::string& aWhy) {
     std::ifstream in(aPath, std::ios::binary);
     if (!in) {
+        aWhy = "no such file";
         return nullptr;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) {
-        return nullptr;
-    }
-    return eng::DecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return eng::DecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &aWhy);
 }
 
 // Records the first pass's point lists.
@@ -311,9 +310,10 @@ int Run(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream&
         aOut << USAGE;
         return EXIT_OK;
     }
-    const std::shared_ptr<eng::Texture> image = ReadPicture(opt.picture);
+    std::string why;
+    const std::shared_ptr<eng::Texture> image = ReadPicture(opt.picture, why);
     if (image == nullptr) {
-        aErr << "jigsaw-cut: cannot read the picture '" << opt.picture << "'\n";
+        aErr << "jigsaw-cut: cannot read the picture '" << opt.picture << "': " << why << "\n";
         return EXIT_USAGE;
     }
 

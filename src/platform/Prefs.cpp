@@ -98,8 +98,20 @@ bool WriteAll(int aFd, const std::string& aBytes) {
 
 } // namespace
 
+std::filesystem::path PrefStore::TempFile() const {
+    std::filesystem::path temp = mFile;
+    temp += ".tmp";
+    return temp;
+}
+
 bool PrefStore::Load() {
     mValues.clear();
+    // A temporary file is only ever complete once it has been renamed over the store, so one still lying
+    // next to it is what a save killed half-way left behind: remove it.
+    if (!mFile.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(TempFile(), ec);
+    }
     std::ifstream in(mFile, std::ios::binary);
     if (!in) {
         return false;
@@ -108,7 +120,12 @@ bool PrefStore::Load() {
     if (in.bad()) {
         return false;
     }
-    Reader r(text);
+    return Parse(text);
+}
+
+bool PrefStore::Parse(std::string_view aBytes) {
+    mValues.clear();
+    Reader r(aBytes);
     if (!r.Expect(HEADER)) {
         return false;
     }
@@ -144,17 +161,14 @@ bool PrefStore::Load() {
         !r.AtEnd()) {
         return false;
     }
-    if (count != entries || count != values.size() || checksum != Fnv1a(std::string_view(text).substr(0, bodyEnd))) {
+    if (count != entries || count != values.size() || checksum != Fnv1a(aBytes.substr(0, bodyEnd))) {
         return false;
     }
     mValues = std::move(values);
     return true;
 }
 
-bool PrefStore::Save() const {
-    if (mFile.empty()) {
-        return false;
-    }
+std::string PrefStore::Serialize() const {
     std::string out(HEADER);
     for (const auto& [key, value] : mValues) {
         if (const auto* i = std::get_if<int32_t>(&value)) {
@@ -168,6 +182,14 @@ bool PrefStore::Save() const {
     std::snprintf(footer, sizeof(footer), "end %zu %016llx\n", mValues.size(),
                   static_cast<unsigned long long>(Fnv1a(out)));
     out += footer;
+    return out;
+}
+
+bool PrefStore::Save() const {
+    if (mFile.empty()) {
+        return false;
+    }
+    const std::string out = Serialize();
 
     // Write a temporary file next to the real one, make it durable, then rename it over the old file:
     // whatever happens before the rename leaves the old file as it was.
@@ -175,8 +197,7 @@ bool PrefStore::Save() const {
     if (mFile.has_parent_path()) {
         std::filesystem::create_directories(mFile.parent_path(), ec);
     }
-    std::filesystem::path temp = mFile;
-    temp += ".tmp";
+    const std::filesystem::path temp = TempFile();
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
         return false;

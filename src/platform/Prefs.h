@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace eng {
@@ -14,10 +15,15 @@ public:
     // The store's file; nothing is read until Load.
     void SetFile(std::filesystem::path aFile) { mFile = std::move(aFile); }
     const std::filesystem::path& GetFile() const { return mFile; }
-    // Reads the file. A missing, damaged or truncated file leaves the store empty (returns false).
+    // Reads the file. A missing, damaged or truncated file leaves the store empty (returns false). A
+    // temporary file left next to it by an interrupted save is removed.
     bool Load();
     // Writes every entry: temp file, flush, rename. Returns false on failure; the old file stays intact.
     bool Save() const;
+    // The file's bytes for the entries held now, and the reverse: Parse replaces the entries by those of
+    // aBytes, or leaves the store empty (returns false) when they do not parse exactly.
+    std::string Serialize() const;
+    bool Parse(std::string_view aBytes);
 
     bool HasKey(const std::string& aKey) const;
     int32_t GetInt(const std::string& aKey, int32_t aDefault = 0) const;
@@ -28,6 +34,9 @@ public:
     void DeleteAll();
 
 private:
+    // Where Save writes before renaming over the store: the store's name with ".tmp" appended.
+    std::filesystem::path TempFile() const;
+
     std::filesystem::path mFile;
     std::map<std::string, std::variant<int32_t, std::string>> mValues;
 };

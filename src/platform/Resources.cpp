@@ -108,9 +108,10 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& aPath) {
     if (!bytes) {
         return nullptr;
     }
-    std::shared_ptr<Texture> texture = DecodeImage(bytes->data(), bytes->size());
+    std::string why;
+    std::shared_ptr<Texture> texture = DecodeImage(bytes->data(), bytes->size(), &why);
     if (!texture) {
-        LogLine("Resources: not a readable picture: " + aPath);
+        LogLine("Resources: not a readable picture: " + aPath + " (" + why + ")");
         return nullptr;
     }
     mTextures[aPath] = texture;

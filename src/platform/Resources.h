@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/Texture.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,7 +24,7 @@ public:
     const std::filesystem::path& GetRoot() const { return mRoot; }
 
     std::optional<std::string> LoadText(const std::string& aPath);
-    // PNG, row 0 at the bottom. Cached until UnloadUnused.
+    // A PNG (DecodeImage), row 0 at the bottom. Cached until UnloadUnused.
     std::shared_ptr<Texture> LoadTexture(const std::string& aPath);
     // A sprite over the whole texture, pivot at the centre.
     std::shared_ptr<Sprite> LoadSprite(const std::string& aPath);
@@ -49,8 +50,16 @@ private:
     std::map<std::string, std::shared_ptr<const Template>> mTemplates;
 };
 
-// Decodes a PNG (or any image stb reads) into a texture, row 0 at the bottom; null on failure.
-std::shared_ptr<Texture> DecodeImage(const unsigned char* aBytes, size_t aSize);
+// The largest picture that is decoded: at most MAX_PICTURE_SIDE pixels a side and MAX_PICTURE_PIXELS in all
+// (a 40-megapixel photo is 160 MB of pixels).
+constexpr int MAX_PICTURE_SIDE = 16384;
+constexpr int64_t MAX_PICTURE_PIXELS = 40000000;
+// Decodes a PNG or JPEG into a texture, row 0 at the bottom. Null when the bytes are no such picture, are
+// damaged, or claim a size over the limits above (read from the header, before decoding); aWhy then says
+// why, for a message to the player or the log.
+std::shared_ptr<Texture> DecodeImage(const unsigned char* aBytes, size_t aSize, std::string* aWhy = nullptr);
+// The width and height a PNG or JPEG header claims, without decoding; false when it is neither.
+bool ReadImageSize(const unsigned char* aBytes, size_t aSize, int& aWidth, int& aHeight);
 // Encodes pixels (row 0 at the bottom) as PNG; false on failure.
 bool WritePng(const std::filesystem::path& aFile, int aWidth, int aHeight, const Color32* aPixels);
 

@@ -39,10 +39,18 @@ public:
         mHandlerBinds.push_back({target, component, handler, arg, &aField});
     }
 
-    // Builds aJson (one node with its subtree) below aParent (null: the top level).
-    Node* Build(const nlohmann::json& aJson, Node* aParent) {
+    // Deepest nesting of nodes a file may have; the tree is walked recursively (here, by the layout, the
+    // drawing and the destruction), so a damaged file nested thousands deep would overflow the stack.
+    static constexpr int MAX_DEPTH = 100;
+
+    // Builds aJson (one node with its subtree) below aParent (null: the top level), aDepth levels down.
+    Node* Build(const nlohmann::json& aJson, Node* aParent, int aDepth = 0) {
         if (!aJson.is_object()) {
             Log("a node is not an object; skipped");
+            return nullptr;
+        }
+        if (aDepth >= MAX_DEPTH) {
+            Log("a node nested deeper than " + std::to_string(MAX_DEPTH) + " levels; skipped with its children");
             return nullptr;
         }
         std::string name = "Node";
@@ -114,7 +122,7 @@ public:
                 Log("node \"" + name + "\": \"children\" is not an array");
             } else {
                 for (const nlohmann::json& child : children) {
-                    Build(child, node);
+                    Build(child, node, aDepth + 1);
                 }
             }
         }

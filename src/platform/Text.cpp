@@ -3,10 +3,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace eng {
 
 namespace {
+
+// Text is rendered at most this many pixels high a line, in a block of lines of at most MAX_BLOCK_SIDE
+// pixels a side and MAX_BLOCK_PIXELS in all (32 MB); a larger text is not drawn. A damaged file's font size,
+// rectangle or text must not ask the font library for gigabytes.
+constexpr int MAX_PIXEL_SIZE = 512;
+constexpr int MAX_BLOCK_SIDE = 8192;
+constexpr int64_t MAX_BLOCK_PIXELS = int64_t{8} << 20;
+
+// aValue rounded down into 0 .. aMax (0 for NaN), without the undefined conversion of a float too large.
+int FloorInRange(float aValue, int aMax) {
+    if (!(aValue >= 0.0f)) {
+        return 0;
+    }
+    return aValue >= float(aMax) ? aMax : static_cast<int>(std::floor(aValue));
+}
 
 std::vector<std::string> SplitLines(const std::string& aText) {
     std::vector<std::string> lines;
@@ -123,12 +139,15 @@ void Text::PrepareDraw() {
         shown = 1.0f;  // not visible at all: the layout size does
     }
     shown = std::clamp(shown, MIN_SHOWN_SCALE, MAX_SHOWN_SCALE);
-    const int layoutPixels = std::max(1, static_cast<int>(std::lround(float(fontSize) * canvasScale)));
-    const int pixelSize =
-        std::clamp(static_cast<int>(std::lround(float(fontSize) * canvasScale * shown)), 1, MAX_PIXEL_SIZE);
+    const float wanted = float(fontSize) * canvasScale;
+    const int layoutPixels =
+        wanted < float(MAX_PIXEL_SIZE) ? std::max(1, static_cast<int>(std::lround(wanted))) : MAX_PIXEL_SIZE;
+    const float shownPixels = wanted * shown;
+    const int pixelSize = shownPixels < float(MAX_PIXEL_SIZE)
+                              ? std::max(1, static_cast<int>(std::lround(shownPixels)))
+                              : MAX_PIXEL_SIZE;
     const float unitsPerLayoutPixel = float(fontSize) / float(layoutPixels);
-    const int wrapWidth =
-        wrap ? std::max(0, static_cast<int>(std::floor(GetNode()->GetRect().w / unitsPerLayoutPixel))) : -1;
+    const int wrapWidth = wrap ? FloorInRange(GetNode()->GetRect().w / unitsPerLayoutPixel, MAX_BLOCK_SIDE) : -1;
     const int align = HorizontalOf(alignment);
     if (mCachedPixelSize == pixelSize && mCachedLayoutPixels == layoutPixels && mCachedWrapWidth == wrapWidth &&
         mCachedAlign == align && mCachedText == text) {
@@ -155,6 +174,14 @@ void Text::PrepareDraw() {
     }
     std::vector<std::shared_ptr<Texture>> rendered;
     int lineHeight = std::max(1, static_cast<int>(std::ceil(fonts.LineHeight(pixelSize))));
+    if (int64_t{lineHeight} * static_cast<int64_t>(lines.size()) > MAX_BLOCK_SIDE) {
+        return;  // too many lines to draw: nothing is shown
+    }
+    for (const std::string& l : lines) {
+        if (!(fonts.MeasureText(l, pixelSize) <= float(MAX_BLOCK_SIDE))) {
+            return;  // a line too long to draw
+        }
+    }
     int blockWidth = 0;
     for (const std::string& l : lines) {
         std::shared_ptr<Texture> t = l.empty() ? nullptr : fonts.RenderText(l, pixelSize);
@@ -172,6 +199,11 @@ void Text::PrepareDraw() {
         return;
     }
     // Several lines: one texture, lines top to bottom, each aligned within the block.
+    const int64_t blockPixels = int64_t{blockWidth} * int64_t{lineHeight} * static_cast<int64_t>(rendered.size());
+    if (blockWidth > MAX_BLOCK_SIDE || int64_t{lineHeight} * static_cast<int64_t>(rendered.size()) > MAX_BLOCK_SIDE ||
+        blockPixels > MAX_BLOCK_PIXELS) {
+        return;
+    }
     const int blockHeight = lineHeight * static_cast<int>(rendered.size());
     auto block = std::make_shared<Texture>(blockWidth, blockHeight);
     Color32* out = block->Data();

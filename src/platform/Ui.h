@@ -152,10 +152,9 @@ public:
     void PopulateMesh(Mesh& aMesh) const override;
     const Texture* GetMainTexture() const override { return mTexture.get(); }
 
-    // Bounds of the node scale the glyphs follow, and of their size in pixels.
+    // Bounds of the node scale the glyphs follow (their size in pixels is bounded in Text.cpp).
     static constexpr float MIN_SHOWN_SCALE = 0.125f;
     static constexpr float MAX_SHOWN_SCALE = 8.0f;
-    static constexpr int MAX_PIXEL_SIZE = 1024;
 
 private:
     // The rendered block of lines, remade when the text, pixel size, wrap width or alignment changes.

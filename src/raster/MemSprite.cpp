@@ -636,7 +636,10 @@ void MemSprite::Shade(int aType) {
         eng::Color32* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
         const bool hasP = y > 0;
         const bool hasN = y < lastY;
+        // The opaque words of this row and of the rows below and above it; a missing row reads as none.
         const uint64_t* const cur = opaque + static_cast<size_t>(y) * words;
+        const uint64_t* const prevWords = hasP ? opaque + static_cast<size_t>(y - 1) * words : nullptr;
+        const uint64_t* const nextWords = hasN ? opaque + static_cast<size_t>(y + 1) * words : nullptr;
         for (size_t w = 0; w < words; ++w) {
             uint64_t edge = shaped[static_cast<size_t>(y) * words + w];
             if (edge == 0) {
@@ -646,8 +649,8 @@ void MemSprite::Shade(int aType) {
             // the last column are 0, so the last column has no right neighbour.
             const uint64_t left = (cur[w] << 1) | (w > 0 ? cur[w - 1] >> 63 : 0);
             const uint64_t right = (cur[w] >> 1) | (w + 1 < words ? cur[w + 1] << 63 : 0);
-            const uint64_t prevRow = hasP ? cur[w - words] : 0;
-            const uint64_t nextRow = hasN ? cur[w + words] : 0;
+            const uint64_t prevRow = hasP ? prevWords[w] : 0;
+            const uint64_t nextRow = hasN ? nextWords[w] : 0;
             edge &= ~(left & right & prevRow & nextRow);
             while (edge != 0) {
                 const int x = static_cast<int>(w * 64) + std::countr_zero(edge);

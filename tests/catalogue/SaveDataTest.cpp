@@ -176,22 +176,34 @@ TEST_F(SaveDataTest, DamagedStoredTablesKeepTheirInitValues) {
     EXPECT_EQ(SaveData::IntArray2String(SaveData::mShopFlag), "2,0,0,0,0,0,0,0,0,0,0,0");
 }
 
+// A stored game is kept when the text Save writes for it is longer than ten characters, so whatever one
+// load keeps is written back and kept by the next: texts long only by leading zeros, plus signs or empty
+// pieces are no stored game.
 TEST_F(SaveDataTest, StoredGameText) {
     struct Case {
         const char* text;
         size_t words;  // 0: no stored game
     };
-    for (const Case& c : {Case{"", 0}, Case{"1,2,3,4,56", 0}, Case{"1,2,3,4,567", 5}, Case{"1,,2,,3,,4,,5,", 5},
-                          Case{",,,,,,,,,,,,", 0}, Case{"1,2,3,4,5,x,7", 0}, Case{"1,2,3,4,5,6,77777777777", 0}}) {
+    for (const Case& c : {Case{"", 0}, Case{"1,2,3,4,56", 0}, Case{"1,2,3,4,567", 5}, Case{"1,,2,,3,,4,,5,", 0},
+                          Case{"1,,2,,3,,4,,567,", 5}, Case{"0000000000001", 0}, Case{"+1,+2,+3,+4,+5", 0},
+                          Case{"-0,-0,-0,-0,-0,0", 6}, Case{"0000000000000001234", 0},
+                          Case{"-00001234567890", 1}, Case{",,,,,,,,,,,,", 0}, Case{"1,2,3,4,5,x,7", 0},
+                          Case{"1,2,3,4,5,6,77777777777", 0}}) {
+        SCOPED_TRACE(c.text);
         SaveData::mSavedGameBuffer = std::vector<int>{1};
         mStore.SetString("mSavedGameBuffer", c.text);
         SaveData::Load(mStore);
         if (c.words == 0) {
-            EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value()) << '"' << c.text << '"';
+            EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());
         } else {
-            ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value()) << c.text;
-            EXPECT_EQ(SaveData::mSavedGameBuffer->size(), c.words) << c.text;
+            ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());
+            EXPECT_EQ(SaveData::mSavedGameBuffer->size(), c.words);
         }
+        const auto first = SaveData::mSavedGameBuffer;
+        SaveData::Save(mStore);
+        SaveData::mSavedGameBuffer.reset();
+        SaveData::Load(mStore);
+        EXPECT_EQ(SaveData::mSavedGameBuffer, first);
     }
     SaveData::ClearSave();
     EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());

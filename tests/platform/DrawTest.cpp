@@ -148,3 +148,33 @@ TEST_F(DrawTest, ButtonLooksTintOrSwapTheTargetGraphic) {
     mEngine.Step(0.0f);
     EXPECT_EQ(image->sprite, normal);
 }
+
+// Values from a damaged file: a rectangle too wide for an int wrap width, a font size of millions, a text of
+// more lines than any texture holds. Nothing undefined happens, and no texture is asked for gigabytes.
+TEST_F(DrawTest, TextWithHostileSizesDrawsWithinBounds) {
+    Node* n = AddNode("label", {1e30f, 100.0f}, {0.0f, 0.0f});
+    auto* text = n->AddComponent<Text>();
+    text->text = "aaaa bbbb";
+    text->wrap = true;
+    text->fontSize = 40;
+    mEngine.Step(0.0f);
+    const Texture* t = mEngine.GetDrawList().batches.at(0).texture;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetWidth(), 90);  // one line: the width is no limit
+
+    text->wrap = false;
+    text->fontSize = 2000000000;
+    mEngine.Step(0.0f);
+    t = mEngine.GetDrawList().batches.at(0).texture;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetHeight(), 512);  // rendered at the largest pixel size, and scaled
+
+    text->text = std::string(100, 'w');
+    mEngine.Step(0.0f);
+    EXPECT_TRUE(mEngine.GetDrawList().batches.empty());  // 100 glyphs of 256 px: a line too long to draw
+
+    text->fontSize = 40;
+    text->text = std::string(1000, '\n') + "x";
+    mEngine.Step(0.0f);
+    EXPECT_TRUE(mEngine.GetDrawList().batches.empty());  // 1001 lines of 20 px: more than a texture may be high
+}

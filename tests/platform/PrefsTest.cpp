@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -108,7 +118,7 @@ TEST_F(PrefsTest, AnInterruptedSaveLeavesTheOldFileIntact) {
     ASSERT_TRUE(SavedStore().Save());
     const std::string before = ReadFile();
 
-    // A leftover temp file from a save that died before its rename is ignored and replaced.
+    // A leftover temp file from a save that died before its rename is ignored, and removed by the next Load.
     {
         std::ofstream junk(mDir / "prefs.txt.tmp", std::ios::binary);
         junk << "half a file";
@@ -117,6 +127,7 @@ TEST_F(PrefsTest, AnInterruptedSaveLeavesTheOldFileIntact) {
     loaded.SetFile(mFile);
     ASSERT_TRUE(loaded.Load());
     EXPECT_EQ(loaded.GetInt("mScore"), 1234);
+    EXPECT_FALSE(fs::exists(mDir / "prefs.txt.tmp"));
 
     // The temp file cannot be written: the save fails and the old file stays as it was.
     fs::remove(mDir / "prefs.txt.tmp");
@@ -131,4 +142,89 @@ TEST_F(PrefsTest, AnInterruptedSaveLeavesTheOldFileIntact) {
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.GetInt("mScore"), 99);
     EXPECT_FALSE(fs::exists(mDir / "prefs.txt.tmp"));
+}
+
+namespace {
+
+// The store of save number aN: its number, and a value large enough that writing it takes a while, made from
+// the number so that a store mixing two saves shows.
+void FillStore(PrefStore& aStore, int aN) {
+    aStore.SetInt("save", aN);
+    aStore.SetString("payload", std::string(256 * 1024, static_cast<char>('a' + aN % 26)) + std::to_string(aN));
+    aStore.SetInt("check", aN * 7);
+}
+
+} // namespace
+
+// A child process saves the store in a loop, telling the parent through a pipe after each completed save,
+// and is killed with SIGKILL at a random moment, 200 times. After every kill the store reads as the last
+// completed save or as the one that was in progress, never damaged or empty, and a temporary file the kill
+// left behind is removed by the next Load.
+TEST_F(PrefsTest, SavesKilledAtRandomMomentsLeaveAWholeStore) {
+    constexpr int KILLS = 200;
+    PrefStore first;
+    first.SetFile(mFile);
+    FillStore(first, 0);
+    // Kills land anywhere within the first two saves or so of the child (a save takes as long as the disk
+    // needs to make it durable).
+    std::vector<long> times;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(first.Save());
+        times.push_back(static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count()));
+    }
+    std::sort(times.begin(), times.end());
+    std::mt19937 random(4661540);
+    std::uniform_int_distribution<long> delay(0, 2 * times[2] + 300);
+
+    int onDisk = 0;
+    int inProgress = 0;  // kills after the rename, before the child could report the save
+    int tempsLeft = 0;
+    for (int kill = 0; kill < KILLS; ++kill) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            PrefStore store;
+            store.SetFile(mFile);
+            for (int n = onDisk + 1;; ++n) {
+                FillStore(store, n);
+                if (!store.Save() || ::write(pipeFds[1], &n, sizeof(n)) != sizeof(n)) {
+                    ::_exit(3);
+                }
+            }
+        }
+        ::close(pipeFds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child stopped by itself";
+        int completed = onDisk;
+        for (int n = 0; ::read(pipeFds[0], &n, sizeof(n)) == sizeof(n);) {
+            completed = n;
+        }
+        ::close(pipeFds[0]);
+
+        tempsLeft += fs::exists(mDir / "prefs.txt.tmp") ? 1 : 0;
+        PrefStore store;
+        store.SetFile(mFile);
+        ASSERT_TRUE(store.Load()) << "kill " << kill << ": the store does not read";
+        const int n = store.GetInt("save", -1);
+        ASSERT_TRUE(n == completed || n == completed + 1) << "kill " << kill << ": save " << n << " after " << completed;
+        PrefStore expected;
+        FillStore(expected, n);
+        ASSERT_EQ(store.Serialize(), expected.Serialize()) << "kill " << kill << ": a mixed store";
+        ASSERT_FALSE(fs::exists(mDir / "prefs.txt.tmp"));
+        inProgress += n == completed + 1 ? 1 : 0;
+        onDisk = n;
+    }
+    RecordProperty("kills", KILLS);
+    RecordProperty("temp_files_left", tempsLeft);
+    RecordProperty("saves_in_progress", inProgress);
+    std::printf("kill test: %d kills, %d saves reached, %d left a temporary file, %d ended after the rename\n",
+                KILLS, onDisk, tempsLeft, inProgress);
 }

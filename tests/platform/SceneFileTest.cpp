@@ -161,3 +161,31 @@ TEST_F(SceneFileTest, MalformedContentIsLoggedAndSkipped) {
     EXPECT_EQ(n->GetComponent<Image>()->sprite, nullptr);
     EXPECT_FALSE(n->GetComponent<Holder>()->target);
 }
+
+// A damaged file nested thousands of levels deep overflowed the stack as soon as its tree was laid out; the
+// nodes below level 100 are dropped instead, and the rest loads, lays out, draws and goes.
+TEST_F(SceneFileTest, NodesNestedDeeperThanAHundredLevelsAreSkipped) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    }
+    text += "{}";
+    for (int i = 0; i < 20000; ++i) {
+        text += "]}";
+    }
+    Node* node = mEngine.GetScene().Instantiate(Parse(text.c_str()));
+    ASSERT_NE(node, nullptr);
+    int depth = 1;
+    while (node->GetChildCount() > 0) {
+        ASSERT_EQ(node->GetChildCount(), 1);
+        node = node->GetChild(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, 100);
+    EXPECT_EQ(node->GetName(), "L99");
+    EXPECT_TRUE(Logged("nested deeper than 100 levels"));
+    mEngine.Step(0.0f);
+    mEngine.GetScene().GetRoot(0)->Destroy();
+    mEngine.Step(0.0f);
+    EXPECT_EQ(mEngine.GetScene().GetRootCount(), 0);
+}

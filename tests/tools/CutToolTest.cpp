@@ -58,7 +58,7 @@ Result RunTool(const std::vector<std::string>& aArgs) {
 TEST(CutTool, BadInputExitsWithStatusTwoAndAMessage) {
     const std::string good = WritePicture("good.png", 60, 80).string();
     const std::string tiny = WritePicture("tiny.png", 20, 20).string();
-    // Wider than the flood fill of the pieces works on: every piece would come out empty.
+    // Wider than any picture is decoded.
     const std::string wide = WritePicture("wide.png", 32769, 24).string();
     const fs::path junk = TmpDir() / "junk.png";
     std::ofstream(junk) << "not a picture";

@@ -1,0 +1,222 @@
+// Picture decoding of outside files: only PNG and JPEG, sizes checked before decoding, and damaged files
+// that the decoder library would mishandle refused or repaired first.
+#include "TestDir.h"
+#include "platform/Engine.h"
+#include "platform/Resources.h"
+#include "platform/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void Append(void* aContext, void* aData, int aSize) {
+    auto* out = static_cast<Bytes*>(aContext);
+    out->insert(out->end(), static_cast<unsigned char*>(aData), static_cast<unsigned char*>(aData) + aSize);
+}
+
+// aWidth x aHeight RGBA pixels (top row first, as the encoders take them): a gradient.
+Bytes Gradient(int aWidth, int aHeight) {
+    Bytes pixels;
+    for (int y = 0; y < aHeight; ++y) {
+        for (int x = 0; x < aWidth; ++x) {
+            pixels.insert(pixels.end(), {static_cast<unsigned char>(x * 16), static_cast<unsigned char>(y * 32),
+                                         100, 255});
+        }
+    }
+    return pixels;
+}
+
+Bytes Png(int aWidth, int aHeight) {
+    Bytes out;
+    const Bytes pixels = Gradient(aWidth, aHeight);
+    EXPECT_NE(stbi_write_png_to_func(Append, &out, aWidth, aHeight, 4, pixels.data(), aWidth * 4), 0);
+    return out;
+}
+
+uint32_t Crc32(const unsigned char* aData, size_t aSize) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < aSize; ++i) {
+        crc ^= aData[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void Be32(Bytes& aOut, uint32_t aValue) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        aOut.push_back(static_cast<unsigned char>(aValue >> shift));
+    }
+}
+
+// One PNG chunk: length, type, data, CRC of type and data.
+Bytes Chunk(const char* aType, const Bytes& aData) {
+    Bytes typed(aType, aType + 4);
+    typed.insert(typed.end(), aData.begin(), aData.end());
+    Bytes out;
+    Be32(out, static_cast<uint32_t>(aData.size()));
+    out.insert(out.end(), typed.begin(), typed.end());
+    Be32(out, Crc32(typed.data(), typed.size()));
+    return out;
+}
+
+// A PNG that claims aWidth x aHeight and carries a few bytes of image data.
+Bytes ClaimingPng(uint32_t aWidth, uint32_t aHeight) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    Be32(header, aWidth);
+    Be32(header, aHeight);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    for (const Bytes& chunk : {Chunk("IHDR", header), Chunk("IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01}),
+                               Chunk("IEND", {})}) {
+        out.insert(out.end(), chunk.begin(), chunk.end());
+    }
+    return out;
+}
+
+class ImageCodecTest : public ::testing::Test {
+protected:
+    ImageCodecTest() {
+        mEngine.SetLogToStderr(false);
+        mRoot = TestScratchDir("image_codec");
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot / "Pic");
+        mEngine.GetResources().SetRoot(mRoot);
+    }
+    void WriteAsset(const std::string& aName, const Bytes& aBytes) const {
+        std::ofstream(mRoot / aName, std::ios::binary).write(reinterpret_cast<const char*>(aBytes.data()),
+                                                             static_cast<std::streamsize>(aBytes.size()));
+    }
+    bool Logged(const std::string& aPart) const {
+        for (const std::string& line : mEngine.GetLog()) {
+            if (line.find(aPart) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    Engine mEngine;
+    fs::path mRoot;
+};
+
+} // namespace
+
+TEST_F(ImageCodecTest, OnlyPngAndJpegAreDecoded) {
+    const Bytes rgba = Gradient(4, 2);
+    Bytes jpeg, bmp, tga;
+    ASSERT_NE(stbi_write_jpg_to_func(Append, &jpeg, 4, 2, 4, rgba.data(), 95), 0);
+    ASSERT_NE(stbi_write_bmp_to_func(Append, &bmp, 4, 2, 4, rgba.data()), 0);
+    ASSERT_NE(stbi_write_tga_to_func(Append, &tga, 4, 2, 4, rgba.data()), 0);
+    const std::string pnm = "P6\n2 2\n255\n" + std::string(12, '\x7F');
+    const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4, 1,
+                       0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+
+    const auto png = Png(4, 2);
+    const auto fromPng = DecodeImage(png.data(), png.size());
+    ASSERT_NE(fromPng, nullptr);
+    EXPECT_EQ(fromPng->GetPixels()[0], (Color32{0, 32, 100, 255}));  // row 0 is the bottom row
+    const auto fromJpeg = DecodeImage(jpeg.data(), jpeg.size());
+    ASSERT_NE(fromJpeg, nullptr);
+    EXPECT_EQ(fromJpeg->GetWidth(), 4);
+    EXPECT_EQ(fromJpeg->GetHeight(), 2);
+
+    for (const auto& [name, bytes] : {std::pair{"bmp", bmp}, std::pair{"tga", tga},
+                                      std::pair{"pnm", Bytes(pnm.begin(), pnm.end())}, std::pair{"gif", gif}}) {
+        SCOPED_TRACE(name);
+        std::string why;
+        EXPECT_EQ(DecodeImage(bytes.data(), bytes.size(), &why), nullptr);
+        EXPECT_EQ(why, "not a PNG or JPEG picture");
+    }
+}
+
+// A 37-byte file whose header claims 18505 x 24644 pixels used to decode into 1.8 GB of pixels the data does
+// not cover; now the size is read first and pictures over the limits are refused without decoding.
+TEST_F(ImageCodecTest, SizesOverTheLimitsAreRefusedBeforeDecoding) {
+    const std::string giant = "P6\n18505 24644\n255\n" + std::string(18, '\x01');
+    ASSERT_EQ(giant.size(), 37u);
+    WriteAsset("Pic/pic1.png", Bytes(giant.begin(), giant.end()));
+    EXPECT_EQ(mEngine.GetResources().LoadTexture("Pic/pic1"), nullptr);
+    EXPECT_TRUE(Logged("Resources: not a readable picture: Pic/pic1"));
+
+    // The largest side decodes; one pixel more, or more than 40 megapixels in all, is refused by its header.
+    const Bytes longest = Png(MAX_PICTURE_SIDE, 2);
+    const auto decoded = DecodeImage(longest.data(), longest.size());
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->GetWidth(), MAX_PICTURE_SIDE);
+    const Bytes tooLong = Png(MAX_PICTURE_SIDE + 1, 1);
+    for (const Bytes& bytes : {tooLong, ClaimingPng(1, 16385), ClaimingPng(8000, 5001), ClaimingPng(0xFFFFFF, 9)}) {
+        std::string why;
+        EXPECT_EQ(DecodeImage(bytes.data(), bytes.size(), &why), nullptr);
+        EXPECT_EQ(why.rfind("too large: ", 0), 0u) << why;
+    }
+    std::string why;
+    const Bytes justInside = ClaimingPng(8000, 5000);  // 40 megapixels exactly: decoded, and found damaged
+    EXPECT_EQ(DecodeImage(justInside.data(), justInside.size(), &why), nullptr);
+    EXPECT_EQ(why.rfind("damaged: ", 0), 0u) << why;
+
+    WriteAsset("Pic/pic2.png", tooLong);
+    EXPECT_EQ(mEngine.GetResources().LoadTexture("Pic/pic2"), nullptr);
+    EXPECT_TRUE(Logged("Resources: not a readable picture: Pic/pic2 (too large: 16385 x 1 pixels"));
+}
+
+// An empty image-data chunk before the first one with data made the decoder copy zero bytes to a null
+// pointer; such chunks are dropped first, and the picture decodes as without them.
+TEST_F(ImageCodecTest, EmptyImageDataChunksAreDropped) {
+    const Bytes plain = Png(5, 3);
+    Bytes padded(plain.begin(), plain.begin() + 33);  // signature and header chunk
+    const Bytes empty = Chunk("IDAT", {});
+    padded.insert(padded.end(), empty.begin(), empty.end());
+    padded.insert(padded.end(), plain.begin() + 33, plain.end() - 12);  // up to the end chunk
+    padded.insert(padded.end(), empty.begin(), empty.end());
+    padded.insert(padded.end(), plain.end() - 12, plain.end());
+    const auto expected = DecodeImage(plain.data(), plain.size());
+    const auto decoded = DecodeImage(padded.data(), padded.size());
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_TRUE(std::equal(expected->GetPixels().begin(), expected->GetPixels().end(), decoded->GetPixels().begin(),
+                           decoded->GetPixels().end()));
+}
+
+// A JPEG code table whose counts add up to more than 256 codes made the decoder write past the table; such
+// files are refused, wherever the table stands (first table or later, counts cut off by the end of the file).
+TEST_F(ImageCodecTest, JpegCodeTablesWithTooManyCodesAreRefused) {
+    const Bytes rgba = Gradient(8, 8);
+    Bytes jpeg;
+    ASSERT_NE(stbi_write_jpg_to_func(Append, &jpeg, 8, 8, 4, rgba.data(), 90), 0);
+    ASSERT_NE(DecodeImage(jpeg.data(), jpeg.size()), nullptr);
+
+    // A table of 16 x 20 = 320 codes, in a segment of its own after the start of the image.
+    Bytes table = {0xFF, 0xC4};
+    const size_t length = 2 + 17 + 320;
+    table.insert(table.end(), {static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length), 0x00});
+    table.insert(table.end(), 16, 20);
+    table.insert(table.end(), 320, 1);
+    Bytes early(jpeg.begin(), jpeg.begin() + 2);
+    early.insert(early.end(), table.begin(), table.end());
+    early.insert(early.end(), jpeg.begin() + 2, jpeg.end());
+    // The same counts at the very end of a file that starts with fill bytes: the decoder reads zeros on.
+    Bytes cut = {0xFF, 0xFF};
+    cut.insert(cut.end(), jpeg.begin(), jpeg.end() - 2);
+    cut.insert(cut.end(), table.begin(), table.begin() + 5 + 16);
+    for (const Bytes& bytes : {early, cut}) {
+        std::string why;
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(ReadImageSize(bytes.data(), bytes.size(), width, height));
+        EXPECT_EQ(DecodeImage(bytes.data(), bytes.size(), &why), nullptr);
+        EXPECT_EQ(why, "damaged: a JPEG code table holds more than 256 codes");
+    }
+}
