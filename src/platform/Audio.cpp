@@ -138,6 +138,7 @@ void AudioSource::SyncLocked() {
 }
 
 void AudioSource::Play() {
+    ++mStartCount;
     auto start = [this] {
         SyncLocked();
         mPlayClip = clip;

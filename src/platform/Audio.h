@@ -34,6 +34,9 @@ public:
     void Play();   // (re)starts from the beginning of the clip
     void Stop();
     bool IsPlaying() const;
+    // How often Play has been called: whether a sound was started does not depend on how far the audio
+    // device has played it since.
+    int GetStartCount() const { return mStartCount; }
 
 private:
     friend class AudioMixer;
@@ -47,6 +50,7 @@ private:
     bool mPlayLoop = false;
     double mCursor = 0.0;  // position in source frames
     bool mPlaying = false;
+    int mStartCount = 0;
 };
 
 // Mixes all playing sources. Mix is called from the backend's audio thread; the sources' state is guarded
