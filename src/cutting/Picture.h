@@ -121,6 +121,9 @@ public:
     void DoPan(eng::Vec2 aMovement);
     // Changes the zoom by aZoom x 0.005, within 0.5 to 1.7, about the board node's origin.
     void DoZoom(float aZoom);
+    // The mouse wheel: multiplies the zoom by 1.1 per notch (within the same limits) about the board
+    // point under aScreen (screen pixels), which stays where it is on the screen.
+    void ZoomAt(float aNotches, eng::Vec2 aScreen);
     // The largest group that still comes to the top when pressed: 35 % of the pieces, rounded.
     int MoveUpGroupLimit() const;
     // Puts the group of piece aId over, or under, all other pieces.
@@ -239,6 +242,9 @@ private:
     bool TakesPieceInput() const;
     void CheckTouchInput(float aScale);
     void CheckMouseInput(float aScale);
+    // The desktop's pan: a drag with the right or middle button anywhere, or with the left button from a
+    // point of the board where no piece or control is; the board follows the pointer exactly.
+    void CheckMousePan();
     // Puts every member of piece aId's group at the top (aZ > 0) or the bottom of the pile.
     void RestackGroup(int aId, float aZ);
 
@@ -275,6 +281,7 @@ private:
     float mStartMixSfx = 1.0f;
     int mInputState = 0;          // 1 while a pan or zoom gesture is active
     eng::Vec2 mPrevInput{};       // mouse position at the previous frame of a mouse gesture, screen pixels
+    int mPanButton = -1;          // the mouse button of a drag pan while it lasts (mInputState 1)
     int mTouchIdA = 0;            // the fingers of a touch gesture
     int mTouchIdB = 0;
     eng::Vec2 mTouchPrevA{};      // their positions at the previous step, screen pixels

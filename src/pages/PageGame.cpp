@@ -173,7 +173,7 @@ void PageGame::ShowPlayTime(int aSeconds) {
 
 void PageGame::Update() {
     eng::Engine& engine = GetEngine();
-    if (engine.GetPlatformKind() == eng::PlatformKind::Android && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+    if (engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
         CloseButtonPressed();
     }
     if (mClosing && !Fader::mIsWorking) {

@@ -43,7 +43,7 @@ void PageMain::Update() {
     // The game page may store or drop its game after this page started: look again every frame.
     SetContinueButton();
     eng::Engine& engine = GetEngine();
-    if (engine.GetPlatformKind() == eng::PlatformKind::Android && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+    if (engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
         engine.Quit();
     }
 }

@@ -39,7 +39,7 @@ void PageOption::PageStart() {
 
 void PageOption::Update() {
     eng::Engine& engine = GetEngine();
-    if (engine.GetPlatformKind() == eng::PlatformKind::Android && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+    if (engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
         MenuPressed();
     }
 }

@@ -212,7 +212,7 @@ void PageSelect::PageStop() { MyTools::DestroyChildren(Grid.Get()); }
 
 void PageSelect::Update() {
     eng::Engine& engine = GetEngine();
-    if (engine.GetPlatformKind() == eng::PlatformKind::Android && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+    if (engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
         MenuPressed();
     }
     DoMagnet();

@@ -138,6 +138,7 @@ void AudioSource::SyncLocked() {
 }
 
 void AudioSource::Play() {
+    ++mStartCount;
     auto start = [this] {
         SyncLocked();
         mPlayClip = clip;
@@ -170,6 +171,11 @@ bool AudioSource::IsPlaying() const {
 }
 
 // ---- Mixer --------------------------------------------------------------------------------------------
+
+bool AudioMixer::IsAnyPlaying() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return std::any_of(mSources.begin(), mSources.end(), [](const AudioSource* aSource) { return aSource->mPlaying; });
+}
 
 AudioMixer::~AudioMixer() {
     std::lock_guard<std::mutex> lock(mMutex);

@@ -34,6 +34,9 @@ public:
     void Play();   // (re)starts from the beginning of the clip
     void Stop();
     bool IsPlaying() const;
+    // How often Play has been called: whether a sound was started does not depend on how far the audio
+    // device has played it since.
+    int GetStartCount() const { return mStartCount; }
 
 private:
     friend class AudioMixer;
@@ -47,6 +50,7 @@ private:
     bool mPlayLoop = false;
     double mCursor = 0.0;  // position in source frames
     bool mPlaying = false;
+    int mStartCount = 0;
 };
 
 // Mixes all playing sources. Mix is called from the backend's audio thread; the sources' state is guarded
@@ -63,6 +67,8 @@ public:
     // Writes aFrames frames of interleaved float samples at aRate for aChannels channels.
     void Mix(float* aOut, int aFrames, int aChannels, int aRate);
     std::mutex& Mutex() { return mMutex; }
+    // Whether any source is playing now.
+    bool IsAnyPlaying();
     void Register(AudioSource* aSource);
     void Unregister(AudioSource* aSource);
 

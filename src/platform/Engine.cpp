@@ -69,7 +69,26 @@ Color32 Multiply(Color32 aColor, Color aTint) {
             channel(aColor.a, aTint.a)};
 }
 
+bool SameVertex(const DrawVertex& aA, const DrawVertex& aB) {
+    return aA.x == aB.x && aA.y == aB.y && aA.u == aB.u && aA.v == aB.v && aA.color.r == aB.color.r &&
+           aA.color.g == aB.color.g && aA.color.b == aB.color.b && aA.color.a == aB.color.a;
+}
+
+bool SameBatch(const DrawBatch& aA, const DrawBatch& aB) {
+    return aA.texture == aB.texture && aA.textureSerial == aB.textureSerial && aA.textureVersion == aB.textureVersion && aA.firstIndex == aB.firstIndex &&
+           aA.indexCount == aB.indexCount && aA.clip == aB.clip && aA.clipX == aB.clipX && aA.clipY == aB.clipY &&
+           aA.clipW == aB.clipW && aA.clipH == aB.clipH;
+}
+
 } // namespace
+
+bool DrawList::SameDrawing(const DrawList& aOther) const {
+    return clearColor.r == aOther.clearColor.r && clearColor.g == aOther.clearColor.g &&
+           clearColor.b == aOther.clearColor.b && clearColor.a == aOther.clearColor.a &&
+           indices == aOther.indices &&
+           std::equal(vertices.begin(), vertices.end(), aOther.vertices.begin(), aOther.vertices.end(), SameVertex) &&
+           std::equal(batches.begin(), batches.end(), aOther.batches.begin(), aOther.batches.end(), SameBatch);
+}
 
 Engine::Engine() {
     gCurrent = this;
@@ -92,8 +111,21 @@ Engine::~Engine() {
 Engine* Engine::Current() { return gCurrent; }
 
 void Engine::SetScreenSize(int aWidth, int aHeight) {
-    mScreenWidth = std::max(1, aWidth);
-    mScreenHeight = std::max(1, aHeight);
+    aWidth = std::max(1, aWidth);
+    aHeight = std::max(1, aHeight);
+    if (aWidth != mScreenWidth || aHeight != mScreenHeight) {
+        mRedrawRequested = true;
+    }
+    mScreenWidth = aWidth;
+    mScreenHeight = aHeight;
+}
+
+bool Engine::ToggleFullscreen() {
+    if (mBackend == nullptr) {
+        return false;
+    }
+    const std::optional<WindowState> state = mBackend->GetWindowState();
+    return state.has_value() && mBackend->SetFullscreen(!state->fullscreen);
 }
 
 void Engine::Quit() {
@@ -188,6 +220,10 @@ void Engine::Step(float aDt) {
             Quit();
         }
     }
+    if (mPlatformKind == PlatformKind::Desktop &&
+        (mInput.GetKeyDown(Key::F11) || (mInput.GetKeyDown(Key::Return) && mInput.GetKey(Key::Alt)))) {
+        ToggleFullscreen();
+    }
     ApplyCanvases();
 
     // 2. Pointer events: press, drag, release, click, drop.
@@ -199,11 +235,20 @@ void Engine::Step(float aDt) {
     // 4. What was destroyed during the frame goes now.
     mScene->FlushDestroyed();
 
-    // 5. Draw.
+    // 5. Draw, unless the window already shows this very picture. A routine waiting for the end of the
+    // frame may capture it, so the frame is drawn then as well.
     ApplyCanvases();
     BuildDrawList();
-    if (mBackend != nullptr) {
+    const bool routines = !mEndOfFrame.empty();
+    const bool same = mHasPresented && !mRedrawRequested && mDrawList.SameDrawing(mPresentedList);
+    mFramePresented = mBackend != nullptr && (!same || routines);
+    if (mFramePresented) {
+        mRedrawRequested = false;
         mBackend->Render(mDrawList);
+        if (!same) {
+            mPresentedList = mDrawList;
+            mHasPresented = true;
+        }
     }
 
     // 6. End-of-frame routines (they may capture the finished frame).
@@ -211,9 +256,11 @@ void Engine::Step(float aDt) {
 
     // 7. Present.
     mMixer.Sync();
-    if (mBackend != nullptr) {
+    if (mFramePresented) {
         mBackend->Present();
     }
+    const bool quiet = events.empty() && same && !routines && mEndOfFrame.empty() && !mMixer.IsAnyPlaying();
+    mQuietFrames = quiet ? mQuietFrames + 1 : 0;
 }
 
 void Engine::ApplyCanvases() {
@@ -335,6 +382,8 @@ void Engine::BuildDrawList() {
         } else {
             DrawBatch batch;
             batch.texture = texture;
+            batch.textureSerial = texture != nullptr ? texture->GetSerial() : 0;
+            batch.textureVersion = texture != nullptr ? texture->GetVersion() : 0;
             batch.firstIndex = firstIndex;
             batch.indexCount = added;
             mDrawList.batches.push_back(batch);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ struct DrawVertex {
 
 struct DrawBatch {
     const Texture* texture = nullptr;  // null: untextured
+    uint64_t textureSerial = 0;        // the texture's identity and version when the list was made
+    uint64_t textureVersion = 0;
     int firstIndex = 0;
     int indexCount = 0;
     bool clip = false;                 // scissor to clipRect (screen pixels, top-left origin)
@@ -49,6 +52,9 @@ struct DrawList {
         indices.clear();
         batches.clear();
     }
+    // Whether the two lists draw the same picture: the same triangles, colours, textures (by identity and
+    // version) and clipping.
+    bool SameDrawing(const DrawList& aOther) const;
 };
 
 // Text rasterising and metrics, served by the backend's font library.
@@ -64,6 +70,16 @@ public:
     virtual float LineHeight(int aPixelSize) = 0;
 };
 
+// A desktop window: where it is and how large while windowed (kept while it fills the screen, so leaving
+// fullscreen restores it), in the window system's coordinates, and whether it fills its screen now.
+struct WindowState {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+};
+
 class IBackend {
 public:
     virtual ~IBackend() = default;
@@ -72,6 +88,10 @@ public:
     virtual std::shared_ptr<Texture> CaptureFrame() = 0;
     virtual void Present() = 0;
     virtual IFontService& Fonts() = 0;
+    // The window, for backends that have one; null otherwise.
+    virtual std::optional<WindowState> GetWindowState() const { return std::nullopt; }
+    // Makes the window fill its screen, or gives it back its windowed place. False when it cannot.
+    virtual bool SetFullscreen(bool /*aOn*/) { return false; }
 };
 
 enum class PlatformKind { Desktop, Android, Web };
@@ -100,6 +120,21 @@ public:
     void PushEvent(const InputEvent& aEvent) { mPending.push_back(aEvent); }
     // The draw list of the last Step (for tests and the backend).
     const DrawList& GetDrawList() const { return mDrawList; }
+    // A Step draws and presents only when its draw list differs from the last one presented (or an
+    // end-of-frame routine may read the frame, or a redraw was asked for): the window keeps showing it.
+    // The backend asks for a redraw when the window's contents were lost (uncovered, resized, device reset).
+    void RequestRedraw() { mRedrawRequested = true; }
+    // Whether the last Step presented a new frame.
+    bool WasFramePresented() const { return mFramePresented; }
+    // Consecutive Steps, up to the last one, in which nothing happened: no input arrived, the picture
+    // stayed the same, no sound played and no end-of-frame routine waited. A frame loop may wait for input
+    // once this has lasted a few frames, stepping again at least every fraction of a second with the real
+    // time that went by, so time-driven state (clocks, timers) stays exact.
+    int GetQuietFrames() const { return mQuietFrames; }
+
+    // The desktop's shortcuts for the window: F11, and Alt with Enter, switch fullscreen on and off.
+    // Returns whether the backend's window changed.
+    bool ToggleFullscreen();
 
     Scene& GetScene() { return *mScene; }
     Input& GetInput() { return mInput; }
@@ -184,6 +219,11 @@ private:
     Resources mResources;
     std::vector<InputEvent> mPending;
     DrawList mDrawList;
+    DrawList mPresentedList;  // the draw list of the frame the window shows
+    bool mHasPresented = false;
+    bool mRedrawRequested = false;
+    bool mFramePresented = false;
+    int mQuietFrames = 0;
     double mTime = 0.0;
     float mDeltaTime = 0.0f;
     int mFrameCount = 0;

@@ -8,7 +8,7 @@
 
 namespace eng {
 
-enum class Key { Unknown, Escape, Z, X, Space, Return, Back, Left, Right, Up, Down, F11 };
+enum class Key { Unknown, Escape, Z, X, Space, Return, Back, Left, Right, Up, Down, F11, Alt };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 

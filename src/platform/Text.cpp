@@ -129,28 +129,43 @@ void Text::PrepareDraw() {
         mCachedPixelSize = -1;
         return;
     }
-    const float wanted = float(fontSize) * GetEngine().GetCanvasScale();
-    const int pixelSize =
+    // Lines break where they do at the label's layout size, so a label keeps its lines while it grows or
+    // shrinks; the glyphs are drawn at the pixel size the label is shown at (its node's scale included),
+    // so they are never a scaled-up picture of smaller ones.
+    const float canvasScale = GetEngine().GetCanvasScale();
+    const Affine toWorld = GetNode()->GetLocalToWorldMatrix();
+    float shown = std::sqrt(toWorld.c * toWorld.c + toWorld.d * toWorld.d);
+    if (!std::isfinite(shown) || shown <= 0.0f) {
+        shown = 1.0f;  // not visible at all: the layout size does
+    }
+    shown = std::clamp(shown, MIN_SHOWN_SCALE, MAX_SHOWN_SCALE);
+    const float wanted = float(fontSize) * canvasScale;
+    const int layoutPixels =
         wanted < float(MAX_PIXEL_SIZE) ? std::max(1, static_cast<int>(std::lround(wanted))) : MAX_PIXEL_SIZE;
-    const float unitsPerPixel = float(fontSize) / float(pixelSize);
-    const int wrapWidth = wrap ? FloorInRange(GetNode()->GetRect().w / unitsPerPixel, MAX_BLOCK_SIDE) : -1;
+    const float shownPixels = wanted * shown;
+    const int pixelSize = shownPixels < float(MAX_PIXEL_SIZE)
+                              ? std::max(1, static_cast<int>(std::lround(shownPixels)))
+                              : MAX_PIXEL_SIZE;
+    const float unitsPerLayoutPixel = float(fontSize) / float(layoutPixels);
+    const int wrapWidth = wrap ? FloorInRange(GetNode()->GetRect().w / unitsPerLayoutPixel, MAX_BLOCK_SIDE) : -1;
     const int align = HorizontalOf(alignment);
-    if (mCachedPixelSize == pixelSize && mCachedWrapWidth == wrapWidth && mCachedAlign == align &&
-        mCachedText == text) {
+    if (mCachedPixelSize == pixelSize && mCachedLayoutPixels == layoutPixels && mCachedWrapWidth == wrapWidth &&
+        mCachedAlign == align && mCachedText == text) {
         return;
     }
     mCachedText = text;
     mCachedPixelSize = pixelSize;
+    mCachedLayoutPixels = layoutPixels;
     mCachedWrapWidth = wrapWidth;
     mCachedAlign = align;
-    mUnitsPerPixel = unitsPerPixel;
+    mUnitsPerPixel = float(fontSize) / float(pixelSize);
     mTexture.reset();
 
     IFontService& fonts = backend->Fonts();
     std::vector<std::string> lines;
     for (const std::string& paragraph : SplitLines(text)) {
         if (wrapWidth >= 0) {
-            for (std::string& l : WrapLine(paragraph, float(wrapWidth), pixelSize, fonts)) {
+            for (std::string& l : WrapLine(paragraph, float(wrapWidth), layoutPixels, fonts)) {
                 lines.push_back(std::move(l));
             }
         } else {

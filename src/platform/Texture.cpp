@@ -1,12 +1,18 @@
 #include "platform/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 
 namespace eng {
+
+uint64_t Texture::NextSerial() {
+    static std::atomic<uint64_t> sNext{1};
+    return sNext.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace {
 

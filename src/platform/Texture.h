@@ -63,12 +63,15 @@ public:
     // Makes the current pixels the ones shown.
     void Apply() { ++mVersion; }
     uint64_t GetVersion() const { return mVersion; }
+    // Unique among all textures of the run: a texture made where a released one lived never passes for it.
+    uint64_t GetSerial() const { return mSerial; }
 
     // Backend-owned device copy of this texture (opaque to the core), released with the texture.
     std::shared_ptr<void> mDeviceTexture;
     uint64_t mDeviceVersion = 0;
 
 private:
+    static uint64_t NextSerial();
     // Makes the storage, blank (transparent black, or opaque black for RGB24), if it is not there yet.
     void EnsurePixels() const;
     Color32 Blank() const { return mFormat == TextureFormat::RGB24 ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0}; }
@@ -78,6 +81,7 @@ private:
     TextureFormat mFormat;
     WrapMode mWrap = WrapMode::Repeat;
     uint64_t mVersion = 1;
+    uint64_t mSerial = NextSerial();
     // Null until first use (see EnsurePixels); reading a texture is not a change of it, hence mutable.
     // Shared with other textures only through SharePixels, and then never written in place.
     mutable std::shared_ptr<std::vector<Color32>> mPixels;

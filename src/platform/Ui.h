@@ -152,11 +152,16 @@ public:
     void PopulateMesh(Mesh& aMesh) const override;
     const Texture* GetMainTexture() const override { return mTexture.get(); }
 
+    // Bounds of the node scale the glyphs follow (their size in pixels is bounded in Text.cpp).
+    static constexpr float MIN_SHOWN_SCALE = 0.125f;
+    static constexpr float MAX_SHOWN_SCALE = 8.0f;
+
 private:
     // The rendered block of lines, remade when the text, pixel size, wrap width or alignment changes.
     std::shared_ptr<Texture> mTexture;
     std::string mCachedText;
     int mCachedPixelSize = -1;
+    int mCachedLayoutPixels = -1;
     int mCachedWrapWidth = -2;
     int mCachedAlign = -1;
     float mUnitsPerPixel = 1.0f;

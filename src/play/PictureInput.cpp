@@ -5,6 +5,7 @@
 #include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "platform/Ui.h"
 #include "play/CanvasMetrics.h"
 #include "play/Piece.h"
 
@@ -19,8 +20,31 @@ constexpr float ZOOM_MIN = 0.5f;
 constexpr float ZOOM_MAX = 1.7f;
 constexpr float ZOOM_ANGLE = 150.0f;  // degrees between the fingers' movements above which they zoom
 constexpr float DEGREES = 57.29578f;
+constexpr double ZOOM_PER_NOTCH = 1.1;  // the mouse wheel's zoom factor per notch
 
 float Length(eng::Vec2 aV) { return std::sqrt(aV.x * aV.x + aV.y * aV.y); }
+
+// Whether a press on aGraphic reaches something that takes it (a piece's relay, a button, the hint frame):
+// a press on the page's background image, or on nothing, is a press on the empty board.
+bool TakesPointer(const eng::Graphic* aGraphic) {
+    for (const eng::Node* n = aGraphic != nullptr ? aGraphic->GetNode() : nullptr; n != nullptr; n = n->GetParent()) {
+        for (const auto& c : n->GetComponents()) {
+            if (dynamic_cast<const eng::IPointerDownHandler*>(c.get()) != nullptr ||
+                dynamic_cast<const eng::IDragHandler*>(c.get()) != nullptr ||
+                dynamic_cast<const eng::IPointerClickHandler*>(c.get()) != nullptr) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A screen point (pixels) in the local space of the board node's parent, where the board's position lives.
+eng::Vec2 ScreenToBoardParent(const eng::Engine& aEngine, const eng::Node& aBoard, eng::Vec2 aScreen) {
+    const eng::Vec2 world = aEngine.ScreenToWorld(aScreen);
+    const eng::Node* parent = aBoard.GetParent();
+    return parent != nullptr ? parent->WorldToLocal(world) : world;
+}
 
 } // namespace
 
@@ -107,6 +131,63 @@ void Picture::DoZoom(float aZoom) {
     }
 }
 
+void Picture::ZoomAt(float aNotches, eng::Vec2 aScreen) {
+    eng::Node* node = PageGame::mRoot.Get();
+    const eng::Engine* engine = eng::Engine::Current();
+    if (node == nullptr || engine == nullptr || !std::isfinite(aNotches)) {
+        return;
+    }
+    const eng::Vec3 scale = node->GetLocalScale();
+    const eng::Vec3 at = node->GetLocalPosition();
+    if (!(scale.x > 0.0f)) {
+        return;
+    }
+    const float s = std::clamp(float(double(scale.x) * std::pow(ZOOM_PER_NOTCH, double(aNotches))), ZOOM_MIN, ZOOM_MAX);
+    // The board point under the pointer, b = (pointer - position) / zoom, stays under it:
+    // position' = pointer - b x zoom'.
+    const eng::Vec2 pointer = ScreenToBoardParent(*engine, *node, aScreen);
+    const eng::Vec2 b{(pointer.x - at.x) / scale.x, (pointer.y - at.y) / scale.x};
+    mZoom = s;
+    node->SetLocalScale(eng::Vec3{s, s, scale.z});
+    DoPan(eng::Vec2{pointer.x - b.x * s - at.x, pointer.y - b.y * s - at.y});
+}
+
+void Picture::CheckMousePan() {
+    eng::Engine* engine = eng::Engine::Current();
+    eng::Node* node = PageGame::mRoot.Get();
+    const eng::Input& input = engine->GetInput();
+    const eng::Vec2 mouse = input.GetMousePosition();
+    if (mInputState == 0) {
+        if (mHelpPhase != 0) {
+            return;
+        }
+        // With Z or X held the left button makes those keys' gestures instead.
+        const bool keys = input.GetKey(eng::Key::Z) || input.GetKey(eng::Key::X);
+        for (int button : {1, 2, 0}) {
+            if (!input.GetMouseButtonDown(button) ||
+                (button == 0 && (keys || TakesPointer(engine->HitTest(mouse))))) {
+                continue;
+            }
+            mInputState = 1;
+            mPanButton = button;
+            mPrevInput = mouse;
+            return;
+        }
+        return;
+    }
+    // The movement up to the release point still pans.
+    if (node != nullptr && (mouse.x != mPrevInput.x || mouse.y != mPrevInput.y)) {
+        const eng::Vec2 from = ScreenToBoardParent(*engine, *node, mPrevInput);
+        const eng::Vec2 to = ScreenToBoardParent(*engine, *node, mouse);
+        DoPan(eng::Vec2{to.x - from.x, to.y - from.y});
+    }
+    mPrevInput = mouse;
+    if (!input.GetMouseButton(mPanButton)) {
+        mInputState = 0;
+        mPanButton = -1;
+    }
+}
+
 void Picture::CheckInput() {
     const eng::Engine* engine = eng::Engine::Current();
     if (engine == nullptr) {
@@ -167,6 +248,15 @@ void Picture::CheckTouchInput(float aScale) {
 
 void Picture::CheckMouseInput(float aScale) {
     const eng::Input& input = eng::Engine::Current()->GetInput();
+    if (const float wheel = input.GetMouseWheel(); wheel != 0.0f && mHelpPhase == 0) {
+        ZoomAt(wheel, input.GetMousePosition());
+    }
+    if (mPanButton >= 0 || mInputState == 0) {
+        CheckMousePan();
+        if (mPanButton >= 0) {
+            return;
+        }
+    }
     const bool pan = input.GetKey(eng::Key::Z);
     const bool zoom = input.GetKey(eng::Key::X);
     const bool button = input.GetMouseButton(0);

@@ -233,14 +233,14 @@ TEST_F(GameFixture, DamagedStoredGamesAreDropped) {
 
 namespace {
 
-// Counts the starts of an effect: a player found playing is stopped, so the next start shows as well.
+// The starts of an effect since the last call.
 int CountStarts(SFX aSFX) {
-    eng::AudioSource* source = Sfx::mAudioSource[static_cast<size_t>(aSFX)].Get();
-    if (source == nullptr || !source->IsPlaying()) {
-        return 0;
-    }
-    source->Stop();
-    return 1;
+    static int seen = 0;
+    const eng::AudioSource* source = Sfx::mAudioSource[static_cast<size_t>(aSFX)].Get();
+    const int now = source != nullptr ? source->GetStartCount() : 0;
+    const int starts = now - seen;
+    seen = now;
+    return starts;
 }
 
 } // namespace

@@ -271,7 +271,7 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
 
 // On a phone the back key goes back: options and selection to the main page, the main page out of the game.
 // On the desktop it does nothing on these pages.
-TEST_F(PagesFixture, BackKeyOnThePhoneGoesBack) {
+TEST_F(PagesFixture, BackKeyOnPhoneAndDesktopGoesBack) {
     auto back = [&] {
         eng::InputEvent e;
         e.key = eng::Key::Escape;
@@ -283,17 +283,23 @@ TEST_F(PagesFixture, BackKeyOnThePhoneGoesBack) {
         mRun->Step(1);
         Settle();
     };
+    // In a browser Escape belongs to the browser (it leaves fullscreen): the pages leave it alone.
+    Engine().SetPlatformKind(eng::PlatformKind::Web);
+    Page::SetPage("Page_Option");
+    mRun->Step(1);
     back();
-    EXPECT_EQ(Page::GetShownName(), "Page_Main");
-    EXPECT_FALSE(Engine().IsQuitRequested());
+    EXPECT_EQ(Page::GetShownName(), "Page_Option");
 
-    Engine().SetPlatformKind(eng::PlatformKind::Android);
-    for (const char* page : {"Page_Option", "Page_Select"}) {
-        Page::SetPage(page);
-        mRun->Step(1);
-        back();
-        EXPECT_EQ(Page::GetShownName(), "Page_Main") << page;
+    for (eng::PlatformKind platform : {eng::PlatformKind::Desktop, eng::PlatformKind::Android}) {
+        Engine().SetPlatformKind(platform);
+        for (const char* page : {"Page_Option", "Page_Select"}) {
+            Page::SetPage(page);
+            mRun->Step(1);
+            back();
+            EXPECT_EQ(Page::GetShownName(), "Page_Main") << page;
+        }
     }
+    EXPECT_FALSE(Engine().IsQuitRequested());
     back();
     EXPECT_TRUE(Engine().IsQuitRequested());
 }

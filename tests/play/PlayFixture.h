@@ -126,18 +126,26 @@ public:
         aPiece.ReposGroup(eng::Vec2{want.x - aPiece.mPos.x, want.y - aPiece.mPos.y}, false);
     }
 
+    // Whether the effect was started since the last StopSounds (counted, so a short sound the audio device
+    // has already played to its end on a slow machine still counts).
     static bool Sounding(SFX aSFX) {
         const eng::AudioSource* source = Sfx::mAudioSource[static_cast<size_t>(aSFX)].Get();
-        return source != nullptr && source->IsPlaying();
+        return source != nullptr && source->GetStartCount() > StartsSeen()[static_cast<size_t>(aSFX)];
     }
     static bool AnyMatchSound() { return Sounding(SFX::Match1) || Sounding(SFX::Match2) || Sounding(SFX::Match3); }
     static void StopSounds() {
         for (int i = 0; i < Sfx::SFX_COUNT; ++i) {
             if (eng::AudioSource* source = Sfx::mAudioSource[static_cast<size_t>(i)].Get()) {
                 source->Stop();
+                StartsSeen()[static_cast<size_t>(i)] = source->GetStartCount();
             }
         }
     }
+    static std::array<int, Sfx::SFX_COUNT>& StartsSeen() {
+        static std::array<int, Sfx::SFX_COUNT> seen{};
+        return seen;
+    }
+
 
     // The names of aPiece's node's children, in order.
     static std::vector<std::string> Children(const Piece& aPiece) {

@@ -246,7 +246,8 @@ TEST(Artgen, OutputIsReproducible)
     cmd += out.string();
     cmd += "\" --pic 7 --pic 26 > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (const char* f : {"Pic/pic7.png", "Pic/pic26_b.png", "Sfx/Puzzlemix.wav", "Sfx/victory.wav", "Ui/lock3.png", "Ui/bg_select.png"}) {
+    for (const char* f : {"Pic/pic7.png", "Pic/pic26_b.png", "Sfx/Puzzlemix.wav", "Sfx/victory.wav", "Ui/lock3.png", "Ui/bg_select.png",
+                          "Icons/zelkor-jigsaw-256.png", "Icons/zelkor-jigsaw-48.png", "Icons/zelkor-jigsaw.svg"}) {
         SCOPED_TRACE(f);
         std::vector<char> a = ReadAll(out / f), b = ReadAll(AssetDir() / f);
         ASSERT_FALSE(a.empty());

@@ -48,12 +48,13 @@ TEST(AutoplayTool, DumpHoldsTheFormatsSectionsInOrder) {
         keys.push_back(key);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"format", "frame", "window", "page", "fading", "nodes", "save",
-                                               "board"}));
+                                               "board", "fullscreen"}));
     EXPECT_EQ(state["format"], "jigsaw-autoplay/1");
     EXPECT_EQ(state["frame"], 3);
     EXPECT_EQ(state["window"], nlohmann::ordered_json::parse("[360, 640]"));
     EXPECT_EQ(state["page"], "Page_Main");
     EXPECT_EQ(state["fading"], false);
+    EXPECT_EQ(state["fullscreen"], false);
     EXPECT_TRUE(state["board"].is_null());
 
     // The canvas covers the window; every node has a path and four numbers.

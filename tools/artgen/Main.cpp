@@ -1,5 +1,6 @@
 // artgen OUTDIR [--pic N]... [--no-pictures] [--no-sprites] [--no-sounds]
-// Writes Pic/picN.png and Pic/picN_b.png (N = 1..50), Ui/*.png and Sfx/*.wav below OUTDIR.
+// Writes Pic/picN.png and Pic/picN_b.png (N = 1..50), Ui/*.png, Icons/* (the application's icon) and
+// Sfx/*.wav below OUTDIR.
 
 #include "Pictures.h"
 #include "Sounds.h"
@@ -91,7 +92,7 @@ int main(int aArgc, char** aArgv)
         }
     }
     std::error_code ec;
-    for (const char* sub : {"Pic", "Ui", "Sfx"}) {
+    for (const char* sub : {"Pic", "Ui", "Icons", "Sfx"}) {
         std::filesystem::create_directories(out / sub, ec);
         if (ec) {
             std::fprintf(stderr, "artgen: cannot create %s\n", (out / sub).string().c_str());
@@ -102,6 +103,7 @@ int main(int aArgc, char** aArgv)
     std::vector<std::function<bool()>> jobs;
     if (sprites) {
         jobs.push_back([&]() { return art::WriteSprites(out / "Ui"); });
+        jobs.push_back([&]() { return art::WriteAppIcons(out / "Icons"); });
     }
     if (sounds) {
         jobs.push_back([&]() { return art::WriteSounds(out / "Sfx"); });

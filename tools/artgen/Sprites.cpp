@@ -445,7 +445,90 @@ Image Logo()
     return img;
 }
 
+// The application's icon at aSize x aSize: the logo's jigsaw piece on a dark blue tile with a gold rim,
+// drawn from distances in a 256-unit square so every size is drawn sharp rather than scaled.
+Image AppIcon(int aSize)
+{
+    const float s = float(aSize) / 256.0f;
+    Image img(aSize, aSize);
+    auto tile = [s](float aX, float aY) { return RoundRect(aX / s, aY / s, 128.0f, 128.0f, 112.0f, 112.0f, 44.0f) * s; };
+    auto pieceUnits = [](float aX, float aY) {
+        float body = RoundRect(aX, aY, 118.0f, 140.0f, 54.0f, 54.0f, 8.0f);
+        float knobTop = Circle(aX, aY, 118.0f, 78.0f, 23.0f);
+        float knobRight = Circle(aX, aY, 180.0f, 140.0f, 23.0f);
+        float holeLeft = Circle(aX, aY, 62.0f, 140.0f, 21.0f);
+        return std::max(std::min(std::min(body, knobTop), knobRight), -holeLeft);
+    };
+    auto piece = [&](float aX, float aY) { return pieceUnits(aX / s, aY / s) * s; };
+    Shadow(img, tile, 0.0f, 4.0f * s, std::max(1.0f, 6.0f * s), 0.35f);
+    Shape(img, tile, [&](float, float aY, float aD) {
+        Rgb c = Mix(Hex(0x2a4a9a), Hex(0x142454), aY / float(aSize));
+        float gold = 1.0f - SmoothStep(1.5f * s, 3.5f * s, std::fabs(aD + 12.0f * s));
+        return Op(Mix(c, Mix(Hex(0xffe8a0), Hex(0xc08a30), aY / float(aSize)), gold));
+    });
+    Shadow(img, piece, 3.0f * s, 6.0f * s, std::max(1.0f, 6.0f * s), 0.5f);
+    Shape(img, piece, [&](float aX, float aY, float aD) {
+        Rgb c = Mix(Hex(0xff8a3a), Hex(0xd03a2a), (aX + aY) / (2.0f * float(aSize)));
+        float rim = SmoothStep(-6.0f * s, -0.5f, aD);
+        return Op(Mix(c, Hex(0x6a1a0a), rim * 0.7f));
+    });
+    return img;
+}
+
+// The same icon as SVG, for the icon theme's scalable size.
+const char* APP_ICON_SVG = R"svg(<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <defs>
+    <linearGradient id="tile" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#2a4a9a"/>
+      <stop offset="1" stop-color="#142454"/>
+    </linearGradient>
+    <linearGradient id="rim" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#ffe8a0"/>
+      <stop offset="1" stop-color="#c08a30"/>
+    </linearGradient>
+    <linearGradient id="piece" x1="0" y1="0" x2="1" y2="1">
+      <stop offset="0" stop-color="#ff8a3a"/>
+      <stop offset="1" stop-color="#d03a2a"/>
+    </linearGradient>
+    <mask id="hole">
+      <rect width="256" height="256" fill="#fff"/>
+      <circle cx="62" cy="140" r="21" fill="#000"/>
+    </mask>
+  </defs>
+  <rect x="16" y="16" width="224" height="224" rx="44" fill="url(#tile)"/>
+  <rect x="28" y="28" width="200" height="200" rx="32" fill="none" stroke="url(#rim)" stroke-width="4"/>
+  <g mask="url(#hole)" fill="url(#piece)">
+    <rect x="64" y="86" width="108" height="108" rx="8"/>
+    <circle cx="118" cy="78" r="23"/>
+    <circle cx="180" cy="140" r="23"/>
+  </g>
+</svg>
+)svg";
+
 } // namespace
+
+bool WriteAppIcons(const std::filesystem::path& aDir)
+{
+    bool ok = true;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string name = std::string(APP_ICON_NAME) + "-" + std::to_string(size) + ".png";
+        if (!AppIcon(size).SavePng(aDir / name, true)) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", name.c_str());
+            ok = false;
+        }
+    }
+    const std::filesystem::path svg = aDir / (std::string(APP_ICON_NAME) + ".svg");
+    if (std::FILE* f = std::fopen(svg.string().c_str(), "wb")) {
+        const std::string text = APP_ICON_SVG;
+        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && ok;
+        ok = std::fclose(f) == 0 && ok;
+    } else {
+        std::fprintf(stderr, "artgen: cannot write %s\n", svg.string().c_str());
+        ok = false;
+    }
+    return ok;
+}
 
 bool WriteSprites(const std::filesystem::path& aDir)
 {

@@ -104,9 +104,20 @@ std::string ParseCommand(const std::vector<std::string_view>& aTokens, AutoplayC
         aOut.frames = *n;
         return {};
     }
+    // tap, press, release and drag may name the mouse button last: left (the default), right or middle.
+    auto button = [&](size_t aIndex) -> bool {
+        const std::string_view word = aTokens[aIndex];
+        aOut.button = word == "left" ? 0 : word == "right" ? 1 : word == "middle" ? 2 : -1;
+        return aOut.button >= 0;
+    };
     if (name == "tap" || name == "press" || name == "move" || name == "release") {
-        if (auto e = expect(2, (std::string(name) + " X Y").c_str()); !e.empty()) {
+        const bool named = name != "move" && args == 3;
+        if (auto e = expect(named ? 3 : 2, (std::string(name) + (name == "move" ? " X Y" : " X Y [left|right|middle]")).c_str());
+            !e.empty()) {
             return e;
+        }
+        if (named && !button(3)) {
+            return "mouse button must be left, right or middle";
         }
         if (!coords(1, aOut.x0, aOut.y0)) {
             return "bad coordinates";
@@ -116,8 +127,11 @@ std::string ParseCommand(const std::vector<std::string_view>& aTokens, AutoplayC
         return {};
     }
     if (name == "drag") {
-        if (auto e = expect(5, "drag X0 Y0 X1 Y1 N"); !e.empty()) {
+        if (auto e = expect(args == 6 ? 6 : 5, "drag X0 Y0 X1 Y1 N [left|right|middle]"); !e.empty()) {
             return e;
+        }
+        if (args == 6 && !button(6)) {
+            return "mouse button must be left, right or middle";
         }
         if (!coords(1, aOut.x0, aOut.y0) || !coords(3, aOut.x1, aOut.y1)) {
             return "bad coordinates";
@@ -295,11 +309,11 @@ void AutoplayRunner::EnsureFirstFrame() {
     }
 }
 
-void AutoplayRunner::Tap(float aX, float aY) {
+void AutoplayRunner::Tap(float aX, float aY, int aButton) {
     mRun.PushMouse(InputEvent::Type::MouseMove, aX, aY);
-    mRun.PushMouse(InputEvent::Type::MouseDown, aX, aY);
+    mRun.PushMouse(InputEvent::Type::MouseDown, aX, aY, aButton);
     mRun.Step();
-    mRun.PushMouse(InputEvent::Type::MouseUp, aX, aY);
+    mRun.PushMouse(InputEvent::Type::MouseUp, aX, aY, aButton);
     mRun.Step();
 }
 
@@ -322,11 +336,11 @@ AutoplayResult AutoplayRunner::Run(const AutoplayCommand& aCommand) {
         mRun.Step(c.frames);
         break;
     case Kind::Tap:
-        Tap(c.x0, c.y0);
+        Tap(c.x0, c.y0, c.button);
         break;
     case Kind::Press:
         mRun.PushMouse(Type::MouseMove, c.x0, c.y0);
-        mRun.PushMouse(Type::MouseDown, c.x0, c.y0);
+        mRun.PushMouse(Type::MouseDown, c.x0, c.y0, c.button);
         mRun.Step();
         break;
     case Kind::Move:
@@ -335,19 +349,19 @@ AutoplayResult AutoplayRunner::Run(const AutoplayCommand& aCommand) {
         break;
     case Kind::Release:
         mRun.PushMouse(Type::MouseMove, c.x0, c.y0);
-        mRun.PushMouse(Type::MouseUp, c.x0, c.y0);
+        mRun.PushMouse(Type::MouseUp, c.x0, c.y0, c.button);
         mRun.Step();
         break;
     case Kind::Drag:
         mRun.PushMouse(Type::MouseMove, c.x0, c.y0);
-        mRun.PushMouse(Type::MouseDown, c.x0, c.y0);
+        mRun.PushMouse(Type::MouseDown, c.x0, c.y0, c.button);
         mRun.Step();
         for (int i = 1; i <= c.frames; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(c.frames);
             mRun.PushMouse(Type::MouseMove, c.x0 + (c.x1 - c.x0) * t, c.y0 + (c.y1 - c.y0) * t);
             mRun.Step();
         }
-        mRun.PushMouse(Type::MouseUp, c.x1, c.y1);
+        mRun.PushMouse(Type::MouseUp, c.x1, c.y1, c.button);
         mRun.Step();
         break;
     case Kind::Touch:

@@ -1,9 +1,9 @@
 #pragma once
 // Scripts that play the game headless, one command a line (docs/autoplay.md has the whole list):
 //   wait N                  step N frames
-//   tap X Y                 press and release the mouse (two frames)
-//   press X Y / move X Y / release X Y      one mouse event, one frame
-//   drag X0 Y0 X1 Y1 N      press, N frames of moves to the end point, release
+//   tap X Y [BUTTON]        press and release a mouse button (two frames); left, right or middle
+//   press X Y [BUTTON] / move X Y / release X Y [BUTTON]      one mouse event, one frame
+//   drag X0 Y0 X1 Y1 N [BUTTON]     press, N frames of moves to the end point, release
 //   touch ID down|move|up X Y               one finger event, one frame
 //   key NAME down|up        a key by its SDL name ("Escape", "AC Back", "Z", "F11"); one frame
 //   wheel DY [X Y]          mouse wheel notches (positive = away from the user); one frame
@@ -35,6 +35,7 @@ struct AutoplayCommand {
     int line = 0;
     int frames = 0;  // wait, drag
     int id = 0;      // touch finger
+    int button = 0;  // tap, press, release, drag: 0 left, 1 right, 2 middle
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
     bool hasPosition = false;  // wheel: X Y given
     float wheel = 0.0f;
@@ -81,7 +82,7 @@ private:
     // Commands that read the state see at least the first frame.
     void EnsureFirstFrame();
     // Press and release at a window pixel (top-left origin), over two frames.
-    void Tap(float aX, float aY);
+    void Tap(float aX, float aY, int aButton = 0);
     AutoplayResult Fail(const AutoplayCommand& aCommand, int aStatus, const std::string& aReason) const;
 
     HeadlessRun& mRun;

@@ -29,10 +29,10 @@ Vec2 HeadlessRun::ToScreen(float aX, float aY) {
     return {aX + 0.5f, h - (aY + 0.5f)};
 }
 
-void HeadlessRun::PushMouse(InputEvent::Type aType, float aX, float aY) {
+void HeadlessRun::PushMouse(InputEvent::Type aType, float aX, float aY, int aButton) {
     InputEvent e;
     e.type = aType;
-    e.id = 0;
+    e.id = aButton;
     e.position = ToScreen(aX, aY);
     mMouse = e.position;
     GetEngine().PushEvent(e);

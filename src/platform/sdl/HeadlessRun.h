@@ -28,7 +28,8 @@ public:
     void Step(int aFrames = 1) { mApp.StepFrames(aFrames, FRAME_TIME); }
 
     // Input in screenshot coordinates: pixels, origin at the TOP-left of the window.
-    void PushMouse(InputEvent::Type aType, float aX, float aY);
+    // aButton: 0 left, 1 right, 2 middle (for presses and releases).
+    void PushMouse(InputEvent::Type aType, float aX, float aY, int aButton = 0);
     void PushTouch(InputEvent::Type aType, int aFinger, float aX, float aY);
     void PushKey(InputEvent::Type aType, Key aKey);
     // Mouse wheel notches (positive = away from the user) where the mouse was last put.

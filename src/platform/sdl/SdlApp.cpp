@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <system_error>
@@ -11,7 +12,13 @@ namespace eng {
 
 namespace {
 
-SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions) {
+// Stored window sizes outside this range are not used.
+constexpr int32_t WINDOW_SIZE_MIN = 120;
+constexpr int32_t WINDOW_SIZE_MAX = 16384;
+// Stored positions further out than this are not used (the backend also checks that a screen shows it).
+constexpr int32_t WINDOW_POSITION_LIMIT = 1 << 20;
+
+SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions, bool aRemember, const PrefStore& aPrefs) {
     if (aOptions.headless) {
         // Overrides whatever the environment asks for: a headless run never opens a real window or device.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -22,7 +29,31 @@ SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions) {
     options.height = aOptions.height;
     options.software = aOptions.software || aOptions.headless;
     options.hidden = aOptions.headless;
+    options.maxAspectW = aOptions.maxAspectW;
+    options.maxAspectH = aOptions.maxAspectH;
+    if (aRemember) {
+        const int32_t w = aPrefs.GetInt(SdlApp::PREF_WINDOW_WIDTH, 0);
+        const int32_t h = aPrefs.GetInt(SdlApp::PREF_WINDOW_HEIGHT, 0);
+        if (w >= WINDOW_SIZE_MIN && w <= WINDOW_SIZE_MAX && h >= WINDOW_SIZE_MIN && h <= WINDOW_SIZE_MAX) {
+            options.width = w;
+            options.height = h;
+        }
+        if (aPrefs.HasKey(SdlApp::PREF_WINDOW_X) && aPrefs.HasKey(SdlApp::PREF_WINDOW_Y)) {
+            const int32_t x = aPrefs.GetInt(SdlApp::PREF_WINDOW_X, 0);
+            const int32_t y = aPrefs.GetInt(SdlApp::PREF_WINDOW_Y, 0);
+            if (std::abs(x) <= WINDOW_POSITION_LIMIT && std::abs(y) <= WINDOW_POSITION_LIMIT) {
+                options.x = x;
+                options.y = y;
+            }
+        }
+        options.fullscreen = aPrefs.GetInt(SdlApp::PREF_WINDOW_FULLSCREEN, 0) == 1;
+    }
     return options;
+}
+
+double NowSeconds() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
 bool IsDirectory(const std::filesystem::path& aPath) {
@@ -59,7 +90,8 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
     if (!mEngine->GetPrefs().GetFile().empty()) {
         mEngine->GetPrefs().Load();
     }
-    mBackend = std::make_unique<SdlBackend>(*mEngine, BackendOptions(aOptions));
+    mRememberWindow = aOptions.rememberWindow && !aOptions.headless && !mEngine->GetPrefs().GetFile().empty();
+    mBackend = std::make_unique<SdlBackend>(*mEngine, BackendOptions(aOptions, mRememberWindow, mEngine->GetPrefs()));
     mEvents = std::make_unique<SdlEvents>(*mEngine, *mBackend);
     if (aOptions.audio) {
         auto audio = std::make_unique<SdlAudio>(mEngine->GetMixer());
@@ -89,38 +121,87 @@ bool SdlApp::LoadScene(const std::string& aResource) {
 }
 
 int SdlApp::Run() {
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    auto due = last;
-    bool first = true;
     while (!mEngine->IsQuitRequested()) {
-        mEvents->Pump();
-        if (mEngine->IsQuitRequested()) {
-            break;
-        }
-        const int fps = std::max(1, mEngine->GetTargetFrameRate());
-        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-        const auto now = Clock::now();
-        float dt = first ? 1.0f / static_cast<float>(fps) : std::chrono::duration<float>(now - last).count();
-        first = false;
-        last = now;
-        mEngine->Step(dt);
-
-        // Sleep until the next frame is due. A frame that ran late moves the schedule instead of making
-        // the next frames hurry to catch up.
-        due += period;
-        const auto after = Clock::now();
-        if (due < after - period) {
-            due = after;
-        }
-        if (due > after) {
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - after).count();
-            if (wait > 0) {
-                SDL_Delay(static_cast<Uint32>(wait));
-            }
-        }
+        RunFrame();
+    }
+    if (mRememberWindow) {
+        StoreWindowState();
+        mEngine->GetPrefs().Save();
     }
     return 0;
+}
+
+bool SdlApp::RunFor(double aSeconds) {
+    const double end = NowSeconds() + aSeconds;
+    while (!mEngine->IsQuitRequested() && NowSeconds() < end) {
+        RunFrame();
+    }
+    return mEngine->IsQuitRequested();
+}
+
+void SdlApp::RunFrame() {
+    const double period = 1.0 / double(std::max(1, mEngine->GetTargetFrameRate()));
+    double now = NowSeconds();
+    if (!mLoopStarted) {
+        mLoopStarted = true;
+        mLastStep = now - period;
+        mNextDue = now;
+        mLastSound = now;
+    }
+    if (mEngine->GetQuietFrames() >= IDLE_AFTER_FRAMES) {
+        // Nothing moves: sleep until input arrives, but step now and then with the real time that went by,
+        // so whatever runs on the clock (a timer, a delayed action) is on time to within the wait.
+        mEvents->WaitAndPump(IDLE_WAIT_MS);
+        now = NowSeconds();
+        mNextDue = now;
+    } else {
+        // Sleep until the frame is due. A frame that ran late moves the schedule instead of making the
+        // next frames hurry to catch up.
+        if (mNextDue > now) {
+            const auto wait = static_cast<Uint32>((mNextDue - now) * 1000.0);
+            if (wait > 0) {
+                SDL_Delay(wait);
+            }
+            now = NowSeconds();
+        }
+        if (mNextDue < now - period) {
+            mNextDue = now;
+        }
+        mEvents->Pump();
+    }
+    if (mEngine->IsQuitRequested()) {
+        return;
+    }
+    mEngine->Step(static_cast<float>(now - mLastStep));
+    mLastStep = now;
+    mNextDue += period;
+
+    // An open audio stream wakes the machine every few milliseconds even when it only plays silence.
+    if (mAudio != nullptr) {
+        if (mEngine->GetMixer().IsAnyPlaying()) {
+            mLastSound = now;
+            if (mAudioPaused) {
+                mAudio->SetPaused(false);
+                mAudioPaused = false;
+            }
+        } else if (!mAudioPaused && now - mLastSound > AUDIO_IDLE_SECONDS) {
+            mAudio->SetPaused(true);
+            mAudioPaused = true;
+        }
+    }
+}
+
+void SdlApp::StoreWindowState() {
+    const std::optional<WindowState> state = mBackend->GetWindowState();
+    if (!state.has_value() || state->width <= 0 || state->height <= 0) {
+        return;
+    }
+    PrefStore& prefs = mEngine->GetPrefs();
+    prefs.SetInt(PREF_WINDOW_X, state->x);
+    prefs.SetInt(PREF_WINDOW_Y, state->y);
+    prefs.SetInt(PREF_WINDOW_WIDTH, state->width);
+    prefs.SetInt(PREF_WINDOW_HEIGHT, state->height);
+    prefs.SetInt(PREF_WINDOW_FULLSCREEN, state->fullscreen ? 1 : 0);
 }
 
 void SdlApp::StepFrames(int aFrames, float aDt) {
@@ -131,20 +212,21 @@ void SdlApp::StepFrames(int aFrames, float aDt) {
 }
 
 std::filesystem::path SdlApp::DefaultAssetRoot() {
-#ifdef ZK_DEFAULT_ASSET_DIR
-    if (IsDirectory(ZK_DEFAULT_ASSET_DIR)) {
-        return ZK_DEFAULT_ASSET_DIR;
-    }
-#endif
     std::filesystem::path exeDir;
     if (char* base = SDL_GetBasePath()) {
         exeDir = base;
         SDL_free(base);
     }
+    // An installed game uses its prefix's assets, even while the build tree it came from still exists.
     const auto installed = exeDir / ".." / "share" / "zelkor-jigsaw" / "assets";
-    if (IsDirectory(installed)) {
+    if (!exeDir.empty() && IsDirectory(installed)) {
         return installed.lexically_normal();
     }
+#ifdef ZK_DEFAULT_ASSET_DIR
+    if (IsDirectory(ZK_DEFAULT_ASSET_DIR)) {
+        return ZK_DEFAULT_ASSET_DIR;
+    }
+#endif
     return exeDir / "assets";
 }
 

@@ -25,6 +25,13 @@ struct SdlAppOptions {
     // Empty: the player's own store (PlayerPrefsFile()), or none at all for a headless run.
     std::filesystem::path prefsFile;
     bool audio = true;
+    // A real window (not headless) with a preference file opens where the last run left it, as large as it
+    // was and fullscreen if it was, and Run() stores that again when the game ends.
+    bool rememberWindow = true;
+    // The widest game screen (width : height); a wider window shows it with bars at the sides. 0 : 0 is
+    // no limit.
+    int maxAspectW = 0;
+    int maxAspectH = 0;
 };
 
 class SdlApp {
@@ -49,8 +56,13 @@ public:
     bool LoadScene(const std::string& aResource = "scene");
 
     // The real game: steps with the measured frame time and sleeps until the next frame is due at the
-    // engine's target frame rate, until the engine is asked to quit. Returns the exit status.
+    // engine's target frame rate, until the engine is asked to quit. While nothing happens (the engine's
+    // quiet frames) it sleeps until input arrives instead, stepping at least every IDLE_WAIT_MS with the
+    // time that really went by, and pauses the audio device while nothing plays. Returns the exit status.
     int Run();
+    // Run() for at most aSeconds of real time (benchmarks measure an idle game with it); returns whether
+    // the engine was asked to quit.
+    bool RunFor(double aSeconds);
     // Headless: pumps events and steps aFrames frames of aDt seconds each, without waiting.
     void StepFrames(int aFrames, float aDt = 1.0f / 30.0f);
 
@@ -60,11 +72,36 @@ public:
     // <SDL pref path for Zelkor/Jigsaw>/prefs; empty when the platform has no such folder.
     static std::filesystem::path PlayerPrefsFile();
 
+    // Preference keys of the remembered window.
+    static constexpr const char* PREF_WINDOW_X = "WindowX";
+    static constexpr const char* PREF_WINDOW_Y = "WindowY";
+    static constexpr const char* PREF_WINDOW_WIDTH = "WindowWidth";
+    static constexpr const char* PREF_WINDOW_HEIGHT = "WindowHeight";
+    static constexpr const char* PREF_WINDOW_FULLSCREEN = "WindowFullscreen";
+    // Frames of nothing happening before the loop waits for input, and the longest wait.
+    static constexpr int IDLE_AFTER_FRAMES = 10;
+    static constexpr int IDLE_WAIT_MS = 100;
+    // The audio device pauses once nothing has played for this long.
+    static constexpr double AUDIO_IDLE_SECONDS = 1.0;
+
+    // Writes the window's state into the preference store (not to its file).
+    void StoreWindowState();
+
 private:
+    // One pass of the real loop: waits (for the next frame, or for input while idle), then steps.
+    void RunFrame();
+
     std::unique_ptr<Engine> mEngine;
     std::unique_ptr<SdlBackend> mBackend;
     std::unique_ptr<SdlAudio> mAudio;
     std::unique_ptr<SdlEvents> mEvents;
+    bool mRememberWindow = false;
+    // The real loop's clock.
+    bool mLoopStarted = false;
+    double mLastStep = 0.0;    // seconds on SDL's performance counter
+    double mNextDue = 0.0;
+    double mLastSound = 0.0;
+    bool mAudioPaused = false;
 };
 
 } // namespace eng

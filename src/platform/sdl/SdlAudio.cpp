@@ -41,6 +41,12 @@ SdlAudio::~SdlAudio() {
     }
 }
 
+void SdlAudio::SetPaused(bool aPaused) {
+    if (mDevice != 0) {
+        SDL_PauseAudioDevice(mDevice, aPaused ? 1 : 0);
+    }
+}
+
 void SdlAudio::Callback(void* aUser, unsigned char* aStream, int aLength) {
     auto* self = static_cast<SdlAudio*>(aUser);
     std::memset(aStream, 0, static_cast<size_t>(aLength));

@@ -20,6 +20,8 @@ public:
     bool IsOpen() const { return mDevice != 0; }
     int GetRate() const { return mRate; }
     int GetChannels() const { return mChannels; }
+    // Stops or restarts the device's stream (a paused device asks the mixer for nothing).
+    void SetPaused(bool aPaused);
     // Frames the device has asked the mixer for so far.
     uint64_t GetMixedFrames() const { return mMixedFrames.load(); }
 

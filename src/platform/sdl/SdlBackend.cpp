@@ -157,20 +157,48 @@ bool AsRectangleCopy(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Verte
     return true;
 }
 
+// Whether a window at (aX, aY) of aW x aH would show enough of itself on some screen to be grabbed and
+// moved: a remembered place on a screen that is gone is not used.
+bool OnSomeScreen(int aX, int aY, int aW, int aH) {
+    constexpr int VISIBLE = 64;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) {
+            continue;
+        }
+        const SDL_Rect window{aX, aY, aW, aH};
+        SDL_Rect common{};
+        if (SDL_IntersectRect(&window, &bounds, &common) == SDL_TRUE && common.w >= std::min(VISIBLE, aW) &&
+            common.h >= std::min(VISIBLE, aH)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
-    : mEngine(aEngine), mFonts(aEngine.GetResources()), mOwnerId(NextOwnerId()) {
+    : mEngine(aEngine), mFonts(aEngine.GetResources()), mMaxAspectW(std::max(0, aOptions.maxAspectW)),
+      mMaxAspectH(std::max(0, aOptions.maxAspectH)), mOwnerId(NextOwnerId()) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         mError = std::string("SDL video: ") + SDL_GetError();
         return;
     }
     // Linear filtering for every texture made from now on (also set per texture below).
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // Full-resolution drawing on high-density screens: the drawing surface has the screen's own pixels.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= aOptions.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    mWindow = SDL_CreateWindow(aOptions.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               aOptions.width, aOptions.height, flags);
+    int x = int(SDL_WINDOWPOS_CENTERED);
+    int y = int(SDL_WINDOWPOS_CENTERED);
+    if (aOptions.x.has_value() && aOptions.y.has_value() &&
+        OnSomeScreen(*aOptions.x, *aOptions.y, aOptions.width, aOptions.height)) {
+        x = *aOptions.x;
+        y = *aOptions.y;
+    }
+    mWindow = SDL_CreateWindow(aOptions.title.c_str(), x, y, aOptions.width, aOptions.height, flags);
     if (mWindow == nullptr) {
         mError = std::string("SDL window: ") + SDL_GetError();
         return;
@@ -195,6 +223,10 @@ SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     mAlive = std::make_shared<char>(0);
     mEngine.SetBackend(this);
+    TrackWindow();
+    if (aOptions.fullscreen) {
+        SetFullscreen(true);
+    }
     SyncScreenSize();
 }
 
@@ -226,9 +258,68 @@ void SdlBackend::SyncScreenSize() {
     int w = 0;
     int h = 0;
     GetOutputSize(w, h);
-    if (w > 0 && h > 0) {
-        mEngine.SetScreenSize(w, h);
+    if (w <= 0 || h <= 0) {
+        return;
     }
+    mViewX = 0;
+    mViewY = 0;
+    mViewW = w;
+    mViewH = h;
+    if (mMaxAspectW > 0 && mMaxAspectH > 0 && int64_t(w) * mMaxAspectH > int64_t(h) * mMaxAspectW) {
+        mViewW = std::max(1, int((int64_t(h) * mMaxAspectW + mMaxAspectH / 2) / mMaxAspectH));
+        mViewX = (w - mViewW) / 2;
+    }
+    mEngine.SetScreenSize(mViewW, mViewH);
+}
+
+void SdlBackend::GetViewport(int& aX, int& aY, int& aWidth, int& aHeight) const {
+    aX = mViewX;
+    aY = mViewY;
+    aWidth = mViewW;
+    aHeight = mViewH;
+}
+
+std::optional<WindowState> SdlBackend::GetWindowState() const {
+    if (mWindow == nullptr) {
+        return std::nullopt;
+    }
+    WindowState state = mWindowed;
+    state.fullscreen = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    return state;
+}
+
+bool SdlBackend::SetFullscreen(bool aOn) {
+    if (mWindow == nullptr) {
+        return false;
+    }
+    TrackWindow();
+    const WindowState windowed = mWindowed;
+    if (SDL_SetWindowFullscreen(mWindow, aOn ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        mEngine.Log(std::string("fullscreen: ") + SDL_GetError());
+        return false;
+    }
+    if (!aOn && windowed.width > 0 && windowed.height > 0) {
+        // Back to the place and size it had, also where the window system does not restore them itself
+        // (and would otherwise leave the screen's size as the window's).
+        SDL_SetWindowSize(mWindow, windowed.width, windowed.height);
+        SDL_SetWindowPosition(mWindow, windowed.x, windowed.y);
+        mWindowed = windowed;
+    }
+    SyncScreenSize();
+    mEngine.RequestRedraw();
+    return true;
+}
+
+void SdlBackend::TrackWindow() {
+    if (mWindow == nullptr) {
+        return;
+    }
+    const Uint32 flags = SDL_GetWindowFlags(mWindow);
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) {
+        return;
+    }
+    SDL_GetWindowPosition(mWindow, &mWindowed.x, &mWindowed.y);
+    SDL_GetWindowSize(mWindow, &mWindowed.width, &mWindowed.height);
 }
 
 void SdlBackend::OnDeviceReset() {
@@ -282,10 +373,14 @@ void SdlBackend::Render(const DrawList& aList) {
     if (mRenderer == nullptr) {
         return;
     }
+    SDL_RenderSetViewport(mRenderer, nullptr);
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, aList.clearColor.r, aList.clearColor.g, aList.clearColor.b,
                            aList.clearColor.a);
     SDL_RenderClear(mRenderer);
+    // Everything below is drawn in the game's screen; clip rectangles are relative to it.
+    const SDL_Rect view{mViewX, mViewY, mViewW, mViewH};
+    SDL_RenderSetViewport(mRenderer, &view);
 
     mVertices.resize(aList.vertices.size());
     for (size_t i = 0; i < aList.vertices.size(); ++i) {
@@ -333,9 +428,8 @@ void SdlBackend::DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aText
     const int texW = aTexture.GetWidth();
     const int texH = aTexture.GetHeight();
     const double texels = double(std::max(texW, texH));
-    int w = 0;
-    int h = 0;
-    GetOutputSize(w, h);
+    const int w = mViewW;
+    const int h = mViewH;
     auto valid = [&](int aIndex) { return aIndex >= 0 && static_cast<size_t>(aIndex) < vertexCount; };
     mSplitVertices.clear();
     auto flush = [&] {
@@ -377,14 +471,16 @@ void SdlBackend::DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aText
 }
 
 std::shared_ptr<Texture> SdlBackend::CaptureFrame() {
-    int w = 0;
-    int h = 0;
-    GetOutputSize(w, h);
+    const int w = mViewW;
+    const int h = mViewH;
     if (mRenderer == nullptr || w <= 0 || h <= 0) {
         return nullptr;
     }
     std::vector<Color32> rows(static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, rows.data(),
+    // The game's screen, in the drawing surface's coordinates.
+    SDL_RenderSetViewport(mRenderer, nullptr);
+    const SDL_Rect view{mViewX, mViewY, w, h};
+    if (SDL_RenderReadPixels(mRenderer, &view, SDL_PIXELFORMAT_RGBA32, rows.data(),
                              w * static_cast<int>(sizeof(Color32))) != 0) {
         return nullptr;
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ namespace eng {
 struct SdlBackendOptions {
     int width = 540;
     int height = 960;
+    // Where the window opens (window system coordinates); centred on the first screen without.
+    std::optional<int> x;
+    std::optional<int> y;
+    bool fullscreen = false;
+    // The widest game screen, as width : height; a wider drawing surface shows the game's screen in its
+    // middle with bars at the sides. 0 : 0 uses the whole surface, whatever its shape.
+    int maxAspectW = 0;
+    int maxAspectH = 0;
     std::string title = "Zelkor Jigsaw";
     // Use the software renderer even when a display could accelerate (always so with the dummy driver).
     bool software = false;
@@ -45,13 +54,23 @@ public:
     std::shared_ptr<Texture> CaptureFrame() override;
     void Present() override;
     IFontService& Fonts() override { return mFonts; }
+    // Fullscreen is the desktop's own size (no change of display mode).
+    std::optional<WindowState> GetWindowState() const override;
+    bool SetFullscreen(bool aOn) override;
+    // Notes the window's place and size after the window system moved or resized it; while it is
+    // fullscreen or maximised the windowed place kept before stays.
+    void TrackWindow();
 
     SDL_Window* GetWindow() const { return mWindow; }
     SDL_Renderer* GetRenderer() const { return mRenderer; }
     // The size of the drawing surface in pixels (larger than the window size on high-density screens).
     void GetOutputSize(int& aWidth, int& aHeight) const;
-    // Hands the engine the current output size (after a window resize).
+    // Hands the engine the size of the game's screen (after a window resize): the whole drawing surface,
+    // or, on a surface wider than the options' widest aspect, a centred part of it with bars at the sides
+    // (a portrait game keeps its shape in a landscape window or on a fullscreen monitor).
     void SyncScreenSize();
+    // The game's screen inside the drawing surface, in output pixels: left, top, width, height.
+    void GetViewport(int& aX, int& aY, int& aWidth, int& aHeight) const;
     // The device lost its textures: every texture is uploaded again when next drawn.
     void OnDeviceReset();
     // Number of device texture uploads so far (creation or update); lets tests see the cache work.
@@ -70,6 +89,13 @@ private:
     std::string mRendererName;
     std::string mError;
     SdlFonts mFonts;
+    WindowState mWindowed;
+    int mMaxAspectW = 0;
+    int mMaxAspectH = 0;
+    int mViewX = 0;
+    int mViewY = 0;
+    int mViewW = 0;
+    int mViewH = 0;
     // Device textures remember which renderer (and which device generation) made them; a texture made by
     // another backend, or before a device reset, is made again instead of being used.
     uint64_t mOwnerId = 0;

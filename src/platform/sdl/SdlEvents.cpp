@@ -33,6 +33,9 @@ Key KeyFromSdl(int32_t aSdlKey) {
         return Key::Down;
     case SDLK_F11:
         return Key::F11;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return Key::Alt;
     default:
         return Key::Unknown;
     }
@@ -47,6 +50,25 @@ void SdlEvents::Pump() {
     }
 }
 
+bool SdlEvents::WaitAndPump(int aTimeoutMs) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, aTimeoutMs) == 0) {
+        return false;
+    }
+    Handle(event);
+    Pump();
+    return true;
+}
+
+Vec2 SdlEvents::OutputToScreen(float aX, float aY) const {
+    int viewX = 0;
+    int viewY = 0;
+    int viewW = 0;
+    int viewH = 0;
+    mBackend.GetViewport(viewX, viewY, viewW, viewH);
+    return {aX - static_cast<float>(viewX), static_cast<float>(viewH) - (aY - static_cast<float>(viewY))};
+}
+
 Vec2 SdlEvents::WindowToScreen(float aX, float aY) const {
     int outW = 0;
     int outH = 0;
@@ -58,7 +80,7 @@ Vec2 SdlEvents::WindowToScreen(float aX, float aY) const {
     }
     const float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
     const float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.0f;
-    return {aX * sx, static_cast<float>(outH) - aY * sy};
+    return OutputToScreen(aX * sx, aY * sy);
 }
 
 int SdlEvents::FingerId(int64_t aSdlFinger, bool aDown) {
@@ -111,7 +133,14 @@ void SdlEvents::Handle(const SDL_Event& aEvent) {
         break;
     case SDL_WINDOWEVENT:
         if (aEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || aEvent.window.event == SDL_WINDOWEVENT_RESIZED) {
+            mBackend.TrackWindow();
             mBackend.SyncScreenSize();
+            mEngine.RequestRedraw();
+        } else if (aEvent.window.event == SDL_WINDOWEVENT_MOVED) {
+            mBackend.TrackWindow();
+        } else if (aEvent.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            // The window system lost the window's pixels (it was covered, or just shown).
+            mEngine.RequestRedraw();
         } else if (aEvent.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             Push(InputEvent::Type::AppBackground, 0, {});
         } else if (aEvent.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -129,7 +158,9 @@ void SdlEvents::Handle(const SDL_Event& aEvent) {
         }
         break;
     case SDL_RENDER_DEVICE_RESET:
+    case SDL_RENDER_TARGETS_RESET:
         mBackend.OnDeviceReset();
+        mEngine.RequestRedraw();
         break;
     case SDL_MOUSEMOTION:
         if (aEvent.motion.which != SDL_TOUCH_MOUSEID) {  // touches come as finger events
@@ -187,7 +218,8 @@ void SdlEvents::Handle(const SDL_Event& aEvent) {
         int outH = 0;
         mBackend.GetOutputSize(outW, outH);
         // Finger positions are fractions of the window, top-left origin.
-        const Vec2 at{aEvent.tfinger.x * static_cast<float>(outW), (1.0f - aEvent.tfinger.y) * static_cast<float>(outH)};
+        const Vec2 at = OutputToScreen(aEvent.tfinger.x * static_cast<float>(outW),
+                                       aEvent.tfinger.y * static_cast<float>(outH));
         InputEvent::Type type = InputEvent::Type::TouchMove;
         if (down) {
             type = InputEvent::Type::TouchDown;

@@ -20,10 +20,16 @@ public:
 
     // Handles every event waiting in SDL's queue.
     void Pump();
+    // Sleeps until an event arrives or aTimeoutMs have passed, then handles what is waiting. Returns
+    // whether an event arrived.
+    bool WaitAndPump(int aTimeoutMs);
     void Handle(const SDL_Event& aEvent);
 
     // A point of the window (top-left origin, window coordinates) in engine screen pixels.
     Vec2 WindowToScreen(float aX, float aY) const;
+    // A point of the drawing surface (top-left origin, output pixels) in engine screen pixels: relative to
+    // the game's screen inside it, y up.
+    Vec2 OutputToScreen(float aX, float aY) const;
 
 private:
     // A small, stable id per finger on the screen: the lowest id not held by another finger.

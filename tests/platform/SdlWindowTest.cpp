@@ -1,0 +1,158 @@
+// The desktop window through the SDL backend (dummy video driver, whose screen is 1024 x 768): fullscreen
+// and back, the window's place and size remembered across runs (and damaged or stale values ignored), the
+// idle loop's clock, and the side bars of a game screen narrower than the window.
+
+#include "TestDir.h"
+#include "platform/sdl/SdlApp.h"
+
+#include "platform/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDir = TestScratchDir("window");
+        fs::remove_all(mDir);
+        fs::create_directories(mDir);
+    }
+    // A real (not headless) application on the test's own store, as the game opens it.
+    std::unique_ptr<eng::SdlApp> Open(int aMaxAspectW = 0, int aMaxAspectH = 0) {
+        eng::SdlAppOptions options;
+        options.software = true;
+        options.audio = false;
+        options.assetRoot = ZK_ASSET_DIR;
+        options.prefsFile = mDir / "prefs";
+        options.maxAspectW = aMaxAspectW;
+        options.maxAspectH = aMaxAspectH;
+        auto app = std::make_unique<eng::SdlApp>(options);
+        app->GetEngine().SetLogToStderr(false);
+        EXPECT_TRUE(app->IsOk()) << app->GetError();
+        return app;
+    }
+    // A store as an earlier run left it.
+    void Store(int aX, int aY, int aW, int aH, int aFullscreen) {
+        eng::PrefStore prefs;
+        prefs.SetFile(mDir / "prefs");
+        prefs.SetInt(eng::SdlApp::PREF_WINDOW_X, aX);
+        prefs.SetInt(eng::SdlApp::PREF_WINDOW_Y, aY);
+        prefs.SetInt(eng::SdlApp::PREF_WINDOW_WIDTH, aW);
+        prefs.SetInt(eng::SdlApp::PREF_WINDOW_HEIGHT, aH);
+        prefs.SetInt(eng::SdlApp::PREF_WINDOW_FULLSCREEN, aFullscreen);
+        prefs.SetInt("mScore", 120);
+        ASSERT_TRUE(prefs.Save());
+    }
+    // Runs the game's loop until it has quit, as closing the window does.
+    static void Close(eng::SdlApp& aApp) {
+        eng::InputEvent quit;
+        quit.type = eng::InputEvent::Type::Quit;
+        aApp.GetEngine().PushEvent(quit);
+        EXPECT_EQ(aApp.Run(), 0);
+    }
+    static eng::WindowState State(eng::SdlApp& aApp) {
+        const auto state = aApp.GetBackend().GetWindowState();
+        EXPECT_TRUE(state.has_value());
+        return state.value_or(eng::WindowState{});
+    }
+
+    fs::path mDir;
+};
+
+} // namespace
+
+TEST_F(SdlWindowTest, AFreshStoreOpensTheDefaultWindowAndFullscreenIsRemembered) {
+    {
+        auto app = Open();
+        eng::WindowState s = State(*app);
+        EXPECT_EQ(s.width, 540);
+        EXPECT_EQ(s.height, 960);
+        EXPECT_FALSE(s.fullscreen);
+        EXPECT_TRUE(app->GetEngine().ToggleFullscreen());
+        s = State(*app);
+        EXPECT_TRUE(s.fullscreen);
+        // The game's screen is the whole monitor; the windowed size is kept for later.
+        EXPECT_EQ(app->GetEngine().GetScreenWidth(), 1024);
+        EXPECT_EQ(app->GetEngine().GetScreenHeight(), 768);
+        EXPECT_EQ(s.width, 540);
+        Close(*app);
+    }
+    auto app = Open();
+    EXPECT_TRUE(State(*app).fullscreen);
+    EXPECT_TRUE(app->GetEngine().ToggleFullscreen());
+    const eng::WindowState s = State(*app);
+    EXPECT_FALSE(s.fullscreen);
+    EXPECT_EQ(s.width, 540);
+    EXPECT_EQ(s.height, 960);
+}
+
+TEST_F(SdlWindowTest, StoredPlaceAndSizeAreUsedWhenSoundAndIgnoredOtherwise) {
+    const struct {
+        int x, y, w, h;
+        int wantX, wantY, wantW, wantH;  // -1: centred on the screen
+    } cases[] = {
+        {10, 20, 600, 700, 10, 20, 600, 700},
+        {-300, 100, 400, 500, -300, 100, 400, 500},  // partly off the screen, still reachable
+        {5000, 5000, 400, 500, -1, -1, 400, 500},    // on a screen that is gone
+        {10, 20, -5, 99999, 10, 20, 540, 960},       // no such size
+        {1 << 30, 0, 300, 400, -1, -1, 300, 400},
+    };
+    for (const auto& c : cases) {
+        Store(c.x, c.y, c.w, c.h, 0);
+        {
+            auto app = Open();
+            const eng::WindowState s = State(*app);
+            EXPECT_EQ(s.width, c.wantW) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+            EXPECT_EQ(s.height, c.wantH) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+            EXPECT_EQ(s.x, c.wantX >= 0 || c.wantY >= 0 ? c.wantX : (1024 - c.wantW) / 2) << c.x << "," << c.y;
+            EXPECT_EQ(s.y, c.wantX >= 0 || c.wantY >= 0 ? c.wantY : (768 - c.wantH) / 2) << c.x << "," << c.y;
+            Close(*app);
+        }
+        // What the game stored stays; the window is stored as it was.
+        eng::PrefStore prefs;
+        prefs.SetFile(mDir / "prefs");
+        ASSERT_TRUE(prefs.Load());
+        EXPECT_EQ(prefs.GetInt("mScore"), 120);
+        EXPECT_EQ(prefs.GetInt(eng::SdlApp::PREF_WINDOW_WIDTH), c.wantW);
+        EXPECT_EQ(prefs.GetInt(eng::SdlApp::PREF_WINDOW_FULLSCREEN), 0);
+    }
+}
+
+TEST_F(SdlWindowTest, AWideWindowShowsTheGameScreenBetweenBars) {
+    Store(0, 0, 1000, 800, 0);
+    auto app = Open(9, 16);
+    // 800 high at 9 : 16 is 450 wide, in the middle of 1000.
+    EXPECT_EQ(app->GetEngine().GetScreenWidth(), 450);
+    EXPECT_EQ(app->GetEngine().GetScreenHeight(), 800);
+    const eng::Vec2 corner = app->GetEvents().WindowToScreen(275.0f, 0.0f);
+    EXPECT_FLOAT_EQ(corner.x, 0.0f);
+    EXPECT_FLOAT_EQ(corner.y, 800.0f);
+    // The captured frame is the game's screen, not the bars.
+    auto* image = app->GetEngine().GetScene().CreateNode("fill")->AddComponent<eng::Image>();
+    image->GetNode()->Layout().sizeDelta = {2000.0f, 4000.0f};
+    image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    app->StepFrames(1);
+    const auto frame = app->GetBackend().CaptureFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetWidth(), 450);
+    EXPECT_EQ(frame->GetPixels()[0], (eng::Color32{255, 0, 0, 255}));
+}
+
+TEST_F(SdlWindowTest, AnIdleLoopWaitsForInputWithTheClockRunning) {
+    auto app = Open();
+    app->StepFrames(1);
+    const int frames = app->GetEngine().GetFrameCount();
+    const double time = app->GetEngine().GetTime();
+    EXPECT_FALSE(app->RunFor(1.0));
+    // At 60 frames a second a busy loop would have stepped some 60 times; an idle one steps a few frames
+    // before it notices, then about ten times a second.
+    EXPECT_LT(app->GetEngine().GetFrameCount() - frames, 40);
+    EXPECT_NEAR(app->GetEngine().GetTime() - time, 1.0, 0.1);
+}
