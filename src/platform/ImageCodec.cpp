@@ -79,8 +79,8 @@ std::optional<PngChunks> WalkPngChunks(const unsigned char* aBytes, size_t aSize
             chunks.runsPastTheEnd = true;
             break;
         }
-        if (length == 0 && std::memcmp(type, "IDAT", 4) == 0 && aSize - pos >= 12) {
-            chunks.empty.emplace_back(pos, 12);
+        if (length == 0 && std::memcmp(type, "IDAT", 4) == 0) {
+            chunks.empty.emplace_back(pos, 8 + std::min<size_t>(4, aSize - pos - 8));  // the CRC may be cut off
         }
         if (std::memcmp(type, "IEND", 4) == 0) {
             break;

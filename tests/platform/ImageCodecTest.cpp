@@ -189,6 +189,12 @@ TEST_F(ImageCodecTest, EmptyImageDataChunksAreDropped) {
     ASSERT_NE(decoded, nullptr);
     EXPECT_TRUE(std::equal(expected->GetPixels().begin(), expected->GetPixels().end(), decoded->GetPixels().begin(),
                            decoded->GetPixels().end()));
+    // Also one that the end of the file cuts off after its type, before any image data: refused, as damaged.
+    Bytes cut(plain.begin(), plain.begin() + 33);
+    cut.insert(cut.end(), empty.begin(), empty.begin() + 8);
+    std::string why;
+    EXPECT_EQ(DecodeImage(cut.data(), cut.size(), &why), nullptr);
+    EXPECT_EQ(why.rfind("damaged: ", 0), 0u) << why;
 }
 
 // An image-data chunk claiming 1.7 GB in a file of a few hundred bytes made the decoder allocate 2 GB before
