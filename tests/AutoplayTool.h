@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -167,6 +172,15 @@ struct Result {
     std::string out;
     std::string err;
 };
+
+// Sends "dump aFile" in a session and reads the dump back (a discarded value when it is not JSON).
+inline nlohmann::json Dump(Session& aSession, const std::filesystem::path& aFile) {
+    EXPECT_EQ(aSession.Send("dump " + aFile.string()), "ok");
+    std::ifstream in(aFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::json::parse(text.str(), nullptr, false);
+}
 
 // One whole run: aArgs, with aInput on standard input.
 inline Result Run(const std::vector<std::string>& aArgs, const std::string& aInput = "") {

@@ -18,14 +18,6 @@
 
 namespace {
 
-void SetX(eng::Node* aNode, float aX) {
-    if (aNode != nullptr) {
-        eng::Vec3 p = aNode->GetLocalPosition();
-        p.x = aX;
-        aNode->SetLocalPosition(p);
-    }
-}
-
 void SetActive(const eng::NodeRef& aNode, bool aOn) {
     if (eng::Node* n = aNode.Get()) {
         n->SetActive(aOn);
@@ -260,8 +252,8 @@ void PageGame::InitScore() {
     if (eng::Node* line = mLine.Get()) {
         line->Layout().sizeDelta.x = float(std::max(g, d) + 2);
     }
-    SetX(mSquareLeft.Get(), float(-(g / 2) - 20));
-    SetX(mSquareRight.Get(), float(g / 2 + 20));
+    MyTools::SetLocalX(mSquareLeft.Get(), float(-(g / 2) - 20));
+    MyTools::SetLocalX(mSquareRight.Get(), float(g / 2 + 20));
     const eng::NodeRef* captions[] = {&mLabelBonusPiece, &mLabelBonusDiff, &mLabelBonusTime,
                                       &mLabelSum,        &mLabelNewPoints, &mLabelNext};
     for (int i = 0; i < 6; ++i) {

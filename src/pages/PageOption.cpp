@@ -9,20 +9,6 @@
 #include "shell/MyTools.h"
 #include "shell/Sfx.h"
 
-namespace {
-
-// The switch's background shows the sprite of its state; its pressed look stays the button's own.
-void ShowSprite(eng::Node* aNode, const std::shared_ptr<eng::Sprite>& aSprite) {
-    if (aNode == nullptr) {
-        return;
-    }
-    if (auto* image = aNode->GetComponent<eng::Image>()) {
-        image->sprite = aSprite;
-    }
-}
-
-} // namespace
-
 PageOption::PageOption() {
     AddHandler("MenuPressed", [this](int) { MenuPressed(); });
     AddHandler("SfxPressed", [this](int) { SfxPressed(); });
@@ -69,19 +55,19 @@ void PageOption::SetLabels() {
 void PageOption::SetSfxButton() {
     const bool on = SaveData::mSfx != 0;
     MyTools::SetLabel(LabelSfx.Get(), Localizer::GetString(on ? 9 : 8));
-    ShowSprite(BgSfx.Get(), on ? mSfx_On_spr : mSfx_Off_spr);
+    MyTools::SetSprite(BgSfx.Get(), on ? mSfx_On_spr : mSfx_Off_spr);
 }
 
 void PageOption::SetTimeButton() {
     const bool on = SaveData::mShowTimes != 0;
     MyTools::SetLabel(LabelTime.Get(), Localizer::GetString(on ? 2 : 1));
-    ShowSprite(BgTime.Get(), on ? mTime_On_spr : mTime_Off_spr);
+    MyTools::SetSprite(BgTime.Get(), on ? mTime_On_spr : mTime_Off_spr);
 }
 
 void PageOption::SetRotationButton() {
     const bool on = SaveData::mRotation != 0;
     MyTools::SetLabel(LabelRotation.Get(), Localizer::GetString(on ? 51 : 50));
-    ShowSprite(BgRotation.Get(), on ? mRotation_On_spr : mRotation_Off_spr);
+    MyTools::SetSprite(BgRotation.Get(), on ? mRotation_On_spr : mRotation_Off_spr);
 }
 
 void PageOption::SetLang() {

@@ -23,24 +23,6 @@
 
 namespace {
 
-void SetSprite(eng::Node* aNode, const std::shared_ptr<eng::Sprite>& aSprite) {
-    if (aNode == nullptr) {
-        return;
-    }
-    if (auto* image = aNode->GetComponent<eng::Image>()) {
-        image->sprite = aSprite;
-    }
-}
-
-void SetX(eng::Node* aNode, float aX) {
-    if (aNode == nullptr) {
-        return;
-    }
-    eng::Vec3 p = aNode->GetLocalPosition();
-    p.x = aX;
-    aNode->SetLocalPosition(p);
-}
-
 eng::ScrollView* ScrollOf(const eng::NodeRef& aNode) {
     return aNode ? aNode->GetComponent<eng::ScrollView>() : nullptr;
 }
@@ -224,7 +206,7 @@ void PageSelect::SetLabels() {
     MyTools::SetLabel(LabelMenu.Get(), Localizer::GetString(14));
     MyTools::SetLabel(LabelPoints.Get(), Localizer::GetString(40) + " " + std::to_string(SaveData::mScore));
     if (eng::Node* sign = PointsSign.Get(); sign != nullptr && LabelPoints) {
-        SetX(sign, LabelPoints->GetLocalPosition().x + float(MyTools::GetLabelWidth(LabelPoints.Get())) + 7.0f);
+        MyTools::SetLocalX(sign, LabelPoints->GetLocalPosition().x + float(MyTools::GetLabelWidth(LabelPoints.Get())) + 7.0f);
     }
     if (eng::Node* line = Line.Get(); line != nullptr && LabelDesc) {
         line->Layout().sizeDelta.x = LabelDesc->GetLocalScale().x * float(MyTools::GetLabelWidth(LabelDesc.Get()));
@@ -251,7 +233,7 @@ bool PageSelect::AddPuzzle(int aId, int aX) {
             MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelNumber"), FormatTime(t));
             const int stars = PuzzleLoader::GetStarCount(desc->mBaseTime, t);
             for (int i = 1; i <= stars; ++i) {
-                SetSprite(MyTools::FindObjectReq(box, "Star" + std::to_string(i)), mStarHigh);
+                MyTools::SetSprite(MyTools::FindObjectReq(box, "Star" + std::to_string(i)), mStarHigh);
             }
         } else if (panel != nullptr) {
             panel->SetActive(false);
@@ -351,11 +333,11 @@ void PageSelect::SetPackName(eng::Node* aPack, const std::string& aName) {
     const int w = MyTools::GetLabelWidth(name);
     eng::Node* left = MyTools::FindObjectReq(aPack, "RectLeft");
     if (left != nullptr && left->GetComponent<eng::Image>() != nullptr) {
-        SetX(left, float(-(w / 2) - 12));
+        MyTools::SetLocalX(left, float(-(w / 2) - 12));
     }
     eng::Node* right = MyTools::FindObjectReq(aPack, "RectRight");
     if (right != nullptr && right->GetComponent<eng::Image>() != nullptr) {
-        SetX(right, float(w / 2 + 12));
+        MyTools::SetLocalX(right, float(w / 2 + 12));
     }
     if (eng::Node* line = MyTools::FindObjectReq(aPack, "Line")) {
         line->Layout().sizeDelta.x = float(w + 2);
@@ -365,8 +347,8 @@ void PageSelect::SetPackName(eng::Node* aPack, const std::string& aName) {
 void PageSelect::ColorizeBox(int aDiff, eng::Node* aRoot) const {
     const bool green = aDiff == 1;
     const bool blue = aDiff == 2;
-    SetSprite(MyTools::FindObjectReq(aRoot, "BoxA"), green ? mBOX_Base_Green : blue ? mBOX_Base_Blue : mBOX_Base_Red);
-    SetSprite(MyTools::FindObjectReq(aRoot, "BoxB"), green ? mBOX_Top_Green : blue ? mBOX_Top_Blue : mBOX_Top_Red);
+    MyTools::SetSprite(MyTools::FindObjectReq(aRoot, "BoxA"), green ? mBOX_Base_Green : blue ? mBOX_Base_Blue : mBOX_Base_Red);
+    MyTools::SetSprite(MyTools::FindObjectReq(aRoot, "BoxB"), green ? mBOX_Top_Green : blue ? mBOX_Top_Blue : mBOX_Top_Red);
 }
 
 void PageSelect::SetPicture(int aNdx, eng::Node* aRoot) {

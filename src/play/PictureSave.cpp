@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -247,17 +248,32 @@ void Picture::DropStoredGame(const std::string& aWhy) {
     }
 }
 
-bool Picture::CheckStoredGame() {
+namespace {
+
+// The stored game's settings when it has a stored game whose settings pass their check; a game that fails is
+// dropped (saved, logged).
+std::optional<StoredSettings> CheckedSettings() {
     if (!SaveData::mSavedGameBuffer) {
+        return std::nullopt;
+    }
+    std::string why;
+    if (!Picture::CheckStoredSettings(*SaveData::mSavedGameBuffer, why)) {
+        Picture::DropStoredGame(why);
+        return std::nullopt;
+    }
+    return DecodeSettings((*SaveData::mSavedGameBuffer)[0]);
+}
+
+} // namespace
+
+bool Picture::CheckStoredGame() {
+    const std::optional<StoredSettings> settings = CheckedSettings();
+    if (!settings) {
         return false;
     }
     const std::vector<int>& buffer = *SaveData::mSavedGameBuffer;
     std::string why;
-    if (!CheckStoredSettings(buffer, why)) {
-        DropStoredGame(why);
-        return false;
-    }
-    const StoredSettings s = DecodeSettings(buffer[0]);
+    const StoredSettings& s = *settings;
     const auto image = eng::Engine::Current()->GetResources().LoadTexture("Pic/pic" + std::to_string(s.picture));
     int resX = 0;
     int resY = 0;
@@ -273,16 +289,12 @@ bool Picture::CheckStoredGame() {
 }
 
 bool Picture::LoadGameSettings() {
-    if (!SaveData::mSavedGameBuffer) {
+    const std::optional<StoredSettings> settings = CheckedSettings();
+    if (!settings) {
         return false;
     }
     const std::vector<int>& buffer = *SaveData::mSavedGameBuffer;
-    std::string why;
-    if (!CheckStoredSettings(buffer, why)) {
-        DropStoredGame(why);
-        return false;
-    }
-    const StoredSettings s = DecodeSettings(buffer[0]);
+    const StoredSettings& s = *settings;
     PageGame::mPictureNdx = s.picture;
     PageGame::mShape = s.shape;
     PageGame::mLevel = s.level;

@@ -119,3 +119,21 @@ void MyTools::DestroyChildren(Node* aParent) {
         aParent->GetChild(i)->Destroy();
     }
 }
+
+void MyTools::SetSprite(Node* aNode, const std::shared_ptr<eng::Sprite>& aSprite) {
+    if (aNode == nullptr) {
+        return;
+    }
+    if (auto* image = aNode->GetComponent<eng::Image>()) {
+        image->sprite = aSprite;
+    }
+}
+
+void MyTools::SetLocalX(Node* aNode, float aX) {
+    if (aNode == nullptr) {
+        return;
+    }
+    eng::Vec3 p = aNode->GetLocalPosition();
+    p.x = aX;
+    aNode->SetLocalPosition(p);
+}

@@ -6,7 +6,12 @@
 #include "platform/Scene.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace eng {
+struct Sprite;
+}
 
 class MyTools {
 public:
@@ -33,6 +38,10 @@ public:
     static void SetButtonOnOff(eng::Node* aButtonObjj, bool aOnOff);
     // Destroys every child (last first). The children go at the end of the update step.
     static void DestroyChildren(eng::Node* aParent);
+    // Shows aSprite in the node's image; a node without one is left alone.
+    static void SetSprite(eng::Node* aNode, const std::shared_ptr<eng::Sprite>& aSprite);
+    // Moves the node to local x = aX, keeping its y and z; nothing for a null node.
+    static void SetLocalX(eng::Node* aNode, float aX);
 
 private:
     // Parent, zero position, no rotation, unit scale, the parent's layer.

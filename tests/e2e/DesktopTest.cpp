@@ -36,12 +36,7 @@ protected:
         return std::make_unique<autoplay_tool::Session>(aOptions);
     }
     json Dump(autoplay_tool::Session& aSession) {
-        const fs::path file = mDir / ("dump" + std::to_string(mDumps++) + ".json");
-        EXPECT_EQ(aSession.Send("dump " + file.string()), "ok");
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return json::parse(text.str(), nullptr, false);
+        return autoplay_tool::Dump(aSession, mDir / ("dump" + std::to_string(mDumps++) + ".json"));
     }
     void Ok(autoplay_tool::Session& aSession, const std::string& aLine) {
         EXPECT_EQ(aSession.Send(aLine), "ok") << aLine;

@@ -37,12 +37,7 @@ protected:
         return std::make_unique<autoplay_tool::Session>(args);
     }
     json Dump(autoplay_tool::Session& aSession) {
-        const fs::path file = mDir / ("dump" + std::to_string(mDumps++) + ".json");
-        EXPECT_EQ(aSession.Send("dump " + file.string()), "ok");
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return json::parse(text.str(), nullptr, false);
+        return autoplay_tool::Dump(aSession, mDir / ("dump" + std::to_string(mDumps++) + ".json"));
     }
     static const json* Node(const json& aDump, const std::string& aPathEnd) {
         for (const json& n : aDump["nodes"]) {
