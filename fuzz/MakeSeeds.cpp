@@ -388,7 +388,8 @@ int main(int aArgc, char** aArgv) {
         return 1;
     }
     const char* names[] = {"language", "puzzles", "shop",  "save_data", "prefs_raw",    "prefs_checksum", "scene",
-                           "wav",      "picture", "photo", "cut",       "own_pictures", "autoplay"};
+                           "wav",      "picture", "photo", "cut",       "own_pictures", "autoplay",
+                           "stored_game"};
     for (const char* name : names) {
         fs::remove_all(out / name);
         fs::create_directories(out / name);

@@ -178,4 +178,13 @@ void Resources::UnloadUnused() {
     DropUnused(mTemplates);
 }
 
+std::vector<std::shared_ptr<Texture>> Resources::GetCachedTextures() const {
+    std::vector<std::shared_ptr<Texture>> textures;
+    textures.reserve(mTextures.size());
+    for (const auto& [path, texture] : mTextures) {
+        textures.push_back(texture);
+    }
+    return textures;
+}
+
 } // namespace eng

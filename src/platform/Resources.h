@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -32,6 +33,8 @@ public:
     std::shared_ptr<const Template> LoadTemplate(const std::string& aPath);
     // Drops cached resources nobody else holds.
     void UnloadUnused();
+    // The textures cached now (a tool that holds them keeps them across UnloadUnused).
+    std::vector<std::shared_ptr<Texture>> GetCachedTextures() const;
 
     // Resource path aPath reads the file aFile from now on (the extension is part of aFile); a cached
     // resource of that path is dropped, so the next load reads the new file.
