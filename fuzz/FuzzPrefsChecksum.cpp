@@ -7,25 +7,10 @@
 #include "SaveState.h"
 #include "platform/Prefs.h"
 
-#include <cinttypes>
-
-namespace {
-
-uint64_t Fnv1a(std::string_view aBytes) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : aBytes) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     QuietEngine engine;
     const std::string_view entries = FuzzText(aData, aSize);
-    std::string file = "ZKPREFS 1\n";
+    std::string file(eng::PrefStore::HEADER);
     file += entries;
     size_t count = 0;
     for (size_t i = 0; i + 1 < entries.size(); ++i) {
@@ -33,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
             ++count;
         }
     }
-    char footer[64];
-    std::snprintf(footer, sizeof(footer), "end %zu %016" PRIx64 "\n", count, Fnv1a(file));
-    file += footer;
+    file += eng::PrefStore::EndLine(file, count);
 
     eng::PrefStore store;
     if (!store.Parse(file)) {

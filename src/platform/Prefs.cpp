@@ -20,8 +20,6 @@ namespace eng {
 
 namespace {
 
-constexpr std::string_view HEADER = "ZKPREFS 1\n";
-
 uint64_t Fnv1a(std::string_view aBytes) {
     uint64_t hash = 14695981039346656037ull;
     for (unsigned char c : aBytes) {
@@ -178,11 +176,14 @@ std::string PrefStore::Serialize() const {
             out += "s " + std::to_string(key.size()) + ":" + key + " " + std::to_string(s.size()) + ":" + s + "\n";
         }
     }
-    char footer[64];
-    std::snprintf(footer, sizeof(footer), "end %zu %016llx\n", mValues.size(),
-                  static_cast<unsigned long long>(Fnv1a(out)));
-    out += footer;
+    out += EndLine(out, mValues.size());
     return out;
+}
+
+std::string PrefStore::EndLine(std::string_view aBody, size_t aCount) {
+    char line[64];
+    std::snprintf(line, sizeof(line), "end %zu %016llx\n", aCount, static_cast<unsigned long long>(Fnv1a(aBody)));
+    return line;
 }
 
 bool PrefStore::Save() const {

@@ -12,6 +12,11 @@ namespace eng {
 
 class PrefStore {
 public:
+    // The file's first line, and its last: the entry count and a checksum of every byte before it (aBody,
+    // the header and the entry lines).
+    static constexpr std::string_view HEADER = "ZKPREFS 1\n";
+    static std::string EndLine(std::string_view aBody, size_t aCount);
+
     // The store's file; nothing is read until Load.
     void SetFile(std::filesystem::path aFile) { mFile = std::move(aFile); }
     const std::filesystem::path& GetFile() const { return mFile; }
