@@ -19,29 +19,6 @@ namespace {
 // One record in the stored text: number, level, style, played bits, source (low and high word), and the
 // best time of every level.
 constexpr size_t RECORD_WORDS = 6 + OwnPicture::LEVELS;
-constexpr int MAX_TIME = 359999;  // 99:59:59, as the clock shows
-
-// Whole-number entries of array text; false when any entry is not one.
-bool ParseWords(std::string_view aText, std::vector<int>& aWords) {
-    aWords.clear();
-    size_t start = 0;
-    while (start <= aText.size()) {
-        size_t comma = aText.find(',', start);
-        if (comma == std::string_view::npos) {
-            comma = aText.size();
-        }
-        const std::string_view piece = aText.substr(start, comma - start);
-        if (!piece.empty()) {
-            int value = 0;
-            if (!SaveData::ParseInt(piece, value)) {
-                return false;
-            }
-            aWords.push_back(value);
-        }
-        start = comma + 1;
-    }
-    return true;
-}
 
 uint64_t JoinWords(int aLow, int aHigh) { return uint64_t(uint32_t(aLow)) | uint64_t(uint32_t(aHigh)) << 32; }
 int LowWord(uint64_t aValue) { return int(uint32_t(aValue)); }
@@ -86,7 +63,7 @@ void OwnPictures::Load(const eng::PrefStore& aStore) {
     PictureImport::ForgetInbox();
     mDataFolder = aStore.GetFile().empty() ? std::filesystem::path() : aStore.GetFile().parent_path();
     std::vector<int> words;
-    if (ParseWords(aStore.GetString(KEY_SEEN, ""), words) && words.size() % 2 == 0) {
+    if (SaveData::ParseArray(aStore.GetString(KEY_SEEN, ""), words) && words.size() % 2 == 0) {
         for (size_t i = 0; i + 1 < words.size() && mSeen.size() < MAX_SEEN; i += 2) {
             mSeen.push_back(JoinWords(words[i], words[i + 1]));
         }
@@ -95,7 +72,7 @@ void OwnPictures::Load(const eng::PrefStore& aStore) {
         return;
     }
     const std::string text = aStore.GetString(KEY_PICTURES, "");
-    if (!ParseWords(text, words) || words.size() % RECORD_WORDS != 0) {
+    if (!SaveData::ParseArray(text, words) || words.size() % RECORD_WORDS != 0) {
         if (!text.empty()) {
             Log("own pictures: the stored list is damaged; it is not read");
         }
@@ -111,7 +88,7 @@ void OwnPictures::Load(const eng::PrefStore& aStore) {
         bool timesOk = true;
         for (int l = 0; l < OwnPicture::LEVELS; ++l) {
             p.mBestTime[size_t(l)] = words[r + 6 + size_t(l)];
-            timesOk = timesOk && p.mBestTime[size_t(l)] >= 0 && p.mBestTime[size_t(l)] <= MAX_TIME;
+            timesOk = timesOk && p.mBestTime[size_t(l)] >= 0 && p.mBestTime[size_t(l)] <= SaveData::MAX_PLAY_TIME;
         }
         const bool sound = p.mNumber >= FIRST_NUMBER && p.mNumber <= LAST_NUMBER && Find(p.mNumber) == nullptr &&
                            p.mLevel >= 0 && p.mLevel < OwnPicture::LEVELS && p.mShape >= 0 && p.mShape < STYLES &&
@@ -205,8 +182,10 @@ bool OwnPictures::IsKnownSource(uint64_t aSource) {
     return std::any_of(mPictures.begin(), mPictures.end(), [&](const OwnPicture& p) { return p.mSource == aSource; });
 }
 
+bool OwnPictures::IsSeen(uint64_t aSource) { return std::find(mSeen.begin(), mSeen.end(), aSource) != mSeen.end(); }
+
 void OwnPictures::RememberSource(uint64_t aSource) {
-    if (std::find(mSeen.begin(), mSeen.end(), aSource) != mSeen.end()) {
+    if (IsSeen(aSource)) {
         return;
     }
     mSeen.push_back(aSource);
@@ -227,11 +206,11 @@ void OwnPictures::Add(const OwnPicture& aPicture) {
 }
 
 bool OwnPictures::Remove(int aNumber) {
-    auto it = std::find_if(mPictures.begin(), mPictures.end(), [&](const OwnPicture& p) { return p.mNumber == aNumber; });
-    if (it == mPictures.end()) {
+    const OwnPicture* picture = Find(aNumber);
+    if (picture == nullptr) {
         return false;
     }
-    mPictures.erase(it);
+    mPictures.erase(mPictures.begin() + (picture - mPictures.data()));
     if (eng::Engine* engine = eng::Engine::Current()) {
         engine->GetResources().RemoveFile(PicturePath(aNumber));
         engine->GetResources().RemoveFile(ThumbnailPath(aNumber));
@@ -267,6 +246,6 @@ void OwnPictures::RecordFinish(int aPuzzleId, int aLevel, int aSeconds) {
     p->mPlayed |= 1 << aLevel;
     int& best = p->mBestTime[size_t(aLevel)];
     if (aSeconds > 0 && (best == 0 || aSeconds < best)) {
-        best = std::min(aSeconds, MAX_TIME);
+        best = std::min(aSeconds, SaveData::MAX_PLAY_TIME);
     }
 }

@@ -92,6 +92,8 @@ public:
     // A finished game of puzzle aPuzzleId at aLevel, with its time in seconds (0 = times not kept).
     static void RecordFinish(int aPuzzleId, int aLevel, int aSeconds);
     static void RememberSource(uint64_t aSource);
+    // Whether aSource is among the remembered ones.
+    static bool IsSeen(uint64_t aSource);
 
     // Resource paths of an own picture and its thumbnail.
     static std::string PicturePath(int aNumber) { return "Pic/pic" + std::to_string(aNumber); }

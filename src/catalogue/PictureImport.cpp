@@ -83,13 +83,12 @@ ImportOutcome PictureImport::ImportBytes(std::span<const unsigned char> aBytes, 
         return outcome;
     }
     const uint64_t source = Fingerprint(aBytes);
-    if (aFromInbox && (OwnPictures::IsKnownSource(source) ||
-                       std::find(OwnPictures::mSeen.begin(), OwnPictures::mSeen.end(), source) !=
-                           OwnPictures::mSeen.end())) {
+    const bool known = OwnPictures::IsKnownSource(source);
+    if (aFromInbox && (known || OwnPictures::IsSeen(source))) {
         outcome.result = ImportResult::Skipped;
         return outcome;
     }
-    if (OwnPictures::IsKnownSource(source)) {
+    if (known) {
         outcome.result = ImportResult::Duplicate;
         return outcome;
     }

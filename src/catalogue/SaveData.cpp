@@ -31,7 +31,6 @@ namespace {
 constexpr size_t MIN_SAVED_GAME_TEXT = 10;
 // Number of languages (Localizer::Languages); a stored value outside them falls back to English.
 constexpr int LANGUAGE_COUNT = 4;
-constexpr int MAX_PLAY_TIME = 359999;  // 99:59:59
 
 } // namespace
 

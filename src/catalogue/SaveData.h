@@ -20,6 +20,7 @@ public:
     static constexpr int PUZZLEINPACK = 4;
     static constexpr int MAX_PACKCOUNT = 12;
     static constexpr int MAX_PUZZLES = 50;
+    static constexpr int MAX_PLAY_TIME = 359999;  // seconds: 99:59:59, as the clock shows
 
     enum PuzzleFlag : int { Played = 1 };
     enum ShopFlag : int { Unlocked = 2 };
@@ -70,11 +71,12 @@ public:
 
     // A decimal 32-bit integer with an optional sign and nothing else: no blanks, no overflow.
     static bool ParseInt(std::string_view aText, int& aValue);
+    // The entries of array text (empty entries skipped); false when any entry is no ParseInt integer.
+    static bool ParseArray(std::string_view aString, std::vector<int>& aValues);
 
 private:
     // Index of the first slot (of all MAX_PUZZLES) holding aPuzzleId, or -1.
     static int FindSlot(int aPuzzleId);
     // Index of the first slot holding aId in the scan that stops at an empty slot, or -1.
     static int ScanSlot(int aId);
-    static bool ParseArray(std::string_view aString, std::vector<int>& aValues);
 };

@@ -129,6 +129,8 @@ public:
     // Puts the group of piece aId over, or under, all other pieces.
     void GoTopGroup(int aId);
     void GoBottomGroup(int aId);
+    // A pressed or joined group: to the top, or to the bottom when it is larger than MoveUpGroupLimit.
+    void RestackPressed(Piece& aPiece);
 
     // ---- The game (src/play/) ----------------------------------------------------------------------
     // Every piece at its solved place in frame 0: the picture shown assembled.

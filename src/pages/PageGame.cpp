@@ -41,7 +41,7 @@ PageGame::~PageGame() {
     }
 }
 
-std::string PageGame::GetPicName(int aNdx) { return "Pic/pic" + std::to_string(aNdx); }
+std::string PageGame::GetPicName(int aNdx) { return OwnPictures::PicturePath(aNdx); }
 
 bool PageGame::CheckStoredGame() { return Picture::CheckStoredGame(); }
 

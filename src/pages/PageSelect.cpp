@@ -357,7 +357,7 @@ void PageSelect::SetPicture(int aNdx, eng::Node* aRoot) {
     if (image == nullptr) {
         return;
     }
-    image->texture = picture->GetScene().GetEngine().GetResources().LoadTexture("Pic/pic" + std::to_string(aNdx) + "_b");
+    image->texture = picture->GetScene().GetEngine().GetResources().LoadTexture(OwnPictures::ThumbnailPath(aNdx));
 }
 
 void PageSelect::ScrollTo(int aNdx) { SetScrollOffset(float(aNdx) * CELL_PITCH - CELL_PITCH); }

@@ -61,11 +61,7 @@ void Picture::Select(int aId) {
         return;
     }
     piece->FlashGroup(false);
-    if (piece->GetGroupCount() > MoveUpGroupLimit()) {
-        GoBottomGroup(aId);
-    } else {
-        GoTopGroup(aId);
-    }
+    RestackPressed(*piece);
     // A second press within 20 frames turns the group about the pressed piece's centre.
     if (PageGame::mIsRotating) {
         if (const eng::Engine* engine = eng::Engine::Current()) {

@@ -13,13 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The play clock shows at most 99:59:59.
-constexpr double MAX_PLAY_TIME = 359999.0;
-
-} // namespace
-
 void Picture::SetIniPos() {
     for (Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
         p->SetPos(p->mIniPos.x, p->mIniPos.y);
@@ -83,7 +76,7 @@ void Picture::Execute() {
         }
         break;
     case GamePhase::Playing:
-        SaveData::mPlayTime = int(std::clamp(now - mStartTime, 0.0, MAX_PLAY_TIME));
+        SaveData::mPlayTime = int(std::clamp(now - mStartTime, 0.0, double(SaveData::MAX_PLAY_TIME)));
         if (IsDone()) {
             // The frame that completes the puzzle runs neither input nor pieces.
             if (mHelpPhase == 1 || mHelpPhase == 2) {
@@ -151,7 +144,7 @@ double Picture::GetPlayClock() const {
     if (engine == nullptr || mGamePhase != GamePhase::Playing) {
         return double(SaveData::mPlayTime);
     }
-    return std::clamp(engine->GetTime() - mStartTime, 0.0, MAX_PLAY_TIME);
+    return std::clamp(engine->GetTime() - mStartTime, 0.0, double(SaveData::MAX_PLAY_TIME));
 }
 
 void Picture::ExecuteToCenter(float aDt) {

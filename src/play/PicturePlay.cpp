@@ -52,6 +52,14 @@ void Picture::GoTopGroup(int aId) { RestackGroup(aId, mZMin); }
 
 void Picture::GoBottomGroup(int aId) { RestackGroup(aId, -1.0f); }
 
+void Picture::RestackPressed(Piece& aPiece) {
+    if (aPiece.GetGroupCount() > MoveUpGroupLimit()) {
+        GoBottomGroup(aPiece.mId);
+    } else {
+        GoTopGroup(aPiece.mId);
+    }
+}
+
 void Picture::RestackGroup(int aId, float aZ) {
     Piece* piece = FoundById(aId);
     if (piece == nullptr) {

@@ -155,9 +155,9 @@ bool Picture::CheckStoredSettings(const std::vector<int>& aBuffer, std::string& 
         return false;
     }
     // A puzzle of the catalogue, or an own picture's puzzle played with that very picture.
-    const OwnPicture* own = PuzzleLoader::GetPuzzleDesc(aBuffer[1]) == nullptr ? OwnPictures::FindByPuzzle(aBuffer[1])
-                                                                               : nullptr;
-    if (PuzzleLoader::GetPuzzleDesc(aBuffer[1]) == nullptr && own == nullptr) {
+    const bool inCatalogue = PuzzleLoader::GetPuzzleDesc(aBuffer[1]) != nullptr;
+    const OwnPicture* own = inCatalogue ? nullptr : OwnPictures::FindByPuzzle(aBuffer[1]);
+    if (!inCatalogue && own == nullptr) {
         aWhy = "puzzle " + std::to_string(aBuffer[1]) + " is not in the catalogue";
         return false;
     }
@@ -167,7 +167,7 @@ bool Picture::CheckStoredSettings(const std::vector<int>& aBuffer, std::string& 
     }
     eng::Engine* engine = eng::Engine::Current();
     if (engine == nullptr || s.picture < 0 ||
-        engine->GetResources().LoadTexture("Pic/pic" + std::to_string(s.picture)) == nullptr) {
+        engine->GetResources().LoadTexture(PageGame::GetPicName(s.picture)) == nullptr) {
         aWhy = "picture " + std::to_string(s.picture) + " does not load";
         return false;
     }
@@ -274,7 +274,7 @@ bool Picture::CheckStoredGame() {
     const std::vector<int>& buffer = *SaveData::mSavedGameBuffer;
     std::string why;
     const StoredSettings& s = *settings;
-    const auto image = eng::Engine::Current()->GetResources().LoadTexture("Pic/pic" + std::to_string(s.picture));
+    const auto image = eng::Engine::Current()->GetResources().LoadTexture(PageGame::GetPicName(s.picture));
     int resX = 0;
     int resY = 0;
     if (!GetGrid(image->GetWidth(), image->GetHeight(), s.level, s.level, s.quadratic, resX, resY)) {

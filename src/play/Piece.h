@@ -51,6 +51,7 @@ public:
     // ---- Groups (a doubly linked list through mGroupNext / mGroupPrev that only grows) -----------------
     // The first member of this piece's group.
     Piece* GetGroupRoot();
+    const Piece* GetGroupRoot() const;
     // Whether pit belongs to this piece's group.
     bool IsInGroup(const Piece* pit) const;
     // Members of this piece's group, at least 1.

@@ -10,6 +10,7 @@
 #include "shell/Sfx.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -20,20 +21,18 @@ constexpr float FLASH_START = 0.001f;
 
 } // namespace
 
-Piece* Piece::GetGroupRoot() {
-    Piece* p = this;
+const Piece* Piece::GetGroupRoot() const {
+    const Piece* p = this;
     while (p->mGroupPrev != nullptr) {
         p = p->mGroupPrev;
     }
     return p;
 }
 
+Piece* Piece::GetGroupRoot() { return const_cast<Piece*>(std::as_const(*this).GetGroupRoot()); }
+
 bool Piece::IsInGroup(const Piece* pit) const {
-    const Piece* root = this;
-    while (root->mGroupPrev != nullptr) {
-        root = root->mGroupPrev;
-    }
-    for (const Piece* p = root; p != nullptr; p = p->mGroupNext) {
+    for (const Piece* p = GetGroupRoot(); p != nullptr; p = p->mGroupNext) {
         if (p == pit) {
             return true;
         }
@@ -42,12 +41,8 @@ bool Piece::IsInGroup(const Piece* pit) const {
 }
 
 int Piece::GetGroupCount() const {
-    const Piece* root = this;
-    while (root->mGroupPrev != nullptr) {
-        root = root->mGroupPrev;
-    }
     int count = 0;
-    for (const Piece* p = root; p != nullptr; p = p->mGroupNext) {
+    for (const Piece* p = GetGroupRoot(); p != nullptr; p = p->mGroupNext) {
         ++count;
     }
     return count;
@@ -77,10 +72,8 @@ void Piece::AddToGroup(Piece* pit) {
 bool Piece::AddGroup(Piece* pto, Piece* pit) {
     pit = pit->GetGroupRoot();
     pto = pto->GetGroupRoot();
-    for (const Piece* p = pto; p != nullptr; p = p->mGroupNext) {
-        if (p == pit) {
-            return false;
-        }
+    if (pto->IsInGroup(pit)) {
+        return false;
     }
     pto->AddToGroup(pit);
     PlayMatchSfx();

@@ -102,11 +102,7 @@ void Piece::Joined() {
         p->mVLength = 0.0f;
     }
     if (Picture* board = Picture::mPicture) {
-        if (GetGroupCount() > board->MoveUpGroupLimit()) {
-            board->GoBottomGroup(mId);
-        } else {
-            board->GoTopGroup(mId);
-        }
+        board->RestackPressed(*this);
     }
     GatherShadows();
 }
