@@ -74,7 +74,7 @@ void OwnPictureBox::Refresh() {
     std::string bestText;
     if (SaveData::mShowTimes != 0 && best > 0) {
         bestText = Localizer::GetString(TEXT_BEST) + " " + Localizer::GetString(TEXT_TIME) + " " +
-                   PageSelect::FormatTime(best);
+                   MyTools::FormatTime(best);
     }
     MyTools::SetLabel(MyTools::FindObjectReq(root, "LabelBest"), bestText);
     // The box's colour follows the number of pieces, as the shipped puzzles' follows their difficulty.

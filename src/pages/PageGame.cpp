@@ -75,10 +75,8 @@ void PageGame::PageStart() {
     }
     // A lock animation of the last game must not run on into this one.
     mLockAnim = false;
-    if (!mStep.empty()) {
-        if (eng::Node* lock = MyTools::FindObjectReq(mStep.back().Get(), "Lock")) {
-            lock->SetActive(false);
-        }
+    if (eng::Node* lock = LockNode()) {
+        lock->SetActive(false);
     }
     mClosing = false;
     mPicture.reset();
@@ -157,15 +155,10 @@ void PageGame::OnApplicationPause(bool aPaused) {
     }
 }
 
-void PageGame::ShowPlayTime(int aSeconds) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", aSeconds / 3600, (aSeconds / 60) % 60, aSeconds % 60);
-    MyTools::SetLabel(mTimerLabel.Get(), text);
-}
+void PageGame::ShowPlayTime(int aSeconds) { MyTools::SetLabel(mTimerLabel.Get(), MyTools::FormatTime(aSeconds)); }
 
 void PageGame::Update() {
-    eng::Engine& engine = GetEngine();
-    if (engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+    if (BackPressed()) {
         CloseButtonPressed();
     }
     if (mClosing && !Fader::mIsWorking) {
@@ -189,7 +182,7 @@ void PageGame::Update() {
         }
     }
     if (mLockAnim) {
-        mLockCnt += engine.GetDeltaTime();
+        mLockCnt += GetEngine().GetDeltaTime();
         if (mLockCnt >= mLockAnimSpeed) {
             mLockCnt -= mLockAnimSpeed;
             if (mLockFrame == 0) {
@@ -278,8 +271,12 @@ void PageGame::ShowLine(int aNdx) {
     }
 }
 
+eng::Node* PageGame::LockNode() const {
+    return mStep.size() > 5 ? MyTools::FindObjectReq(mStep[5].Get(), "Lock") : nullptr;
+}
+
 void PageGame::ShowLock(bool aOnOff) {
-    eng::Node* lock = mStep.size() > 5 ? MyTools::FindObjectReq(mStep[5].Get(), "Lock") : nullptr;
+    eng::Node* lock = LockNode();
     if (lock == nullptr) {
         return;
     }
@@ -293,7 +290,7 @@ void PageGame::ShowLock(bool aOnOff) {
 }
 
 void PageGame::SetLockFrame() {
-    eng::Node* lock = mStep.size() > 5 ? MyTools::FindObjectReq(mStep[5].Get(), "Lock") : nullptr;
+    eng::Node* lock = LockNode();
     auto* image = lock != nullptr ? lock->GetComponent<eng::Image>() : nullptr;
     if (image == nullptr || mLockFrame < 0 || mLockFrame >= int(mLockAnimSeq.size())) {
         return;

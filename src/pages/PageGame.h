@@ -93,6 +93,8 @@ private:
     // is stored (or dropped) and the save data written.
     void StoreGame();
     void SetLockFrame();
+    // The lock of the score table's last line, if the scene has it.
+    eng::Node* LockNode() const;
     void ShowPlayTime(int aSeconds);
 
     std::unique_ptr<Picture> mPicture;

@@ -42,9 +42,8 @@ void PageMain::PageStart() {
 void PageMain::Update() {
     // The game page may store or drop its game after this page started: look again every frame.
     SetContinueButton();
-    eng::Engine& engine = GetEngine();
-    if (engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
-        engine.Quit();
+    if (BackPressed()) {
+        GetEngine().Quit();
     }
 }
 

@@ -24,8 +24,7 @@ void PageOption::PageStart() {
 }
 
 void PageOption::Update() {
-    eng::Engine& engine = GetEngine();
-    if (engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+    if (BackPressed()) {
         MenuPressed();
     }
 }

@@ -66,12 +66,6 @@ PageSelect::PageSelect() {
     AddHandler("MenuPressed", [this](int) { MenuPressed(); });
 }
 
-std::string PageSelect::FormatTime(int aSeconds) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", aSeconds / 3600, (aSeconds / 60) % 60, aSeconds % 60);
-    return text;
-}
-
 float PageSelect::GetGridWidth() const { return Grid ? Grid->Layout().sizeDelta.x : 0.0f; }
 
 float PageSelect::GetScrollOffset() const {
@@ -98,7 +92,9 @@ void PageSelect::PageStart() {
         ScrollTo(1);
     }
     if (mScrollToPicture > 0) {
-        ShowOwnPicture(mScrollToPicture);
+        const int number = mScrollToPicture;
+        mScrollToPicture = 0;
+        ScrollToOwnPicture(number);
     }
 }
 
@@ -138,9 +134,8 @@ void PageSelect::BuildRow() {
     }
     int x = FIRST_CELL_X;
     for (int id : cells) {
-        if (AddPuzzle(id, x)) {
-            x += int(CELL_PITCH);
-        }
+        AddPuzzle(*PuzzleLoader::GetPuzzleDesc(id), id, x);
+        x += int(CELL_PITCH);
     }
     for (int pack : packs) {
         AddPack(pack, x);
@@ -151,9 +146,6 @@ void PageSelect::BuildRow() {
     for (const OwnPicture& picture : OwnPictures::mPictures) {
         AddOwnPicture(picture.mNumber, x);
         x += int(CELL_PITCH);
-    }
-    if (Grid) {
-        Grid->Layout().sizeDelta = {float(x - GRID_END_TRIM), 0.0f};
     }
 }
 
@@ -172,6 +164,10 @@ void PageSelect::RebuildRow() {
 void PageSelect::ShowOwnPicture(int aNumber) {
     mScrollToPicture = 0;
     RebuildRow();
+    ScrollToOwnPicture(aNumber);
+}
+
+void PageSelect::ScrollToOwnPicture(int aNumber) {
     if (!Grid) {
         return;
     }
@@ -193,8 +189,7 @@ void PageSelect::ShowOwnPicture(int aNumber) {
 void PageSelect::PageStop() { MyTools::DestroyChildren(Grid.Get()); }
 
 void PageSelect::Update() {
-    eng::Engine& engine = GetEngine();
-    if (engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUp(eng::Key::Escape)) {
+    if (BackPressed()) {
         MenuPressed();
     }
     DoMagnet();
@@ -213,25 +208,24 @@ void PageSelect::SetLabels() {
     }
 }
 
-bool PageSelect::AddPuzzle(int aId, int aX) {
-    const PuzzleDesc* desc = PuzzleLoader::GetPuzzleDesc(aId);
-    if (desc == nullptr || !Grid) {
-        return false;
+void PageSelect::AddPuzzle(const PuzzleDesc& aDesc, int aId, int aX) {
+    if (!Grid) {
+        return;
     }
     const bool played = SaveData::IsPuzzlePlayed(aId);
     eng::Node* cell = MyTools::AddChild(Grid.Get(), "Puzzle_" + std::to_string(aId));
     cell->SetLocalPosition({float(aX), 0.0f, 0.0f});
     eng::Node* box = MyTools::AddChildPrefab(cell, played ? "Prefabs/BoxOpenedUUI" : "Prefabs/BoxClosedUUI");
     if (box != nullptr) {
-        ColorizeBox(desc->mDifficulty, box);
-        SetPicture(desc->mPictureNdx, box);
+        ColorizeBox(aDesc.mDifficulty, box);
+        SetPicture(aDesc.mPictureNdx, box);
         eng::Node* panel = MyTools::FindObjectReq(box, "TimePanel");
         if (played && SaveData::mShowTimes != 0) {
             MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelBest"), Localizer::GetString(3));
             MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelTime"), Localizer::GetString(4));
             const int t = SaveData::GetPuzzleTime(aId);
-            MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelNumber"), FormatTime(t));
-            const int stars = PuzzleLoader::GetStarCount(desc->mBaseTime, t);
+            MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelNumber"), MyTools::FormatTime(t));
+            const int stars = PuzzleLoader::GetStarCount(aDesc.mBaseTime, t);
             for (int i = 1; i <= stars; ++i) {
                 MyTools::SetSprite(MyTools::FindObjectReq(box, "Star" + std::to_string(i)), mStarHigh);
             }
@@ -242,18 +236,17 @@ bool PageSelect::AddPuzzle(int aId, int aX) {
     eng::Node* base = MyTools::AddChildPrefab(cell, "Prefabs/BoxBaseUUI");
     if (base == nullptr) {
         GetEngine().Log("PageSelect: no template Prefabs/BoxBaseUUI");
-        return true;
+        return;
     }
     base->SetLocalPosition({0.0f, -110.0f, 0.0f});
     eng::Node* button = MyTools::FindObjectReq(base, "Button");
     ::ButtonClicked* relay = button != nullptr ? button->GetComponent<::ButtonClicked>() : nullptr;
     if (relay == nullptr) {
         GetEngine().Log("PageSelect: Prefabs/BoxBaseUUI has no Button with a ButtonClicked relay");
-        return true;
+        return;
     }
     relay->mId = aId;
     relay->Receiver = GetNode();
-    return true;
 }
 
 void PageSelect::AddPack(int aId, int aX) {

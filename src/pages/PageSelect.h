@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+struct PuzzleDesc;
+
 class PageSelect : public PageAction {
 public:
     static constexpr float CELL_PITCH = 768.0f;  // layout units from one cell to the next
@@ -48,8 +50,6 @@ public:
     void OnFaderReadyGameCallback();
     void OnFaderReadyCallback();
 
-    // "hh:mm:ss" with at least two digits each (3725 s reads 01:02:05).
-    static std::string FormatTime(int aSeconds);
     // The scroll offset (normalised position x the row's width), and setting it.
     float GetScrollOffset() const;
     void SetScrollOffset(float aOffset);
@@ -58,14 +58,16 @@ public:
     void RebuildRow();
     // Builds the row again, scrolled to own picture aNumber.
     void ShowOwnPicture(int aNumber);
+    // Scrolls the row to own picture aNumber's cell, when it has one.
+    void ScrollToOwnPicture(int aNumber);
     void ColorizeBox(int aDiff, eng::Node* aRoot) const;
 
     static void Register();
 
 private:
     void SetLabels();
-    // One puzzle's cell at aX; false (and nothing made) when the catalogue has no such puzzle.
-    bool AddPuzzle(int aId, int aX);
+    // The cell of puzzle aId (described by aDesc) at aX.
+    void AddPuzzle(const PuzzleDesc& aDesc, int aId, int aX);
     void AddPack(int aId, int aX);
     // The cells of the row (puzzles, locked packs, the own pictures' cover and cells).
     void BuildRow();

@@ -69,16 +69,7 @@ std::string FitLine(eng::Node* aLabel, const std::string& aText) {
 
 } // namespace
 
-PictureInbox::PictureInbox() = default;
-
-PictureInbox::~PictureInbox() {
-    if (mInbox == this) {
-        mInbox = nullptr;
-    }
-}
-
 void PictureInbox::Start() {
-    mInbox = this;
     // What a game of an earlier engine left waiting is not this game's.
     mFiles.clear();
     mMessages.clear();
@@ -98,8 +89,6 @@ void PictureInbox::EnqueueInbox() {
 }
 
 void PictureInbox::Show(int aTextId, const std::string& aDetail) { mMessages.push_back(Message{aTextId, aDetail}); }
-
-bool PictureInbox::IsBusy() { return !mFiles.empty() || !mMessages.empty() || (mInbox != nullptr && mInbox->mShowing); }
 
 int PictureInbox::TextFor(ImportResult aResult) {
     switch (aResult) {

@@ -23,8 +23,6 @@ public:
     eng::NodeRef LabelMessage;
     eng::NodeRef LabelDetail;
 
-    PictureInbox();
-    ~PictureInbox() override;
     void Start() override;
     void Update() override;
 
@@ -41,8 +39,6 @@ public:
     static std::string DisplayName(const std::string& aName);
     // Puts text aTextId and the line aDetail (shortened in its middle to fit) in the banner and shows it.
     void Display(int aTextId, const std::string& aDetail);
-    // Whether files wait to be made into pictures, or messages to be shown.
-    static bool IsBusy();
 
     static void Register();
 
@@ -61,7 +57,6 @@ private:
     // page a drop leads there.
     void OnAdded(int aNumber, bool aFromInbox);
 
-    static inline PictureInbox* mInbox = nullptr;
     static inline std::deque<Pending> mFiles;
     static inline std::deque<Message> mMessages;
     float mShownFor = 0.0f;

@@ -3,6 +3,8 @@
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 
+#include <cstdio>
+
 using eng::Node;
 
 namespace {
@@ -136,4 +138,10 @@ void MyTools::SetLocalX(Node* aNode, float aX) {
     eng::Vec3 p = aNode->GetLocalPosition();
     p.x = aX;
     aNode->SetLocalPosition(p);
+}
+
+std::string MyTools::FormatTime(int aSeconds) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", aSeconds / 3600, (aSeconds / 60) % 60, aSeconds % 60);
+    return text;
 }

@@ -32,6 +32,8 @@ public:
 
     // Sets the text of the node's label; a node without one is left alone.
     static void SetLabel(eng::Node* aLabelObj, const std::string& aStr);
+    // Seconds as the clock shows them: "hh:mm:ss" with at least two digits each (3725 s reads 01:02:05).
+    static std::string FormatTime(int aSeconds);
     // The preferred width of the node's label in whole layout units (fraction dropped); 0 without a label.
     static int32_t GetLabelWidth(eng::Node* aLabelObj);
     // Switches the node's button on or off; a node without one is left alone.

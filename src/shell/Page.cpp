@@ -1,9 +1,15 @@
 #include "shell/Page.h"
 
+#include "platform/Engine.h"
 #include "platform/JsonFields.h"
 #include "platform/Scene.h"
 
 #include <nlohmann/json.hpp>
+
+bool PageAction::BackPressed() const {
+    eng::Engine& engine = GetEngine();
+    return engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUp(eng::Key::Escape);
+}
 
 void PageAction::DoReload() {
     PageStop();

@@ -18,6 +18,11 @@ public:
     virtual void PageStop() {}
     // PageStop now, PageStart at the end of the frame, the root staying active throughout.
     void DoReload();
+
+protected:
+    // The back key was let go this frame (Android's back button, Escape on the desktop; never in the web
+    // player, where Escape belongs to the browser).
+    bool BackPressed() const;
 };
 
 struct PageDesc {

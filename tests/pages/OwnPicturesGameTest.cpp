@@ -112,7 +112,7 @@ TEST_F(OwnPicturesGame, PicturesFromTheFolderAndFromADropArePlayedFinishedAndCon
     mRun->Step(1);
     ShowCell(51);
     EXPECT_EQ(TextOf(In(Cell(51), "LabelBest")),
-              Localizer::GetString(3) + " " + Localizer::GetString(4) + " " + PageSelect::FormatTime(time));
+              Localizer::GetString(3) + " " + Localizer::GetString(4) + " " + MyTools::FormatTime(time));
 }
 
 // Removing asks first; a removed picture's files go, and the folder's file does not bring it back.
