@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
         info->height < PictureImport::MIN_HEIGHT) {
         return 0;
     }
-    const std::optional<eng::PixelImage> decoded = eng::DecodeUpright(bytes);
+    const std::optional<eng::PixelImage> decoded = eng::DecodeUpright(bytes, info->orientation);
     if (!decoded) {
         return 0;
     }

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr const char* KEYS[] = {"mLanguage",  "mSfx",        "mShowTimes",  "mPlayTime", "mScore",
-                                "mPuzzleId",  "mPuzzleFlag", "mPuzzleTime", "mShopFlag", "mSavedGameBuffer",
-                                "mRotation"};
-
 void StoreLine(eng::PrefStore& aStore, const char* aKey, std::string_view aLine) {
     if (aLine.empty()) {
         return;
@@ -40,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     QuietEngine engine;
     std::string_view text = FuzzText(aData, aSize);
     eng::PrefStore stored;
-    for (const char* key : KEYS) {
+    for (const char* key : SAVE_DATA_KEYS) {
         const size_t end = text.find('\n');
         StoreLine(stored, key, text.substr(0, end));
         if (end == std::string_view::npos) {

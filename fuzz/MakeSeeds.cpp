@@ -2,6 +2,7 @@
 // Seeds come from the built asset tree (language and catalogue texts, scene and template files, sounds,
 // pictures), from real stores written by the save data, and from the hand-written files in COMMITTED_DIR
 // (COMMITTED_DIR/<name>/*). Harnesses whose input starts with a few option bytes get those put in front.
+#include "SaveState.h"
 #include "catalogue/SaveData.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
@@ -346,8 +347,7 @@ std::vector<eng::PrefStore> RealStores() {
 // The save data harness's input: one line per key, "i" before an int, "s" before a string.
 std::string SaveDataLines(const eng::PrefStore& aStore) {
     std::string text;
-    for (const char* key : {"mLanguage", "mSfx", "mShowTimes", "mPlayTime", "mScore", "mPuzzleId", "mPuzzleFlag",
-                            "mPuzzleTime", "mShopFlag", "mSavedGameBuffer", "mRotation"}) {
+    for (const char* key : SAVE_DATA_KEYS) {
         if (aStore.GetString(key, "\x01") != "\x01") {
             text += "s" + aStore.GetString(key);
         } else if (aStore.HasKey(key)) {

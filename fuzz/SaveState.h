@@ -8,6 +8,11 @@
 #include <tuple>
 #include <vector>
 
+// The keys of the save data in the order of the save_data harness's input lines.
+inline constexpr const char* SAVE_DATA_KEYS[] = {"mLanguage",   "mSfx",        "mShowTimes", "mPlayTime",
+                                                 "mScore",      "mPuzzleId",   "mPuzzleFlag", "mPuzzleTime",
+                                                 "mShopFlag",   "mSavedGameBuffer", "mRotation"};
+
 struct SaveState {
     int language, sfx, showTimes, rotation, playTime, score;
     std::array<int, SaveData::MAX_PUZZLES> puzzleId, puzzleFlag, puzzleTime;

@@ -112,7 +112,7 @@ ImportOutcome PictureImport::ImportBytes(std::span<const unsigned char> aBytes, 
         outcome.result = ImportResult::Full;
         return outcome;
     }
-    const std::optional<eng::PixelImage> decoded = eng::DecodeUpright(aBytes);
+    const std::optional<eng::PixelImage> decoded = eng::DecodeUpright(aBytes, info->orientation);
     if (!decoded) {
         outcome.result = ImportResult::NotAPicture;
         return outcome;

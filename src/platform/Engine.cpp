@@ -69,26 +69,7 @@ Color32 Multiply(Color32 aColor, Color aTint) {
             channel(aColor.a, aTint.a)};
 }
 
-bool SameVertex(const DrawVertex& aA, const DrawVertex& aB) {
-    return aA.x == aB.x && aA.y == aB.y && aA.u == aB.u && aA.v == aB.v && aA.color.r == aB.color.r &&
-           aA.color.g == aB.color.g && aA.color.b == aB.color.b && aA.color.a == aB.color.a;
-}
-
-bool SameBatch(const DrawBatch& aA, const DrawBatch& aB) {
-    return aA.texture == aB.texture && aA.textureSerial == aB.textureSerial && aA.textureVersion == aB.textureVersion && aA.firstIndex == aB.firstIndex &&
-           aA.indexCount == aB.indexCount && aA.clip == aB.clip && aA.clipX == aB.clipX && aA.clipY == aB.clipY &&
-           aA.clipW == aB.clipW && aA.clipH == aB.clipH;
-}
-
 } // namespace
-
-bool DrawList::SameDrawing(const DrawList& aOther) const {
-    return clearColor.r == aOther.clearColor.r && clearColor.g == aOther.clearColor.g &&
-           clearColor.b == aOther.clearColor.b && clearColor.a == aOther.clearColor.a &&
-           indices == aOther.indices &&
-           std::equal(vertices.begin(), vertices.end(), aOther.vertices.begin(), aOther.vertices.end(), SameVertex) &&
-           std::equal(batches.begin(), batches.end(), aOther.batches.begin(), aOther.batches.end(), SameBatch);
-}
 
 Engine::Engine() {
     gCurrent = this;
@@ -240,7 +221,7 @@ void Engine::Step(float aDt) {
     ApplyCanvases();
     BuildDrawList();
     const bool routines = !mEndOfFrame.empty();
-    const bool same = mHasPresented && !mRedrawRequested && mDrawList.SameDrawing(mPresentedList);
+    const bool same = mHasPresented && !mRedrawRequested && mDrawList == mPresentedList;
     mFramePresented = mBackend != nullptr && (!same || routines);
     if (mFramePresented) {
         mRedrawRequested = false;

@@ -30,6 +30,8 @@ struct DrawVertex {
     Color32 color{255, 255, 255, 255};
     float u = 0.0f;   // texture coordinates with v = 0 at the TOP row of the displayed image
     float v = 0.0f;
+
+    friend bool operator==(const DrawVertex&, const DrawVertex&) = default;
 };
 
 struct DrawBatch {
@@ -40,6 +42,8 @@ struct DrawBatch {
     int indexCount = 0;
     bool clip = false;                 // scissor to clipRect (screen pixels, top-left origin)
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+
+    friend bool operator==(const DrawBatch&, const DrawBatch&) = default;
 };
 
 struct DrawList {
@@ -52,9 +56,9 @@ struct DrawList {
         indices.clear();
         batches.clear();
     }
-    // Whether the two lists draw the same picture: the same triangles, colours, textures (by identity and
-    // version) and clipping.
-    bool SameDrawing(const DrawList& aOther) const;
+    // Equal lists draw the same picture: the same triangles, colours, textures (by identity and version)
+    // and clipping.
+    friend bool operator==(const DrawList&, const DrawList&) = default;
 };
 
 // Text rasterising and metrics, served by the backend's font library.

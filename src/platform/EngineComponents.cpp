@@ -16,18 +16,6 @@ ComponentFactory Make() {
     return [] { return std::make_unique<T>(); };
 }
 
-std::shared_ptr<Sprite> ReadSprite(const nlohmann::json& aFields, const char* aKey, LoadContext& aContext) {
-    std::string path;
-    if (!ReadString(aFields, aKey, path) || path.empty()) {
-        return nullptr;
-    }
-    std::shared_ptr<Sprite> sprite = aContext.GetEngine().GetResources().LoadSprite(path);
-    if (!sprite) {
-        aContext.GetEngine().Log("Scene: no sprite at \"" + path + "\"");
-    }
-    return sprite;
-}
-
 void ReadGraphic(Graphic& aGraphic, const nlohmann::json& aFields) {
     ReadColor(aFields, "color", aGraphic.color);
     ReadBool(aFields, "raycastTarget", aGraphic.raycastTarget);
@@ -65,7 +53,7 @@ void RegisterEngineComponents() {
     Scene::RegisterComponent("Image", Make<Image>(), [](Component& aC, const nlohmann::json& aF, LoadContext& aCtx) {
         auto& image = static_cast<Image&>(aC);
         ReadGraphic(image, aF);
-        image.sprite = ReadSprite(aF, "sprite", aCtx);
+        image.sprite = aCtx.ReadSprite(aF, "sprite");
         ReadFloat(aF, "alphaHitTestMinimumThreshold", image.alphaHitTestMinimumThreshold);
     });
 
@@ -106,8 +94,8 @@ void RegisterEngineComponents() {
         ReadColor(aF, "normalColor", button.normalColor);
         ReadColor(aF, "pressedColor", button.pressedColor);
         ReadColor(aF, "disabledColor", button.disabledColor);
-        button.pressedSprite = ReadSprite(aF, "pressedSprite", aCtx);
-        button.disabledSprite = ReadSprite(aF, "disabledSprite", aCtx);
+        button.pressedSprite = aCtx.ReadSprite(aF, "pressedSprite");
+        button.disabledSprite = aCtx.ReadSprite(aF, "disabledSprite");
         ReadBool(aF, "tintChildren", button.tintChildren);
         if (aF.contains("onClick")) {
             const nlohmann::json& bindings = aF["onClick"];

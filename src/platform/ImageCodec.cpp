@@ -134,7 +134,7 @@ void JpegCountScans(j_common_ptr aInfo) {
     }
 }
 
-// Reads a JPEG's header and, unless aPixels is null, decodes it as RGBA, top row first, into aPixels (which
+// Reads a JPEG's header and, unless aPixels is null, decodes it as RGBA, bottom row first, into aPixels (which
 // must hold aWidth x aHeight pixels by the header's size: call it once for the size, then again). False with
 // the reason in aErrors.message. Only plain values live in this function, so the jump from libjpeg skips no
 // destructor.
@@ -171,7 +171,8 @@ bool ReadJpeg(const unsigned char* aBytes, size_t aSize, JpegErrors& aErrors, in
     }
     const size_t rowBytes = static_cast<size_t>(aWidth) * 4;
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = aPixels + static_cast<size_t>(info.output_scanline) * rowBytes;
+        // The file holds the top row first; textures keep the bottom row first.
+        JSAMPROW row = aPixels + static_cast<size_t>(aHeight - 1 - static_cast<int>(info.output_scanline)) * rowBytes;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -251,18 +252,9 @@ std::shared_ptr<Texture> DecodeImage(const unsigned char* aBytes, size_t aSize, 
     auto texture = std::make_shared<Texture>(width, height);
     auto* out = reinterpret_cast<unsigned char*>(texture->Data());
     if (IsJpeg(aBytes, aSize)) {
-        // Decoded top row first into the texture, then turned over: textures keep the bottom row first.
         JpegErrors errors;
         if (!ReadJpeg(aBytes, aSize, errors, width, height, out)) {
             return Refuse(aWhy, std::string("damaged: ") + errors.message);
-        }
-        std::vector<unsigned char> row(rowBytes);
-        for (int y = 0; y < height / 2; ++y) {
-            unsigned char* top = out + static_cast<size_t>(y) * rowBytes;
-            unsigned char* bottom = out + static_cast<size_t>(height - 1 - y) * rowBytes;
-            std::memcpy(row.data(), top, rowBytes);
-            std::memcpy(top, bottom, rowBytes);
-            std::memcpy(bottom, row.data(), rowBytes);
         }
         texture->Apply();
         return texture;

@@ -161,6 +161,10 @@ std::optional<PixelImage> DecodeUpright(std::span<const unsigned char> aBytes) {
     if (!info) {
         return std::nullopt;
     }
+    return DecodeUpright(aBytes, info->orientation);
+}
+
+std::optional<PixelImage> DecodeUpright(std::span<const unsigned char> aBytes, int aOrientation) {
     const std::shared_ptr<Texture> texture = DecodeImage(aBytes.data(), aBytes.size());
     if (texture == nullptr) {
         return std::nullopt;
@@ -170,7 +174,7 @@ std::optional<PixelImage> DecodeUpright(std::span<const unsigned char> aBytes) {
     image.height = texture->GetHeight();
     const std::span<const Color32> pixels = texture->GetPixels();
     image.pixels.assign(pixels.begin(), pixels.end());
-    return info->orientation == 1 ? image : ApplyOrientation(image, info->orientation);
+    return aOrientation == 1 ? image : ApplyOrientation(image, aOrientation);
 }
 
 PixelImage ApplyOrientation(const PixelImage& aImage, int aOrientation) {

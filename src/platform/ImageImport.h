@@ -43,6 +43,8 @@ std::optional<ImageInfo> ProbeImage(std::span<const unsigned char> aBytes);
 // Decodes a PNG or JPEG and turns it upright by its orientation mark; nothing when it cannot be decoded
 // (the decoder's own limits apply).
 std::optional<PixelImage> DecodeUpright(std::span<const unsigned char> aBytes);
+// The same for a caller that probed the file already: aOrientation is its ImageInfo::orientation.
+std::optional<PixelImage> DecodeUpright(std::span<const unsigned char> aBytes, int aOrientation);
 
 // The largest middle part of aImage with the aspect ratio aAspectX : aAspectY.
 PixelImage CropToAspect(const PixelImage& aImage, int aAspectX, int aAspectY);

@@ -46,6 +46,10 @@ public:
     std::shared_ptr<Sprite> ReadSprite(const nlohmann::json& aFields, const char* aKey);
     // An array of sprite paths (an entry is null where its path names no sprite).
     std::vector<std::shared_ptr<Sprite>> ReadSprites(const nlohmann::json& aFields, const char* aKey);
+
+private:
+    // The sprite at resource path aPath; null for an empty path, null and logged when it does not load.
+    std::shared_ptr<Sprite> LoadSpriteAt(const std::string& aPath);
 };
 
 using ComponentFactory = std::function<std::unique_ptr<Component>()>;

@@ -258,12 +258,19 @@ void LoadContext::BindNodes(const nlohmann::json& aValue, std::vector<NodeRef>& 
 
 std::shared_ptr<Sprite> LoadContext::ReadSprite(const nlohmann::json& aFields, const char* aKey) {
     std::string path;
-    if (!ReadString(aFields, aKey, path) || path.empty()) {
+    if (!ReadString(aFields, aKey, path)) {
         return nullptr;
     }
-    std::shared_ptr<Sprite> sprite = GetEngine().GetResources().LoadSprite(path);
+    return LoadSpriteAt(path);
+}
+
+std::shared_ptr<Sprite> LoadContext::LoadSpriteAt(const std::string& aPath) {
+    if (aPath.empty()) {
+        return nullptr;
+    }
+    std::shared_ptr<Sprite> sprite = GetEngine().GetResources().LoadSprite(aPath);
     if (!sprite) {
-        GetEngine().Log("Scene: no sprite at \"" + path + "\"");
+        GetEngine().Log("Scene: no sprite at \"" + aPath + "\"");
     }
     return sprite;
 }
@@ -279,8 +286,7 @@ std::vector<std::shared_ptr<Sprite>> LoadContext::ReadSprites(const nlohmann::js
         return sprites;
     }
     for (const nlohmann::json& entry : list) {
-        const nlohmann::json one = {{"path", entry}};
-        sprites.push_back(ReadSprite(one, "path"));
+        sprites.push_back(entry.is_string() ? LoadSpriteAt(entry.get<std::string>()) : nullptr);
     }
     return sprites;
 }

@@ -93,11 +93,7 @@ nlohmann::ordered_json BoardSection() {
         // What a press at that whole pixel would reach (the tool presses at pixel centres).
         const eng::Graphic* hit = engine->HitTest({gx + 0.5f, height - (gy + 0.5f)});
         piece["grabbable"] = hit != nullptr && hit->GetNode()->GetParent() == p->mRoot.Get();
-        const Piece* groupRoot = p;
-        while (groupRoot->mGroupPrev != nullptr) {
-            groupRoot = groupRoot->mGroupPrev;
-        }
-        piece["group"] = groupRoot->mId;
+        piece["group"] = p->GetGroupRoot()->mId;
         piece["frame"] = p->mFrame;
         pieces.push_back(std::move(piece));
     }

@@ -201,17 +201,15 @@ int Play(const Options& aOptions, const eng::AutoplayScript* aScript, const fs::
         std::fprintf(stderr, "jigsaw-autoplay: cannot load the scene\n");
         return eng::AutoplayResult::FAILED;
     }
-    eng::AutoplayRunner runner(run, GameSections());
     if (aScript == nullptr) {
+        eng::AutoplayRunner runner(run, GameSections());
         return RunInteractive(runner);
     }
-    for (const eng::AutoplayCommand& command : aScript->commands) {
-        if (eng::AutoplayResult result = runner.Run(command); !result.IsOk()) {
-            std::fprintf(stderr, "%s\n", result.message.c_str());
-            return result.status;
-        }
+    const eng::AutoplayResult result = eng::RunAutoplay(run, aScript->commands, GameSections());
+    if (!result.IsOk()) {
+        std::fprintf(stderr, "%s\n", result.message.c_str());
     }
-    return eng::AutoplayResult::OK;
+    return result.status;
 }
 
 } // namespace
