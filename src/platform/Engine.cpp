@@ -221,14 +221,13 @@ void Engine::Step(float aDt) {
     ApplyCanvases();
     BuildDrawList();
     const bool routines = !mEndOfFrame.empty();
-    const bool same = mHasPresented && !mRedrawRequested && mDrawList == mPresentedList;
+    const bool same = !mRedrawRequested && mDrawList == mPresentedList;
     mFramePresented = mBackend != nullptr && (!same || routines);
     if (mFramePresented) {
         mRedrawRequested = false;
         mBackend->Render(mDrawList);
         if (!same) {
             mPresentedList = mDrawList;
-            mHasPresented = true;
         }
     }
 

@@ -224,8 +224,7 @@ private:
     std::vector<InputEvent> mPending;
     DrawList mDrawList;
     DrawList mPresentedList;  // the draw list of the frame the window shows
-    bool mHasPresented = false;
-    bool mRedrawRequested = false;
+    bool mRedrawRequested = true;  // nothing is on screen yet
     bool mFramePresented = false;
     int mQuietFrames = 0;
     double mTime = 0.0;
