@@ -37,10 +37,14 @@ inline Rgb Pattern(int aWidth, int aHeight) {
     return img;
 }
 
+inline std::vector<unsigned char> ReadFile(const std::filesystem::path& aFile) {
+    std::ifstream in(aFile, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // A generated picture of the built asset tree (600 x 800), e.g. "Pic/pic14".
 inline Rgb Generated(const std::string& aResource) {
-    std::ifstream in(std::filesystem::path(ZK_ASSET_DIR) / (aResource + ".png"), std::ios::binary);
-    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> file = ReadFile(std::filesystem::path(ZK_ASSET_DIR) / (aResource + ".png"));
     const auto texture = eng::DecodeImage(file.data(), file.size());
     Rgb img;
     if (texture == nullptr) {
@@ -111,11 +115,6 @@ inline void WriteFile(const std::filesystem::path& aFile, const std::vector<unsi
     std::filesystem::create_directories(aFile.parent_path());
     std::ofstream out(aFile, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(aBytes.data()), std::streamsize(aBytes.size()));
-}
-
-inline std::vector<unsigned char> ReadFile(const std::filesystem::path& aFile) {
-    std::ifstream in(aFile, std::ios::binary);
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The first place of a 4-letter PNG chunk type, or npos.

@@ -17,3 +17,11 @@ inline std::filesystem::path TestScratchDir(const std::string& aTag) {
     }
     return std::filesystem::path(ZK_TEST_TMP) / aTag / name;
 }
+
+// TestScratchDir(aTag) emptied and made again, with its subfolder aSub (if any) inside.
+inline std::filesystem::path FreshScratchDir(const std::string& aTag, const std::string& aSub = "") {
+    const std::filesystem::path dir = TestScratchDir(aTag);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(aSub.empty() ? dir : dir / aSub);
+    return dir;
+}

@@ -17,9 +17,7 @@ namespace {
 class OwnPicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mDir = TestScratchDir("ownpictures");
-        fs::remove_all(mDir);
-        fs::create_directories(mDir);
+        mDir = FreshScratchDir("ownpictures");
         SaveData::Init();
         OwnPictures::SetDataFolder(mDir);
     }
@@ -104,10 +102,10 @@ TEST_F(OwnPicturesTest, APictureIsCroppedScaledAndNumberedAfterTheShippedOnes) {
     const ImportOutcome added = Import(testimg::Jpeg(landscape));
     ASSERT_EQ(added.result, ImportResult::Added);
     EXPECT_EQ(added.number, OwnPictures::FIRST_NUMBER);
-    const auto picture = eng::DecodeImage(testimg::ReadFile(OwnPictures::PictureFile(added.number)).data(),
-                                          fs::file_size(OwnPictures::PictureFile(added.number)));
-    const auto thumb = eng::DecodeImage(testimg::ReadFile(OwnPictures::ThumbnailFile(added.number)).data(),
-                                        fs::file_size(OwnPictures::ThumbnailFile(added.number)));
+    const std::vector<unsigned char> pictureFile = testimg::ReadFile(OwnPictures::PictureFile(added.number));
+    const std::vector<unsigned char> thumbFile = testimg::ReadFile(OwnPictures::ThumbnailFile(added.number));
+    const auto picture = eng::DecodeImage(pictureFile.data(), pictureFile.size());
+    const auto thumb = eng::DecodeImage(thumbFile.data(), thumbFile.size());
     ASSERT_NE(picture, nullptr);
     ASSERT_NE(thumb, nullptr);
     EXPECT_EQ(picture->GetWidth(), 600);

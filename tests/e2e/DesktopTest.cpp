@@ -2,8 +2,7 @@
 // and right or middle drags pan by exactly the pointer's movement, F11 and Alt+Enter switch fullscreen, and
 // Escape goes back from every page.
 
-#include "AutoplayTool.h"
-#include "TestDir.h"
+#include "E2eFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,35 +22,14 @@ using nlohmann::json;
 
 namespace {
 
-class Desktop : public ::testing::Test {
+class Desktop : public E2eFixture {
 protected:
-    void SetUp() override {
-        mDir = TestScratchDir("e2e-desktop");
-        fs::remove_all(mDir);
-        fs::create_directories(mDir);
-    }
-
-    std::unique_ptr<autoplay_tool::Session> Start(std::vector<std::string> aOptions = {}) {
-        aOptions.push_back("-");
-        return std::make_unique<autoplay_tool::Session>(aOptions);
-    }
-    json Dump(autoplay_tool::Session& aSession) {
-        return autoplay_tool::Dump(aSession, mDir / ("dump" + std::to_string(mDumps++) + ".json"));
-    }
-    void Ok(autoplay_tool::Session& aSession, const std::string& aLine) {
-        EXPECT_EQ(aSession.Send(aLine), "ok") << aLine;
-    }
+    void SetUp() override { UseScratch("e2e-desktop", false); }
     // The first puzzle (3 x 3), its pieces landed.
     void StartGame(autoplay_tool::Session& aSession) {
-        Ok(aSession, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
-        Ok(aSession, "wait 25");
-        Ok(aSession, "tap 270 500");
-        Ok(aSession, "wait 100");
+        E2eFixture::StartGame(aSession);
         Ok(aSession, "expect-page Page_Game");
     }
-
-    fs::path mDir;
-    int mDumps = 0;
 };
 
 double At(const json& aPair, int aIndex) { return aPair[aIndex].get<double>(); }

@@ -2,8 +2,7 @@
 // kept across runs, the selection row, a puzzle solved by real drags read from the state dump, a game left
 // and continued in the next run, and the phone's back key.
 
-#include "AutoplayTool.h"
-#include "TestDir.h"
+#include "E2eFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,24 +20,10 @@ using nlohmann::json;
 
 namespace {
 
-class PlayThrough : public ::testing::Test {
+// Sessions run on the test's own preference folder.
+class PlayThrough : public E2eFixture {
 protected:
-    void SetUp() override {
-        mDir = TestScratchDir("e2e");
-        fs::remove_all(mDir);
-        fs::create_directories(mDir / "prefs");
-    }
-
-    // A session on the test's preference folder, with extra options.
-    std::unique_ptr<autoplay_tool::Session> Start(std::vector<std::string> aOptions = {}) {
-        std::vector<std::string> args{"--prefs", (mDir / "prefs").string()};
-        args.insert(args.end(), aOptions.begin(), aOptions.end());
-        args.push_back("-");
-        return std::make_unique<autoplay_tool::Session>(args);
-    }
-    json Dump(autoplay_tool::Session& aSession) {
-        return autoplay_tool::Dump(aSession, mDir / ("dump" + std::to_string(mDumps++) + ".json"));
-    }
+    void SetUp() override { UseScratch("e2e", true); }
     static const json* Node(const json& aDump, const std::string& aPathEnd) {
         for (const json& n : aDump["nodes"]) {
             const std::string path = n["path"].get<std::string>();
@@ -52,12 +37,13 @@ protected:
         const json* n = Node(aDump, aPathEnd);
         return n != nullptr && n->contains("text") ? (*n)["text"].get<std::string>() : "<none>";
     }
-    void Ok(autoplay_tool::Session& aSession, const std::string& aLine) {
-        EXPECT_EQ(aSession.Send(aLine), "ok") << aLine;
-    }
-
-    fs::path mDir;
-    int mDumps = 0;
+    // Drags every loose piece onto the first piece's group, reading the board from dumps, until one group
+    // is left (or aLeave pieces are still loose).
+    json SolveByDumps(autoplay_tool::Session& aSession, int aLeave);
+    // Turns every piece back to frame 0 by double taps at its grab point (each further tap within 20
+    // frames turns it once more), reading the board from dumps; pieces covered by others are laid out with
+    // the tidy button. False when a turned piece cannot be reached.
+    bool TurnUprightByTaps(autoplay_tool::Session& aSession);
 };
 
 } // namespace
@@ -126,13 +112,10 @@ TEST_F(PlayThrough, SelectionRowScrollsWithTheMagnetAndATapStartsThePuzzle) {
 
 namespace {
 
-// Drags every loose piece onto the first piece's group, reading the board from dumps, until one group is
-// left (or aLeave pieces are still loose).
-template <class DumpFn, class OkFn>
-json SolveByDumps(DumpFn aDump, OkFn aOk, int aLeave) {
+json PlayThrough::SolveByDumps(autoplay_tool::Session& aSession, int aLeave) {
     json d;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        d = aDump();
+        d = Dump(aSession);
         const json& board = d["board"];
         if (!board.is_object() || board["phase"] != "Playing") {
             return d;
@@ -164,14 +147,14 @@ json SolveByDumps(DumpFn aDump, OkFn aOk, int aLeave) {
         const int y0 = p["grab"][1].get<int>();
         const int x1 = int(std::lround(x0 + dx));
         const int y1 = int(std::lround(y0 + dy));
-        aOk("press " + std::to_string(x0) + " " + std::to_string(y0));
+        Ok(aSession, "press " + std::to_string(x0) + " " + std::to_string(y0));
         for (int k = 1; k <= 8; ++k) {
-            aOk("move " + std::to_string(int(std::lround(x0 + dx * k / 8))) + " " +
+            Ok(aSession, "move " + std::to_string(int(std::lround(x0 + dx * k / 8))) + " " +
                 std::to_string(int(std::lround(y0 + dy * k / 8))));
         }
-        aOk("wait 3");
-        aOk("release " + std::to_string(x1) + " " + std::to_string(y1));
-        aOk("wait 2");
+        Ok(aSession, "wait 3");
+        Ok(aSession, "release " + std::to_string(x1) + " " + std::to_string(y1));
+        Ok(aSession, "wait 2");
     }
     return d;
 }
@@ -180,13 +163,8 @@ json SolveByDumps(DumpFn aDump, OkFn aOk, int aLeave) {
 
 TEST_F(PlayThrough, ASolvedPuzzleCountsItsScoreAndBestTime) {
     auto s = Start({"--pref-int", "mShowTimes=1"});
-    Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
-    Ok(*s, "wait 25");
-    Ok(*s, "tap 270 500");  // puzzle 1, a 3 x 3
-    Ok(*s, "wait 100");
-    auto dump = [&] { return Dump(*s); };
-    auto ok = [&](const std::string& aLine) { Ok(*s, aLine); };
-    json d = SolveByDumps(dump, ok, 0);
+    StartGame(*s);  // puzzle 1, a 3 x 3
+    json d = SolveByDumps(*s, 0);
     ASSERT_TRUE(d["board"].is_object());
     EXPECT_NE(d["board"]["phase"], "Playing") << "the puzzle was not finished";
     Ok(*s, "wait 90");
@@ -203,13 +181,8 @@ TEST_F(PlayThrough, AGameLeftOrQuitMidwayContinuesInTheNextRun) {
     json before;
     {
         auto s = Start();
-        Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
-        Ok(*s, "wait 25");
-        Ok(*s, "tap 270 500");
-        Ok(*s, "wait 100");
-        auto dump = [&] { return Dump(*s); };
-        auto ok = [&](const std::string& aLine) { Ok(*s, aLine); };
-        SolveByDumps(dump, ok, 6);  // a group of three
+        StartGame(*s);
+        SolveByDumps(*s, 6);  // a group of three
         Ok(*s, "wait 30");
         before = Dump(*s);
         Ok(*s, "quit");
@@ -258,14 +231,10 @@ TEST_F(PlayThrough, ThePhonesBackKeyGoesBack) {
 
 namespace {
 
-// Turns every piece back to frame 0 by double taps at its grab point (each further tap within 20 frames
-// turns it once more), reading the board from dumps; pieces covered by others are laid out with the tidy
-// button. False when a turned piece cannot be reached.
-template <class DumpFn, class OkFn>
-bool TurnUprightByTaps(DumpFn aDump, OkFn aOk) {
+bool PlayThrough::TurnUprightByTaps(autoplay_tool::Session& aSession) {
     bool tidied = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const json d = aDump();
+        const json d = Dump(aSession);
         const json* pick = nullptr;
         bool turned = false;
         for (const json& p : d["board"]["pieces"]) {
@@ -284,18 +253,18 @@ bool TurnUprightByTaps(DumpFn aDump, OkFn aOk) {
             if (tidied) {
                 return false;
             }
-            aOk("tap-node Canvas/Page_Game/ButtonTidy");
-            aOk("wait 45");
+            Ok(aSession, "tap-node Canvas/Page_Game/ButtonTidy");
+            Ok(aSession, "wait 45");
             tidied = true;
             continue;
         }
         tidied = false;
         const int id = (*pick)["id"].get<int>();
         json grab = (*pick)["grab"];
-        aOk("tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>()));
+        Ok(aSession, "tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>()));
         for (int turn = 0; turn < 4; ++turn) {
-            aOk("tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>()));
-            const json now = aDump();
+            Ok(aSession, "tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>()));
+            const json now = Dump(aSession);
             int frame = -1;
             for (const json& p : now["board"]["pieces"]) {
                 if (p["id"].get<int>() == id) {
@@ -307,7 +276,7 @@ bool TurnUprightByTaps(DumpFn aDump, OkFn aOk) {
                 break;
             }
         }
-        aOk("wait 25");  // the next tap starts a new double tap
+        Ok(aSession, "wait 25");  // the next tap starts a new double tap
     }
     return false;
 }
@@ -336,10 +305,7 @@ TEST_F(PlayThrough, ARotatingGameIsTurnedByDoubleTapsStoredContinuedAndSolved) {
         EXPECT_EQ(Text(Dump(*s), "ButtonRotation/Label"), "Rotation: On");
         Ok(*s, "tap-node Canvas/Page_Option/ButtonMenu");
         Ok(*s, "wait 25");
-        Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
-        Ok(*s, "wait 25");
-        Ok(*s, "tap 270 500");  // puzzle 1, a 3 x 3 of difficulty 1
-        Ok(*s, "wait 100");
+        StartGame(*s);  // puzzle 1, a 3 x 3 of difficulty 1
         before = Dump(*s);
         ASSERT_EQ(before["board"]["phase"], "Playing");
         int turned = 0;
@@ -364,10 +330,8 @@ TEST_F(PlayThrough, ARotatingGameIsTurnedByDoubleTapsStoredContinuedAndSolved) {
         EXPECT_NEAR(a[i]["pos"][0].get<double>(), b[i]["pos"][0].get<double>(), 0.011);
         EXPECT_NEAR(a[i]["pos"][1].get<double>(), b[i]["pos"][1].get<double>(), 0.011);
     }
-    auto dump = [&] { return Dump(*s); };
-    auto ok = [&](const std::string& aLine) { Ok(*s, aLine); };
-    ASSERT_TRUE(TurnUprightByTaps(dump, ok));
-    d = SolveByDumps(dump, ok, 0);
+    ASSERT_TRUE(TurnUprightByTaps(*s));
+    d = SolveByDumps(*s, 0);
     EXPECT_NE(d["board"]["phase"], "Playing") << "the puzzle was not finished";
     Ok(*s, "wait 400");
     d = Dump(*s);

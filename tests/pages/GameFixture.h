@@ -34,12 +34,6 @@ protected:
     eng::Vec2 ToScreen(eng::Vec2 aBoard) {
         return Engine().WorldToScreen(PageGame::mRoot->LocalToWorld(aBoard));
     }
-    void Pointer(eng::InputEvent::Type aType, eng::Vec2 aScreen) {
-        eng::InputEvent e;
-        e.type = aType;
-        e.position = aScreen;
-        Engine().PushEvent(e);
-    }
     // Drags piece aPiece by aBy board units with the mouse: press at its grab point, 8 moves, a rest of a
     // few frames (no throw), release. False when the press would reach another piece.
     bool DragPiece(Piece* aPiece, eng::Vec2 aBy) {

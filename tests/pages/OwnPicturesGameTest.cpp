@@ -15,10 +15,7 @@ namespace {
 class OwnPicturesGame : public GameFixture {
 protected:
     void Drop(const fs::path& aFile) {
-        eng::InputEvent e;
-        e.type = eng::InputEvent::Type::FileDrop;
-        e.path = aFile.string();
-        Engine().PushEvent(e);
+        mRun->PushDrop(aFile.string());
         mRun->Step(2);
     }
     eng::Node* Cell(int aNumber) { return Find("MyPicture_" + std::to_string(aNumber)); }

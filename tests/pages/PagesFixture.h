@@ -21,9 +21,7 @@
 class PagesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        mDir = TestScratchDir("pages");
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
+        mDir = FreshScratchDir("pages");
         RegisterGameComponents();
         Start();
     }
@@ -63,19 +61,21 @@ protected:
         const eng::Button* button = aNode != nullptr ? aNode->GetComponent<eng::Button>() : nullptr;
         return button != nullptr && button->interactable;
     }
+    // A pointer event at aScreen (engine screen pixels).
+    void Pointer(eng::InputEvent::Type aType, eng::Vec2 aScreen) {
+        eng::InputEvent e;
+        e.type = aType;
+        e.position = aScreen;
+        Engine().PushEvent(e);
+    }
     // Clicks the node's button the way a pointer does: press and release over its centre.
     void Click(eng::Node* aNode) {
         ASSERT_NE(aNode, nullptr);
         const eng::Rect r = aNode->GetRect();
-        const eng::Vec2 world = aNode->LocalToWorld({r.x + r.w / 2, r.y + r.h / 2});
-        const eng::Vec2 screen = Engine().WorldToScreen(world);
-        eng::InputEvent e;
-        e.type = eng::InputEvent::Type::MouseDown;
-        e.position = screen;
-        Engine().PushEvent(e);
+        const eng::Vec2 screen = Engine().WorldToScreen(aNode->LocalToWorld({r.x + r.w / 2, r.y + r.h / 2}));
+        Pointer(eng::InputEvent::Type::MouseDown, screen);
         mRun->Step(1);
-        e.type = eng::InputEvent::Type::MouseUp;
-        Engine().PushEvent(e);
+        Pointer(eng::InputEvent::Type::MouseUp, screen);
         mRun->Step(1);
     }
     // Runs frames until the fade that a click began is over.

@@ -273,13 +273,9 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
 // On the desktop it does nothing on these pages.
 TEST_F(PagesFixture, BackKeyOnPhoneAndDesktopGoesBack) {
     auto back = [&] {
-        eng::InputEvent e;
-        e.key = eng::Key::Escape;
-        e.type = eng::InputEvent::Type::KeyDown;
-        Engine().PushEvent(e);
+        mRun->PushKey(eng::InputEvent::Type::KeyDown, eng::Key::Escape);
         mRun->Step(1);
-        e.type = eng::InputEvent::Type::KeyUp;
-        Engine().PushEvent(e);
+        mRun->PushKey(eng::InputEvent::Type::KeyUp, eng::Key::Escape);
         mRun->Step(1);
         Settle();
     };

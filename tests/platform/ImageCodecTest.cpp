@@ -1,5 +1,6 @@
 // Picture decoding of outside files: only PNG and JPEG, sizes checked before decoding, and damaged files
 // that a decoder would mishandle refused or repaired first.
+#include "ImageFiles.h"
 #include "TestDir.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
@@ -22,11 +23,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-void Append(void* aContext, void* aData, int aSize) {
-    auto* out = static_cast<Bytes*>(aContext);
-    out->insert(out->end(), static_cast<unsigned char*>(aData), static_cast<unsigned char*>(aData) + aSize);
-}
-
 // aWidth x aHeight RGBA pixels (top row first, as the encoders take them): a gradient.
 Bytes Gradient(int aWidth, int aHeight) {
     Bytes pixels;
@@ -42,7 +38,7 @@ Bytes Gradient(int aWidth, int aHeight) {
 Bytes Png(int aWidth, int aHeight) {
     Bytes out;
     const Bytes pixels = Gradient(aWidth, aHeight);
-    EXPECT_NE(stbi_write_png_to_func(Append, &out, aWidth, aHeight, 4, pixels.data(), aWidth * 4), 0);
+    EXPECT_NE(stbi_write_png_to_func(testimg::Append, &out, aWidth, aHeight, 4, pixels.data(), aWidth * 4), 0);
     return out;
 }
 
@@ -92,9 +88,7 @@ class ImageCodecTest : public ::testing::Test {
 protected:
     ImageCodecTest() {
         mEngine.SetLogToStderr(false);
-        mRoot = TestScratchDir("image_codec");
-        fs::remove_all(mRoot);
-        fs::create_directories(mRoot / "Pic");
+        mRoot = FreshScratchDir("image_codec", "Pic");
         mEngine.GetResources().SetRoot(mRoot);
     }
     void WriteAsset(const std::string& aName, const Bytes& aBytes) const {
@@ -118,9 +112,9 @@ protected:
 TEST_F(ImageCodecTest, OnlyPngAndJpegAreDecoded) {
     const Bytes rgba = Gradient(4, 2);
     Bytes jpeg, bmp, tga;
-    ASSERT_NE(stbi_write_jpg_to_func(Append, &jpeg, 4, 2, 4, rgba.data(), 95), 0);
-    ASSERT_NE(stbi_write_bmp_to_func(Append, &bmp, 4, 2, 4, rgba.data()), 0);
-    ASSERT_NE(stbi_write_tga_to_func(Append, &tga, 4, 2, 4, rgba.data()), 0);
+    ASSERT_NE(stbi_write_jpg_to_func(testimg::Append, &jpeg, 4, 2, 4, rgba.data(), 95), 0);
+    ASSERT_NE(stbi_write_bmp_to_func(testimg::Append, &bmp, 4, 2, 4, rgba.data()), 0);
+    ASSERT_NE(stbi_write_tga_to_func(testimg::Append, &tga, 4, 2, 4, rgba.data()), 0);
     const std::string pnm = "P6\n2 2\n255\n" + std::string(12, '\x7F');
     const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4, 1,
                        0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
@@ -220,7 +214,7 @@ TEST_F(ImageCodecTest, ChunksRunningPastTheEndAreRefusedBeforeDecoding) {
 TEST_F(ImageCodecTest, JpegCodeTablesWithTooManyCodesAreRefused) {
     const Bytes rgba = Gradient(8, 8);
     Bytes jpeg;
-    ASSERT_NE(stbi_write_jpg_to_func(Append, &jpeg, 8, 8, 4, rgba.data(), 90), 0);
+    ASSERT_NE(stbi_write_jpg_to_func(testimg::Append, &jpeg, 8, 8, 4, rgba.data(), 90), 0);
     ASSERT_NE(DecodeImage(jpeg.data(), jpeg.size()), nullptr);
 
     // A table of 16 x 20 = 320 codes, in a segment of its own after the start of the image.
@@ -249,7 +243,7 @@ TEST_F(ImageCodecTest, JpegCodeTablesWithTooManyCodesAreRefused) {
 TEST_F(ImageCodecTest, JpegsOfThousandsOfScansAreRefused) {
     const Bytes rgba = Gradient(8, 8);
     Bytes jpeg;
-    ASSERT_NE(stbi_write_jpg_to_func(Append, &jpeg, 8, 8, 4, rgba.data(), 95), 0);
+    ASSERT_NE(stbi_write_jpg_to_func(testimg::Append, &jpeg, 8, 8, 4, rgba.data(), 95), 0);
     // The same file made progressive: its header up to the scan, the frame marked progressive, then the
     // first scan of the DC coefficients (all three components, each block's difference 0) again and again.
     auto find = [&jpeg](unsigned char aMarker) {

@@ -16,9 +16,7 @@ class ResourcesTest : public ::testing::Test {
 protected:
     ResourcesTest() {
         mEngine.SetLogToStderr(false);
-        mRoot = TestScratchDir("resources");
-        fs::remove_all(mRoot);
-        fs::create_directories(mRoot / "Pic");
+        mRoot = FreshScratchDir("resources", "Pic");
         mEngine.GetResources().SetRoot(mRoot);
     }
     Engine mEngine;

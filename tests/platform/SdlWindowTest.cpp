@@ -20,9 +20,7 @@ namespace {
 class SdlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mDir = TestScratchDir("window");
-        fs::remove_all(mDir);
-        fs::create_directories(mDir);
+        mDir = FreshScratchDir("window");
     }
     // A real (not headless) application on the test's own store, as the game opens it.
     std::unique_ptr<eng::SdlApp> Open(int aMaxAspectW = 0, int aMaxAspectH = 0) {

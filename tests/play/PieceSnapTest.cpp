@@ -12,14 +12,6 @@ bool Near(eng::Vec2 aA, eng::Vec2 aB, float aTolerance = 1e-3f) {
     return std::fabs(aA.x - aB.x) <= aTolerance && std::fabs(aA.y - aB.y) <= aTolerance;
 }
 
-std::vector<std::string> BoardOrder(const eng::Node* aRoot) {
-    std::vector<std::string> names;
-    for (int i = 0; i < aRoot->GetChildCount(); ++i) {
-        names.push_back(aRoot->GetChild(i)->GetName());
-    }
-    return names;
-}
-
 } // namespace
 
 TEST_F(PlayTest, SnapsWithinTenUnitsOnEachAxisOntoTheNeighbourWhichStays) {
@@ -54,7 +46,7 @@ TEST_F(PlayTest, SnapsWithinTenUnitsOnEachAxisOntoTheNeighbourWhichStays) {
             EXPECT_GT(s.mFlashTime, 0.0f);
             EXPECT_GT(n.mFlashTime, 0.0f);
             // A group of two is under the limit of 3: it comes to the top.
-            const auto order = BoardOrder(play.mRoot);
+            const auto order = PlayBoard::ChildNames(play.mRoot);
             EXPECT_EQ(order[order.size() - 2], "Piece-1_2");
             EXPECT_EQ(order.back(), "Piece-1_1");
             EXPECT_TRUE(Near(PlayBoard::NodePlace(s), s.mPos));
@@ -97,11 +89,11 @@ TEST_F(PlayTest, AMissPlaysNoSoundFlashesNothingAndKeepsThePile) {
     play.Spread();
     Piece& s = play.At(1, 1);
     PlayBoard::PlaceBeside(s, play.At(2, 1), {12.0f, 0.0f});
-    const auto order = BoardOrder(play.mRoot);
+    const auto order = PlayBoard::ChildNames(play.mRoot);
     const eng::Vec2 before = s.mPos;
     s.Dropped();
     EXPECT_FALSE(play.AnyMatchSound());
-    EXPECT_EQ(BoardOrder(play.mRoot), order);
+    EXPECT_EQ(PlayBoard::ChildNames(play.mRoot), order);
     for (Piece* p = play.Board().GetPieceRoot(); p != nullptr; p = p->mPNext) {
         EXPECT_EQ(p->mFlashTime, 0.0f);
         EXPECT_EQ(p->GetGroupCount(), 1);

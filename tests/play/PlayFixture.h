@@ -147,15 +147,16 @@ public:
     }
 
 
-    // The names of aPiece's node's children, in order.
-    static std::vector<std::string> Children(const Piece& aPiece) {
+    // The names of aNode's children, in order (none for no node).
+    static std::vector<std::string> ChildNames(const eng::Node* aNode) {
         std::vector<std::string> names;
-        const eng::Node* node = aPiece.mRoot.Get();
-        for (int i = 0; node != nullptr && i < node->GetChildCount(); ++i) {
-            names.push_back(node->GetChild(i)->GetName());
+        for (int i = 0; aNode != nullptr && i < aNode->GetChildCount(); ++i) {
+            names.push_back(aNode->GetChild(i)->GetName());
         }
         return names;
     }
+    // The names of aPiece's node's children, in order.
+    static std::vector<std::string> Children(const Piece& aPiece) { return ChildNames(aPiece.mRoot.Get()); }
     // Where aPiece's shadow lies on the board.
     static eng::Vec2 ShadowPlace(const Piece& aPiece) {
         const eng::Node* shadow = aPiece.GetShadow()->mSpriteObj.Get();

@@ -50,9 +50,7 @@ class LocalizerLoad : public ::testing::Test {
 protected:
     void SetUp() override {
         mEngine.SetLogToStderr(false);
-        mRoot = TestScratchDir("localizer");
-        std::filesystem::remove_all(mRoot);
-        std::filesystem::create_directories(mRoot / "Localization");
+        mRoot = FreshScratchDir("localizer", "Localization");
         mEngine.GetResources().SetRoot(mRoot);
     }
     void Write(const std::string& aCode, const std::string& aText) {

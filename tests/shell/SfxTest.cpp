@@ -41,9 +41,7 @@ class SfxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mEngine.SetLogToStderr(false);
-        const std::filesystem::path root = TestScratchDir("sfx");
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "Sfx");
+        const std::filesystem::path root = FreshScratchDir("sfx", "Sfx");
         // Every clip but "Sfx/knock".
         for (const char* path : Sfx::CLIP_PATHS) {
             if (std::string(path) != "Sfx/knock") {

@@ -17,12 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Scratch() {
-    const fs::path dir = TestScratchDir("autoplay_tool");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path Scratch() { return FreshScratchDir("autoplay_tool"); }
 
 fs::path WriteScript(const fs::path& aDir, const std::string& aText) {
     const fs::path file = aDir / "script.txt";
