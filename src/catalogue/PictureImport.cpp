@@ -158,7 +158,8 @@ std::vector<fs::path> PictureImport::NewInboxFiles() {
         }
         const uintmax_t size = fs::file_size(file, fileEc);
         const auto time = fs::last_write_time(file, fileEc).time_since_epoch().count();
-        const std::string key = name + "\n" + std::to_string(size) + "\n" + std::to_string(time);
+        const std::string key = name + "\n" + std::to_string(size) + "\n" +
+                                std::to_string(static_cast<long long>(time));
         if (mLookedAt.insert(key).second) {
             files.push_back(file);
         }

@@ -216,7 +216,7 @@ bool PrefStore::Save() const {
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    return mAfterWrite ? mAfterWrite() : true;
 }
 
 bool PrefStore::HasKey(const std::string& aKey) const { return mValues.find(aKey) != mValues.end(); }
