@@ -44,7 +44,6 @@ int main() {
         std::fprintf(stderr, "zelkor-jigsaw: %s\n", app->GetError().c_str());
         return 1;
     }
-    app->GetEngine().GetPrefs().SetAfterWrite(&eng::SdlWeb::SyncStore);
     AddJpegPictures(app->GetEngine().GetResources());
     if (!app->LoadScene("scene")) {
         std::fprintf(stderr, "zelkor-jigsaw: cannot load the scene\n");

@@ -15,6 +15,18 @@ Module.preRun.push(function() {
     console.warn('zelkor-jigsaw: no browser storage: ' + e);
     return;
   }
+  // The list of the puzzle pictures, to fetch one at once when the game needs it before it arrived.
+  addRunDependency('zk-pictures');
+  fetch('pictures/index.json').then(function(r) { return r.json(); }).then(function(list) {
+    Module.zkPictureList = list;
+    Module.zkPictures = {};
+    list.forEach(function(entry) { Module.zkPictures[entry.resource] = entry; });
+  }).catch(function(e) {
+    console.warn('zelkor-jigsaw: no picture list: ' + e);
+    Module.zkPictureList = [];
+  }).finally(function() {
+    removeRunDependency('zk-pictures');
+  });
   addRunDependency('zk-store');
   FS.syncfs(true, function(err) {
     if (err) {
@@ -78,9 +90,13 @@ window.zkDump = function() {
   // The puzzle pictures are not part of the download before the first frame: they come one after another
   // once the game runs, each one given to the game as it arrives.
   function fetchPictures() {
-    fetch('pictures/index.json').then(function(r) { return r.json(); }).then(function(list) {
+    var list = Module.zkPictureList || [];
+    Promise.resolve().then(function() {
       var next = 0;
       function one() {
+        while (next < list.length && FS.analyzePath('/assets/' + list[next].resource + '.jpg').exists) {
+          ++next;  // fetched at once already, because the game needed it
+        }
         if (next >= list.length) {
           return;
         }

@@ -2,9 +2,13 @@
 
 #include "platform/sdl/SdlWeb.h"
 
+#include "platform/Resources.h"
+
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -77,9 +81,54 @@ void Frame(void*) {
 
 } // namespace
 
+namespace {
+
+// A puzzle picture needed before it arrived (the main page checks the stored game's picture at once): a
+// synchronous request for it, the one thing the page waits for. 1 when aFile now holds it.
+EM_JS(int, zk_fetch_now, (const char* aResource, const char* aFile), {
+    var entry = Module.zkPictures && Module.zkPictures[UTF8ToString(aResource)];
+    if (!entry) {
+        return 0;
+    }
+    try {
+        var xhr = new XMLHttpRequest();
+        xhr.open('GET', entry.file, false);
+        // A synchronous request cannot ask for bytes; each character of this text is one byte.
+        xhr.overrideMimeType('text/plain; charset=x-user-defined');
+        xhr.send(null);
+        if (xhr.status !== 200) {
+            return 0;
+        }
+        var text = xhr.responseText;
+        var bytes = new Uint8Array(text.length);
+        for (var i = 0; i < text.length; ++i) {
+            bytes[i] = text.charCodeAt(i) & 0xff;
+        }
+        FS.writeFile(UTF8ToString(aFile), bytes);
+        return 1;
+    } catch (e) {
+        console.warn('zelkor-jigsaw: ' + entry.file + ' not loaded: ' + e);
+        return 0;
+    }
+});
+
+std::optional<std::filesystem::path> FetchPicture(Resources& aResources, const std::string& aPath) {
+    const std::string file = "/assets/" + aPath + ".jpg";
+    if (zk_fetch_now(aPath.c_str(), file.c_str()) == 0) {
+        return std::nullopt;
+    }
+    aResources.AddFile(aPath, file);
+    return file;
+}
+
+} // namespace
+
 void SdlWeb::Start(SdlApp& aApp, AutoplayGame aSections) {
     WebState& s = State();
     s.app = &aApp;
+    aApp.GetEngine().GetPrefs().SetAfterWrite(&SdlWeb::SyncStore);
+    Resources& resources = aApp.GetEngine().GetResources();
+    resources.SetFetcher([&resources](const std::string& aPath) { return FetchPicture(resources, aPath); });
     s.sections = std::move(aSections);
     s.lastStep = NowSeconds() - 1.0 / 30.0;
     s.lastSound = NowSeconds();
