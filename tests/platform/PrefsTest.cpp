@@ -228,3 +228,28 @@ TEST_F(PrefsTest, SavesKilledAtRandomMomentsLeaveAWholeStore) {
     std::printf("kill test: %d kills, %d saves reached, %d left a temporary file, %d ended after the rename\n",
                 KILLS, onDisk, tempsLeft, inProgress);
 }
+
+TEST_F(PrefsTest, TheStepAfterAWriteDecidesTheSave) {
+    // The web build copies the written file to the browser's storage; a refused copy is a failed save.
+    PrefStore store = SavedStore();
+    int calls = 0;
+    bool copied = true;
+    store.SetAfterWrite([&]() {
+        ++calls;
+        EXPECT_FALSE(ReadFile().empty()) << "the step runs after the file is written";
+        return copied;
+    });
+    EXPECT_TRUE(store.Save());
+    copied = false;
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(calls, 2);
+    PrefStore again;
+    again.SetFile(mFile);
+    EXPECT_TRUE(again.Load()) << "the file itself stays whole";
+
+    // No step after a write that failed (the folder named is a file).
+    copied = true;
+    store.SetFile(mFile / "prefs");
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(calls, 2);
+}
