@@ -1,0 +1,53 @@
+#!/usr/bin/python3
+"""Runs one unit test program compiled to wasm under node, less the tests the wasm build cannot run.
+
+    run_wasm_test.py SKIPS PROGRAM.js
+
+SKIPS lists, one a line, a test name pattern (fnmatch, "Suite.Test") and after it the reason; each test of
+the program that matches is listed as skipped with its reason, and the others run.
+"""
+import fnmatch
+import subprocess
+import sys
+
+# The toolchain's runtime takes node's fetch() for a browser's.
+NODE = ["node", "--no-experimental-fetch"]
+
+
+def main(skips_file, program):
+    skips = []
+    with open(skips_file) as f:
+        for line in f:
+            line = line.strip()
+            if line and not line.startswith("#"):
+                pattern, _, reason = line.partition(" ")
+                skips.append((pattern, reason.strip()))
+    listing = subprocess.run(NODE + [program, "--gtest_list_tests"], capture_output=True, text=True, check=True)
+    names, suite = [], ""
+    for line in listing.stdout.splitlines():
+        if not line.strip() or line.startswith("Running main"):
+            continue
+        if not line.startswith(" "):
+            suite = line.split("#")[0].strip()
+        else:
+            names.append(suite + line.split("#")[0].strip())
+    skipped = []
+    for name in names:
+        for pattern, reason in skips:
+            if fnmatch.fnmatchcase(name, pattern):
+                skipped.append(name)
+                print(f"[  SKIPPED ] {name}: {reason}")
+                break
+    if len(skipped) == len(names):
+        return 77
+    run = NODE + [program] + (["--gtest_filter=-" + ":".join(skipped)] if skipped else [])
+    sys.stdout.flush()
+    result = subprocess.run(run).returncode
+    print(f"{len(names) - len(skipped)} run, {len(skipped)} skipped in the wasm build")
+    return result
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__)
+    sys.exit(main(*sys.argv[1:]))
