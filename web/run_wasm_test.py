@@ -2,6 +2,7 @@
 """Runs one unit test program compiled to wasm under node, less the tests the wasm build cannot run.
 
     run_wasm_test.py SKIPS PROGRAM.js
+    run_wasm_test.py --summary CTEST_LOG     what the last run ran and skipped, and why
 
 SKIPS lists, one a line, a test name pattern (fnmatch, "Suite.Test") and after it the reason; each test of
 the program that matches is listed as skipped with its reason, and the others run.
@@ -47,7 +48,32 @@ def main(skips_file, program):
     return result
 
 
+# Test programs the wasm build does not make (tests/CMakeLists.txt), with the reason.
+LEFT_OUT = {
+    "test_tools, test_e2e": "they run jigsaw-autoplay, jigsaw-cut and artgen as processes of their own",
+    "Install.*": "they install the native game and run the desktop's validators",
+}
+
+
+def summary(log):
+    ran = skipped = 0
+    with open(log, errors="replace") as f:
+        for line in f:
+            if line.endswith("skipped in the wasm build\n"):
+                parts = line.split()
+                ran += int(parts[0])
+                skipped += int(parts[2])
+            elif line.startswith("[  SKIPPED ]"):
+                print(line.rstrip())
+    for what, why in LEFT_OUT.items():
+        print(f"[  SKIPPED ] {what}: {why}")
+    print(f"wasm unit tests: {ran} run, {skipped} skipped by name, {len(LEFT_OUT)} groups left out")
+    return 0
+
+
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--summary":
+        sys.exit(summary(sys.argv[2]))
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
     sys.exit(main(*sys.argv[1:]))
