@@ -59,8 +59,8 @@ function(zk_web_game)
     -sEXIT_RUNTIME=0
     -sFORCE_FILESYSTEM=1
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
-    "-sEXPORTED_FUNCTIONS=_main,_zk_dump,_zk_set_hidden,_zk_drop_file,_zk_add_file"
-    "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,addRunDependency,removeRunDependency")
+    "-sEXPORTED_FUNCTIONS=_main,_zk_dump,_zk_set_hidden,_zk_drop_file,_zk_add_file,_zk_last_step_ms"
+    "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,ccall,addRunDependency,removeRunDependency")
   set_property(TARGET zelkor-jigsaw APPEND PROPERTY LINK_DEPENDS
     "${ZK_WEB_STAMP}" "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/pre.js")
 endfunction()

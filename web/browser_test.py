@@ -14,8 +14,10 @@ it, wasm and data sizes) go to BUILD_DIR/browser-test/. --bench measures instead
 scattered 13 x 13 board (a store with every pack unlocked is put in place first).
 """
 import json
+import math
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
@@ -331,52 +333,95 @@ def run_test(browser, out):
     return figures
 
 
+def stored_big_game(build_dir, folder):
+    """A preference store holding every pack unlocked and a game of puzzle 48 (13 x 13) just scattered,
+    made by the native jigsaw-autoplay of build/test (the benchmark runs after scripts/test)."""
+    tool = os.path.join(os.path.dirname(build_dir), "test", "bin", "jigsaw-autoplay")
+    check(os.path.exists(tool), "the benchmark needs the native build's jigsaw-autoplay (scripts/test)")
+    session = subprocess.Popen([tool, "--prefs", folder, "--pref-str", "mShopFlag=" + ",".join(["2"] * 12), "-"],
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    dump_file = os.path.join(folder, "dump.json")
+
+    def send(line):
+        session.stdin.write(line + "\n")
+        session.stdin.flush()
+        answer = session.stdout.readline().strip()
+        check(answer == "ok", f"jigsaw-autoplay: {line}: {answer}")
+
+    def dump():
+        send("dump " + dump_file)
+        with open(dump_file) as f:
+            return json.load(f)
+
+    send("wait 5")
+    send("tap-node Canvas/Page_Main/Buttons/ButtonPlay")
+    send("wait 30")
+    for _ in range(200):
+        node = find_node(dump(), "Grid/Puzzle_48/BoxBase/Button")
+        if node and node["rect"][0] > 0 and node["rect"][2] < 540:
+            break
+        send("drag 400 500 140 500 3")
+        send("wait 20")
+    send(f"tap {(node['rect'][0] + node['rect'][2]) / 2} {(node['rect'][1] + node['rect'][3]) / 2}")
+    send("wait 200")
+    board = dump()["board"]
+    check(board["columns"] * board["rows"] == 169, "puzzle 48 is not 13 x 13")
+    send("quit")
+    session.stdin.close()
+    session.wait(30)
+    with open(os.path.join(folder, "prefs"), "rb") as f:
+        return f.read()
+
+
 def run_bench(browser, out, build_dir):
-    """A scattered 13 x 13: frame times while the pieces lie still and while one is dragged."""
+    """A scattered 13 x 13 (a stored game continued): the game's step time and the page's frame times while
+    the pieces lie still and while one is dragged round by touch."""
     figures = {}
     browser.open()
     figures.update(download_figures(browser))
-    # A store with every pack unlocked, written as an earlier visit would have left it.
-    with open(os.path.join(build_dir, "bench-prefs"), "rb") as f:
-        prefs = list(f.read())
+    folder = tempfile.mkdtemp(prefix="zk-bench-")
+    try:
+        prefs = list(stored_big_game(build_dir, folder))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
     browser.js("FS.writeFile('/store/prefs', new Uint8Array(arguments[0]));"
                "Module.zkStore.busy = true; FS.syncfs(false, function() { Module.zkStore.busy = false; });", prefs)
     browser.wait_for("!Module.zkStore.busy", 10, "the store to be written")
     browser.reload()
     browser.wait_page("Page_Main", 10)
-    number = int(os.environ.get("ZK_BENCH_PUZZLE", "0"))
-    browser.tap_node("Page_Main/Buttons/ButtonPlay")
-    browser.wait_page("Page_Select")
-    # Swipe the row to the puzzle.
-    for _ in range(60):
-        node = find_node(browser.dump(), f"Grid/Puzzle_{number}/BoxBase/Button")
-        w = browser.dump()["window"][0]
-        if node and node["rect"][0] >= 0 and node["rect"][2] <= w:
-            break
-        browser.drag(w * 0.8, 1200, w * 0.2, 1200, steps=4)
-        time.sleep(0.4)
-    browser.tap_node(f"Grid/Puzzle_{number}/BoxBase/Button")
-    browser.wait_page("Page_Game")
+    start = time.monotonic()
+    browser.tap_node("Page_Main/Buttons/ButtonContinue")
+    browser.wait_page("Page_Game", 60)
     d = wait_phase(browser, ["Playing"], 30)
+    figures["continueToBoardSeconds"] = round(time.monotonic() - start, 2)
     figures["board"] = [d["board"]["columns"], d["board"]["rows"]]
+    time.sleep(1)
     browser.shot("bench-board")
-    # Frame times as the page sees them, while a piece is dragged round in circles (every frame draws).
+    # One recording at a time: a new one ends the loop of the one before.
+    record = ("window.zkRecording = (window.zkRecording || 0) + 1; var run = window.zkRecording;"
+              "window.zkTimes = []; window.zkSteps = []; var last = performance.now();"
+              "(function f(t) { if (run !== window.zkRecording) { return; }"
+              " zkTimes.push(t - last); zkSteps.push(Module._zk_last_step_ms()); last = t;"
+              " if (zkTimes.length < 5000) { requestAnimationFrame(f); } })(performance.now());")
+
+    def stats(name):
+        times = sorted(browser.js(f"return window.{name}.slice(2);"))
+        return {"frames": len(times), "medianMs": round(times[len(times) // 2], 2),
+                "p95Ms": round(times[int(len(times) * 0.95)], 2), "maxMs": round(times[-1], 2)}
+
+    browser.js(record)
+    time.sleep(3)
+    figures["idle"] = {"pageFrames": stats("zkTimes"), "steps": stats("zkSteps")}
     piece = next(p for p in d["board"]["pieces"] if p["grabbable"])
     x0, y0 = piece["grab"]
-    browser.js("window.zkTimes = []; window.zkLast = performance.now();"
-               "(function f(t) { zkTimes.push(t - zkLast); zkLast = t; if (zkTimes.length < 2000) requestAnimationFrame(f); })(performance.now());")
+    browser.js(record)
     browser.touch("touchStart", x0, y0)
-    import math
-    for k in range(90):
-        browser.touch("touchMove", x0 + 150 * math.cos(k / 8), y0 + 150 * math.sin(k / 8))
-        time.sleep(0.033)
+    for k in range(150):
+        browser.touch("touchMove", x0 + 200 * math.cos(k / 8), y0 + 200 * math.sin(k / 8))
+        time.sleep(0.02)
     browser.touch("touchEnd", x0, y0)
-    times = browser.js("return window.zkTimes.slice(1);")
-    times.sort()
-    figures["dragFrames"] = len(times)
-    figures["dragFrameMsMedian"] = round(times[len(times) // 2], 2)
-    figures["dragFrameMsP95"] = round(times[int(len(times) * 0.95)], 2)
-    # The game's own work per frame, measured by the page: the time spent in one step.
+    figures["drag"] = {"pageFrames": stats("zkTimes"), "steps": stats("zkSteps")}
+    browser.shot("bench-dragged")
     return figures
 
 

@@ -22,6 +22,7 @@ struct WebState {
     double lastSound = 0.0;
     bool audioPaused = false;
     bool ready = false;
+    double stepMs = 0.0;     // how long the last step took (the benchmark reads it)
     std::string dump;        // the last dump handed to the page (it copies the text at once)
 };
 
@@ -47,6 +48,7 @@ void Frame(void*) {
     }
     s.app->GetEvents().Pump();
     engine.Step(static_cast<float>(now - s.lastStep));
+    s.stepMs = emscripten_get_now() - now * 1000.0;
     s.lastStep = now;
     if (!s.ready) {
         s.ready = true;
@@ -180,6 +182,11 @@ EMSCRIPTEN_KEEPALIVE const char* zk_dump() {
     }
     s.dump = eng::FormatDump(eng::DumpState(s.app->GetEngine(), s.sections));
     return s.dump.c_str();
+}
+
+// Milliseconds the last frame's step took: input, update, drawing and presenting.
+EMSCRIPTEN_KEEPALIVE double zk_last_step_ms() {
+    return eng::State().stepMs;
 }
 
 // The page was hidden (another tab, the phone's home button, the tab closing) or shown again: the game
