@@ -50,7 +50,7 @@ class Browser:
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
         for arg in ("--headless=new", "--no-sandbox", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
-                    "--no-first-run", "--no-default-browser-check", "--autoplay-policy=user-gesture-required",
+                    "--no-first-run", "--no-default-browser-check",
                     f"--user-data-dir={self.profile}"):
             options.add_argument(arg)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
@@ -264,8 +264,10 @@ def run_test(browser, out):
     check(d["save"]["mScore"] == 0, "a fresh browser has a score")
     browser.shot("main")
 
-    # Selection, then puzzle 1 (3 x 3) solved by touch drags, to the end of the score count.
+    # Selection, then puzzle 1 (3 x 3) solved by touch drags, to the end of the score count. Sound plays
+    # through Web Audio once the player has touched the page (headless Chromium allows it sooner).
     browser.tap_node("Page_Main/Buttons/ButtonPlay")
+    browser.wait_for("Module.SDL2.audioContext.state === 'running'", 5, "the sound to start on the first touch")
     browser.wait_page("Page_Select")
     time.sleep(0.3)
     browser.shot("selection")
@@ -328,8 +330,18 @@ def run_test(browser, out):
                                    for g in {x["group"] for x in pieces})
     check(groups(before["board"]["pieces"]) == groups(d["board"]["pieces"]), "the groups changed")
 
-    # The offline copy: the service worker is in place once the game runs.
+    # The offline copy: after this visit the page starts without a network, and the game is continued.
     browser.wait_for("navigator.serviceWorker && navigator.serviceWorker.controller", 15, "the service worker")
+    browser.wait_for("window.zkPicturesReady === true", 20, "the pictures")
+    browser.cdp("Network.enable")
+    browser.cdp("Network.emulateNetworkConditions",
+                {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    browser.reload()
+    d = browser.wait_page("Page_Main", 10)
+    check(d["save"]["mScore"] == score, "the offline start lost the score")
+    browser.shot("offline")
+    browser.cdp("Network.emulateNetworkConditions",
+                {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
     return figures
 
 

@@ -4,6 +4,32 @@
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
+  // The list of the puzzle pictures. Those the offline copy holds already (every visit after the first)
+  // are put in place before the game starts: the main page checks the stored game's picture at once, also
+  // without a network. The others come after the first frame; one needed sooner is fetched at once.
+  addRunDependency('zk-pictures');
+  fetch('pictures/index.json').then(function(r) { return r.json(); }).then(function(list) {
+    Module.zkPictureList = list;
+    Module.zkPictures = {};
+    list.forEach(function(entry) { Module.zkPictures[entry.resource] = entry; });
+    if (typeof caches === 'undefined') {
+      return;
+    }
+    FS.mkdirTree('/assets/Pic');
+    return Promise.all(list.map(function(entry) {
+      return caches.match(entry.file).then(function(copy) {
+        return copy && copy.arrayBuffer().then(function(bytes) {
+          FS.writeFile('/assets/' + entry.resource + '.jpg', new Uint8Array(bytes));
+        });
+      });
+    }));
+  }).catch(function(e) {
+    console.warn('zelkor-jigsaw: no picture list: ' + e);
+    Module.zkPictureList = Module.zkPictureList || [];
+  }).finally(function() {
+    removeRunDependency('zk-pictures');
+  });
+
   // The store folder lives in the browser's IndexedDB: its contents are read back before the game starts,
   // and written after every save (platform/sdl/SdlWeb.cpp). A browser that keeps nothing (some private
   // modes, a refused store) leaves the game playable with a store in memory; its saves then fail.
@@ -15,18 +41,6 @@ Module.preRun.push(function() {
     console.warn('zelkor-jigsaw: no browser storage: ' + e);
     return;
   }
-  // The list of the puzzle pictures, to fetch one at once when the game needs it before it arrived.
-  addRunDependency('zk-pictures');
-  fetch('pictures/index.json').then(function(r) { return r.json(); }).then(function(list) {
-    Module.zkPictureList = list;
-    Module.zkPictures = {};
-    list.forEach(function(entry) { Module.zkPictures[entry.resource] = entry; });
-  }).catch(function(e) {
-    console.warn('zelkor-jigsaw: no picture list: ' + e);
-    Module.zkPictureList = [];
-  }).finally(function() {
-    removeRunDependency('zk-pictures');
-  });
   addRunDependency('zk-store');
   FS.syncfs(true, function(err) {
     if (err) {
@@ -52,6 +66,18 @@ window.zkDump = function() {
   document.addEventListener('visibilitychange', function() { setHidden(document.hidden); });
   window.addEventListener('pagehide', function() { setHidden(true); });
   window.addEventListener('pageshow', function(e) { if (e.persisted) { setHidden(false); } });
+
+  // Browsers start sound only after a gesture, and a finger's gesture counts from its release (touchend),
+  // which the toolchain's own resume-on-touchstart misses: the sound starts on the first tap or key.
+  function resumeSound() {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') {
+      context.resume();
+    }
+  }
+  ['touchend', 'pointerup', 'mouseup', 'keydown', 'click'].forEach(function(name) {
+    document.addEventListener(name, resumeSound, true);
+  });
 
   // A picture dropped on the page, or picked with the file picker, reaches the game as a dropped file.
   var dropped = 0;
