@@ -131,6 +131,8 @@ void SdlWeb::Start(SdlApp& aApp, AutoplayGame aSections) {
     aApp.GetEngine().GetPrefs().SetAfterWrite(&SdlWeb::SyncStore);
     Resources& resources = aApp.GetEngine().GetResources();
     resources.SetFetcher([&resources](const std::string& aPath) { return FetchPicture(resources, aPath); });
+    // The browser's file dialog; it opens only in answer to a tap, which the frame after it still is.
+    aApp.GetEngine().SetFilePicker([] { EM_ASM({ Module.zkPickFiles(); }); });
     s.sections = std::move(aSections);
     s.lastStep = NowSeconds() - 1.0 / 30.0;
     s.lastSound = NowSeconds();
