@@ -395,6 +395,14 @@ Graphic* Engine::HitTest(Vec2 aScreen) const {
 void Engine::DeliverPointerEvents(const std::vector<InputEvent>& aEvents) {
     constexpr int MOUSE = -1;
     for (const InputEvent& e : aEvents) {
+        if (e.type == InputEvent::Type::MouseDown || e.type == InputEvent::Type::MouseUp ||
+            e.type == InputEvent::Type::MouseMove) {
+            mMouseOver = true;
+            mMouseAt = e.position;
+        } else if (e.type == InputEvent::Type::MouseLeave || e.type == InputEvent::Type::TouchDown ||
+                   e.type == InputEvent::Type::TouchMove || e.type == InputEvent::Type::TouchUp) {
+            mMouseOver = false;
+        }
         switch (e.type) {
         case InputEvent::Type::MouseDown:
             if (e.id == 0) {
@@ -432,6 +440,11 @@ void Engine::DeliverPointerEvents(const std::vector<InputEvent>& aEvents) {
     for (int id : pending) {
         FlushMove(id);
     }
+    // Hover: what the mouse would press where it rests, looked up every frame, since the scene may move
+    // under a still mouse. Nothing hovers while a mouse button is held.
+    const bool held = std::any_of(mPointers.begin(), mPointers.end(), [](const PointerState& p) { return p.id == MOUSE; });
+    Graphic* hit = mMouseOver && !held ? HitTest(mMouseAt) : nullptr;
+    mHovered = hit != nullptr ? FindHandler<IPointerDownHandler>(hit->GetNode()) : nullptr;
 }
 
 void Engine::PointerPressed(int aId, Vec2 aPosition) {
