@@ -270,7 +270,7 @@ Image ButtonHover(int aW, int aH)
     Shape(img, shape, [&](float, float aY, float aD) {
         float t = Clamp01((aY - inset) / (float(aH) - 2.0f * inset));
         float rim = SmoothStep(-5.0f, -0.5f, aD);
-        float a = 0.14f + 0.1f * (1.0f - t) + 0.45f * rim;
+        float a = 0.08f + 0.08f * (1.0f - t) + 0.5f * rim;
         return Rgba{1.0f, 1.0f, 0.96f, a};
     });
     return img;

@@ -213,7 +213,7 @@ base=N("BoxBase", R(size=(100,100)), [], [
 base["children"][0]["components"][1]["pressedSprite"]="Ui/btn_square_pressed"
 json.dump(base, open(f"{OUT}/Prefabs/BoxBaseUUI.json",'w'), indent=1)
 pack=N("Pack", R(size=(600,760)), [], [
-    N("Panel", R(size=(560,740),pos=(0,0)), [{"type":"ShearedImage","color":[0.03,0.05,0.18,0.55],"raycastTarget":False,"shearX":18}]),
+    N("Panel", R(size=(560,750),pos=(0,-5)), [{"type":"ShearedImage","color":[0.03,0.05,0.18,0.55],"raycastTarget":False,"shearX":18}]),
     box("Box_1",0.45,200,-110,dim=True), box("Box_2",0.45,200,110,dim=True),
     box("Box_3",0.45,-70,-110,dim=True), box("Box_4",0.45,-70,110,dim=True),
     N("Lock", R(size=(140,140),pos=(0,65)), [IMG("Ui/lock0")]),
@@ -223,7 +223,7 @@ pack=N("Pack", R(size=(600,760)), [], [
     N("Line", R(size=(300,6),pos=(0,-262)), [IMG("Ui/line")]),
     N("LabelUnlock", R(pivot=(1,0.5),size=(300,60),pos=(18,-312)), [TXT("",46,"MiddleRight",GOLD)]),
     N("Sign", R(pivot=(0,0.5),size=(50,50),pos=(28,-312)), [IMG("Ui/points_sign")]),
-    N("LabelSoon", R(size=(520,36),pos=(0,-350)), [TXT("",24,color=SOFT)], active=False),
+    N("LabelSoon", R(size=(520,36),pos=(0,-357)), [TXT("",24,color=SOFT)], active=False),
 ])
 json.dump(pack, open(f"{OUT}/Prefabs/PackUUI.json",'w'), indent=1)
 
