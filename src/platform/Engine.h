@@ -247,6 +247,7 @@ private:
     bool mMouseOver = false;  // the mouse is over the window (it moved or clicked there, and no touch came since)
     Vec2 mMouseAt{};
     Ref<Component> mHovered;
+    bool mDrawnChanged = true;  // the last frame's picture differed from the one before
     std::vector<EndOfFrameRoutine> mEndOfFrame;
 };
 
