@@ -176,6 +176,8 @@ public:
     // The pack this game unlocked (its position in the catalogue), or -1.
     int GetUnlockedPack() const { return mUnlockedPack; }
     int GetScorePhase() const { return mScorePhase; }
+    // The score table shows its last lines: a press now goes on to the finished picture.
+    bool IsTableComplete() const { return mScorePhase >= 8; }
     bool IsScoreAwarded() const { return mScoreAwarded; }
 
     // The stored game. Save stores a game in Playing (and drops the stored one otherwise, except for a

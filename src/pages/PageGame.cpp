@@ -179,7 +179,7 @@ void PageGame::Update() {
     }
     // Once a press goes on (the count is complete, or the finished picture stands), the page says so.
     const GamePhase phase = mPicture->GetGamePhase();
-    const bool waitsForPress = (phase == GamePhase::DoShowResult && mPicture->GetScorePhase() >= 8) ||
+    const bool waitsForPress = (phase == GamePhase::DoShowResult && mPicture->IsTableComplete()) ||
                                phase == GamePhase::EndShowPicture;
     if (eng::Node* hint = mTapHint.Get(); hint != nullptr && hint->IsActiveSelf() != waitsForPress) {
         if (waitsForPress) {
