@@ -13,6 +13,7 @@ PageMain::PageMain() {
     AddHandler("StartPressed", [this](int) { StartPressed(); });
     AddHandler("ContinuePressed", [this](int) { ContinuePressed(); });
     AddHandler("OptionPressed", [this](int) { OptionPressed(); });
+    AddHandler("StoreMessagePressed", [this](int) { StoreMessagePressed(); });
 }
 
 bool PageMain::HasStoredGame() { return SaveData::mSavedGameBuffer.has_value(); }
@@ -37,11 +38,43 @@ void PageMain::PageStart() {
     // Continue is offered only for a stored game that can be continued; a damaged one is dropped here.
     PageGame::CheckStoredGame();
     SetContinueButton();
+    if (eng::Node* panel = StoreMessage.Get()) {
+        panel->SetActive(false);
+    }
+    ShowStoreNotice();
+}
+
+void PageMain::ShowStoreNotice() {
+    eng::Node* panel = StoreMessage.Get();
+    if (panel == nullptr || panel->IsActiveSelf() || SaveData::mNotices.empty()) {
+        return;
+    }
+    const SaveData::Notice notice = SaveData::mNotices.front();
+    SaveData::mNotices.pop_front();
+    MyTools::SetLabel(LabelStoreMessage.Get(), Localizer::GetString(STORE_TEXT_FIRST + int(notice.kind)));
+    // A path breaks after its folder, so that the file's own name stands whole on the last line.
+    std::string detail = notice.detail;
+    if (const size_t slash = detail.find_last_of('/'); slash != std::string::npos && slash + 1 < detail.size()) {
+        detail = detail.substr(0, slash + 1) + "\n" + detail.substr(slash + 1);
+    }
+    MyTools::SetLabel(LabelStoreDetail.Get(), detail);
+    MyTools::SetLabel(LabelStoreClose.Get(), Localizer::GetString(STORE_TEXT_CLOSE));
+    panel->SetActive(true);
+}
+
+void PageMain::StoreMessagePressed() {
+    Sfx::playSFX(SFX::Button);
+    if (eng::Node* panel = StoreMessage.Get()) {
+        panel->SetActive(false);
+    }
+    ShowStoreNotice();
 }
 
 void PageMain::Update() {
     // The game page may store or drop its game after this page started: look again every frame.
     SetContinueButton();
+    // A save may fail while this page is shown (the options page writes, then returns here).
+    ShowStoreNotice();
     if (BackPressed()) {
         GetEngine().Quit();
     }
@@ -80,5 +113,9 @@ void PageMain::Register() {
         BindField(aFields, aCtx, "LabelContinue", aPage.LabelContinue);
         BindField(aFields, aCtx, "LabelStart", aPage.LabelStart);
         BindField(aFields, aCtx, "ButtonContinue", aPage.ButtonContinue);
+        BindField(aFields, aCtx, "StoreMessage", aPage.StoreMessage);
+        BindField(aFields, aCtx, "LabelStoreMessage", aPage.LabelStoreMessage);
+        BindField(aFields, aCtx, "LabelStoreDetail", aPage.LabelStoreDetail);
+        BindField(aFields, aCtx, "LabelStoreClose", aPage.LabelStoreClose);
     });
 }
