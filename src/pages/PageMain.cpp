@@ -44,6 +44,28 @@ void PageMain::PageStart() {
     ShowStoreNotice();
 }
 
+std::string PageMain::BreakPath(const std::string& aPath) {
+    // A path has no spaces to wrap at: it breaks after a folder name wherever a line would grow longer
+    // than the label holds, and always before the file's own name, which so stands whole on the last line.
+    constexpr size_t LINE = 44;
+    const size_t last = aPath.find_last_of('/');
+    std::string out;
+    size_t lineStart = 0;
+    size_t from = 0;
+    while (from < aPath.size()) {
+        size_t slash = aPath.find('/', from);
+        const size_t end = slash == std::string::npos ? aPath.size() : slash + 1;
+        const bool fileName = last != std::string::npos && from == last + 1;
+        if (out.size() > lineStart && (fileName || out.size() - lineStart + (end - from) > LINE)) {
+            out += '\n';
+            lineStart = out.size();
+        }
+        out.append(aPath, from, end - from);
+        from = end;
+    }
+    return out;
+}
+
 void PageMain::ShowStoreNotice() {
     eng::Node* panel = StoreMessage.Get();
     if (panel == nullptr || panel->IsActiveSelf() || SaveData::mNotices.empty()) {
@@ -52,12 +74,7 @@ void PageMain::ShowStoreNotice() {
     const SaveData::Notice notice = SaveData::mNotices.front();
     SaveData::mNotices.pop_front();
     MyTools::SetLabel(LabelStoreMessage.Get(), Localizer::GetString(STORE_TEXT_FIRST + int(notice.kind)));
-    // A path breaks after its folder, so that the file's own name stands whole on the last line.
-    std::string detail = notice.detail;
-    if (const size_t slash = detail.find_last_of('/'); slash != std::string::npos && slash + 1 < detail.size()) {
-        detail = detail.substr(0, slash + 1) + "\n" + detail.substr(slash + 1);
-    }
-    MyTools::SetLabel(LabelStoreDetail.Get(), detail);
+    MyTools::SetLabel(LabelStoreDetail.Get(), BreakPath(notice.detail));
     MyTools::SetLabel(LabelStoreClose.Get(), Localizer::GetString(STORE_TEXT_CLOSE));
     panel->SetActive(true);
 }

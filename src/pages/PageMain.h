@@ -42,4 +42,6 @@ private:
     void SetContinueButton();
     // Shows the oldest store notice waiting, when none is shown.
     void ShowStoreNotice();
+    // aPath in lines that fit the notice's detail label, broken after folder names.
+    static std::string BreakPath(const std::string& aPath);
 };

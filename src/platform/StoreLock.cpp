@@ -19,7 +19,19 @@ std::filesystem::path StoreLock::LockFile(const std::filesystem::path& aStoreFil
     return lock;
 }
 
-StoreLock::Result StoreLock::Acquire(const std::filesystem::path& aStoreFile, bool aWindow) {
+namespace {
+
+void WriteHolder(int aFd, bool aWindow) {
+    const std::string who = std::to_string(::getpid()) + (aWindow ? " window\n" : "\n");
+    if (::ftruncate(aFd, 0) == 0) {
+        const ssize_t written = ::pwrite(aFd, who.data(), who.size(), 0);
+        (void)written;
+    }
+}
+
+} // namespace
+
+StoreLock::Result StoreLock::Acquire(const std::filesystem::path& aStoreFile) {
     Release();
     std::error_code ec;
     if (aStoreFile.has_parent_path()) {
@@ -39,13 +51,15 @@ StoreLock::Result StoreLock::Acquire(const std::filesystem::path& aStoreFile, bo
         return held ? Result::Held : Result::Unavailable;
     }
     // Who holds it now; read by a second copy, which only ever reads it while the lock is held.
-    const std::string who = std::to_string(::getpid()) + (aWindow ? " window\n" : "\n");
-    if (::ftruncate(fd, 0) == 0) {
-        const ssize_t written = ::pwrite(fd, who.data(), who.size(), 0);
-        (void)written;
-    }
+    WriteHolder(fd, false);
     mFd = fd;
     return Result::Taken;
+}
+
+void StoreLock::SetWindow() {
+    if (mFd >= 0) {
+        WriteHolder(mFd, true);
+    }
 }
 
 void StoreLock::Release() {

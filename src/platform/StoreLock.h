@@ -21,9 +21,10 @@ public:
         Held,         // another copy holds the lock
         Unavailable,  // no lock file can be made there (a read-only folder): nobody can write anyway
     };
-    // aStoreFile: the store's file with its links followed. aWindow: this copy has a window to bring
-    // forward.
-    Result Acquire(const std::filesystem::path& aStoreFile, bool aWindow);
+    // aStoreFile: the store's file with its links followed.
+    Result Acquire(const std::filesystem::path& aStoreFile);
+    // This copy's window is up (and can be brought forward): from now on the lock says so.
+    void SetWindow();
     void Release();
     bool IsHeld() const { return mFd >= 0; }
 

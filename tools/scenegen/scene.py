@@ -65,8 +65,8 @@ main = N("Page_Main", STRETCH, [{"type":"Page","Name":"Page_Main","ActionObject"
    N("StoreMessage", R(size=(720,390),pos=(0,95)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.97],"raycastTarget":True,"shearX":16},
        BTN("page_main","PageMain","StoreMessagePressed",tint=False)], [
        N("LabelStoreMessage", R(size=(620,200),pos=(0,70)), [TXT("",30,wrap=True)], id="main_store_message"),
-       N("LabelStoreDetail", R(size=(620,76),pos=(0,-76)), [TXT("",24,color=SOFT,wrap=True)], id="main_store_detail"),
-       N("LabelStoreClose", R(size=(620,36),pos=(0,-156)), [TXT("",22,color=GOLD)], id="main_store_close")],
+       N("LabelStoreDetail", R(size=(620,96),pos=(0,-80)), [TXT("",24,color=SOFT,wrap=True)], id="main_store_detail"),
+       N("LabelStoreClose", R(size=(620,36),pos=(0,-160)), [TXT("",22,color=GOLD)], id="main_store_close")],
      id="main_store_panel", active=False),
   ], id="page_main")
 

@@ -120,7 +120,7 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
     }
     if (!mEngine->GetPrefs().GetFile().empty()) {
         PrefStore& prefs = mEngine->GetPrefs();
-        if (mStoreLock.Acquire(prefs.ResolvedFile(), !aOptions.headless) == StoreLock::Result::Held) {
+        if (mStoreLock.Acquire(prefs.ResolvedFile()) == StoreLock::Result::Held) {
             prefs.SetShared();
             mEngine->Log("another copy of the game writes " + prefs.GetFile().string() + ": this one does not save");
         }
@@ -143,6 +143,10 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
                 }
             }
         }
+    }
+    if (!aOptions.headless && mBackend->GetWindow() != nullptr) {
+        // A second copy started from now on brings this window forward instead of running beside it.
+        mStoreLock.SetWindow();
     }
     if (aOptions.audio) {
         auto audio = std::make_unique<SdlAudio>(mEngine->GetMixer());
