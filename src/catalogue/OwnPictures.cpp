@@ -113,7 +113,7 @@ void OwnPictures::Load(const eng::PrefStore& aStore) {
         if (!text.empty()) {
             Log("own pictures: the stored list is damaged; it is not read");
         }
-        return;
+        words.clear();
     }
     for (size_t r = 0; r < words.size(); r += RECORD_WORDS) {
         OwnPicture p;
