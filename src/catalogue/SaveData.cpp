@@ -111,8 +111,9 @@ void SaveData::Load(const eng::PrefStore& aStore) {
         const bool moved = *notice == StoreNotice::Recovered || *notice == StoreNotice::Damaged;
         const std::filesystem::path& shown = moved ? aStore.GetDamagedCopy() : aStore.GetFile();
         mNotices.push_back(Notice{*notice, shown.string()});
-        Log("preferences: " + aStore.GetFile().string() + " " +
-            (moved ? "was damaged; kept as " + aStore.GetDamagedCopy().string() : std::string("is not read")));
+        Log("preferences: " + aStore.GetFile().string() +
+            (moved ? " was damaged; it is kept as " + aStore.GetDamagedCopy().string()
+                   : std::string(" is no plain file, too large or unreadable; it is not read, and nothing is saved")));
     }
     if (aStore.IsShared()) {
         mNotices.push_back(Notice{StoreNotice::Shared, ""});
