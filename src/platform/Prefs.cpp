@@ -363,13 +363,9 @@ std::string PrefStore::EndLine(std::string_view aBody, size_t aCount) {
     return line;
 }
 
-void PrefStore::KeepGeneration(const std::filesystem::path& aFile) const {
-    std::string bytes;
-    if (ReadFile(aFile, bytes) != ReadResult::Read) {
-        return;
-    }
+void PrefStore::KeepGeneration(const std::filesystem::path& aFile, const std::string& aBytes) const {
     PrefStore check;
-    if (!check.Parse(bytes)) {
+    if (!check.Parse(aBytes)) {
         // Damaged since it was read: it is kept aside rather than replaced, and the generation stays.
         MoveAside(aFile);
         return;
@@ -379,7 +375,7 @@ void PrefStore::KeepGeneration(const std::filesystem::path& aFile) const {
     const std::filesystem::path generation = GenerationFile();
     const std::filesystem::path temp = WithSuffix(generation, ".tmp");
     ::unlink(temp.c_str());
-    if (::link(aFile.c_str(), temp.c_str()) != 0 && !WriteDurable(temp, bytes)) {
+    if (::link(aFile.c_str(), temp.c_str()) != 0 && !WriteDurable(temp, aBytes)) {
         return;
     }
     if (std::rename(temp.c_str(), generation.c_str()) != 0) {
@@ -401,7 +397,8 @@ bool PrefStore::Save() const {
 
     // The file on disk holds these very entries already: nothing to write, and the generation before stays.
     std::string current;
-    if (ReadFile(file, current) == ReadResult::Read && current == out) {
+    const bool exists = ReadFile(file, current) == ReadResult::Read;
+    if (exists && current == out) {
         return true;
     }
 
@@ -416,7 +413,9 @@ bool PrefStore::Save() const {
         mSaveProblem = ProblemOf(errno);
         return false;
     }
-    KeepGeneration(file);
+    if (exists) {
+        KeepGeneration(file, current);
+    }
     if (std::rename(temp.c_str(), file.c_str()) != 0) {
         mSaveProblem = ProblemOf(errno);
         ::unlink(temp.c_str());

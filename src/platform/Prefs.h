@@ -89,8 +89,9 @@ private:
     static ReadResult ReadFile(const std::filesystem::path& aFile, std::string& aBytes);
     // Moves a damaged file aside under a name of its own; the new name, or empty when it cannot.
     static std::filesystem::path MoveAside(const std::filesystem::path& aFile);
-    // Makes the file on disk (when it is a good store) the second generation.
-    void KeepGeneration(const std::filesystem::path& aFile) const;
+    // Makes the file on disk, aBytes, the second generation when it is a good store; a damaged one is moved
+    // aside instead of being replaced.
+    void KeepGeneration(const std::filesystem::path& aFile, const std::string& aBytes) const;
 
     std::filesystem::path mFile;
     std::map<std::string, std::variant<int32_t, std::string>> mValues;

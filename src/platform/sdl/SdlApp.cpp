@@ -113,11 +113,11 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
     } else if (!aOptions.headless) {
         mEngine->GetPrefs().SetFile(PlayerPrefsFile());
     }
-    // One copy writes the store at a time: a second one reads it and plays without saving. The game's own
-    // window answers a second copy's call to come forward from the start.
+    // A window's game hears hang-ups, terminates and a second copy's call from the start.
     if (!aOptions.headless) {
         WatchSignalsAndDisplay();
     }
+    // One copy writes the store at a time: a second one reads it and plays without saving.
     if (!mEngine->GetPrefs().GetFile().empty()) {
         PrefStore& prefs = mEngine->GetPrefs();
         if (mStoreLock.Acquire(prefs.ResolvedFile()) == StoreLock::Result::Held) {
@@ -143,8 +143,6 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
                 }
             }
         }
-    }
-    if (!aOptions.headless && mBackend->GetWindow() != nullptr) {
         // A second copy started from now on brings this window forward instead of running beside it.
         mStoreLock.SetWindow();
     }
