@@ -35,7 +35,6 @@ double NowSeconds() {
     return emscripten_get_now() / 1000.0;
 }
 
-
 void Frame(void*) {
     WebState& s = State();
     Engine& engine = s.app->GetEngine();
