@@ -5,12 +5,17 @@
 #include "TestDir.h"
 #include "platform/sdl/SdlApp.h"
 
+#include "cutting/Picture.h"
+#include "pages/PageGame.h"
 #include "platform/Ui.h"
+#include "shell/GameComponents.h"
+#include "shell/Page.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -153,4 +158,25 @@ TEST_F(SdlWindowTest, AnIdleLoopWaitsForInputWithTheClockRunning) {
     // before it notices, then about ten times a second.
     EXPECT_LT(app->GetEngine().GetFrameCount() - frames, 40);
     EXPECT_NEAR(app->GetEngine().GetTime() - time, 1.0, 0.1);
+}
+
+TEST_F(SdlWindowTest, EveryStartOfTheGameCutsItsFirstBoardFromAnotherSeed) {
+    RegisterGameComponents();
+    // The board's generator has 4096 start states: three starts that all met on one would be a 1 in 16
+    // million chance, a source seeded the same way at every start a certainty.
+    std::set<int> seeds;
+    for (int start = 0; start < 3; ++start) {
+        auto app = Open();
+        ASSERT_TRUE(app->LoadScene("scene"));
+        app->StepFrames(2);
+        PageGame::mPuzzleId = 1;
+        PageGame::mContinue = false;
+        Page::SetPage("Page_Game");
+        app->StepFrames(2);
+        ASSERT_NE(PageGame::mPageGame, nullptr);
+        const Picture* board = PageGame::mPageGame->GetPicture();
+        ASSERT_NE(board, nullptr);
+        seeds.insert(board->GetPuzzleRndSeed());
+    }
+    EXPECT_GT(seeds.size(), 1u);
 }

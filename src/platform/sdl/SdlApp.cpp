@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -76,6 +77,11 @@ PlatformKind CurrentPlatform() {
 
 SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>()) {
     mEngine->SetPlatformKind(CurrentPlatform());
+    if (aOptions.randomSeed.has_value()) {
+        mEngine->SeedRandom(*aOptions.randomSeed);
+    } else if (!aOptions.headless) {
+        mEngine->SeedRandom(EntropySeed());
+    }
     // The game is laid out for portrait screens; phones keep it upright.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     mEngine->GetResources().SetRoot(aOptions.assetRoot.empty() ? DefaultAssetRoot() : aOptions.assetRoot);
@@ -228,6 +234,17 @@ std::filesystem::path SdlApp::DefaultAssetRoot() {
     }
 #endif
     return exeDir / "assets";
+}
+
+uint32_t SdlApp::EntropySeed() {
+    // Either source alone would do on most systems; together a start differs from the last one even where
+    // the entropy device is a fixed sequence or the clock is coarse.
+    std::random_device device;
+    const auto ticks = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::seed_seq seq{device(), device(), static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32)};
+    uint32_t seed = 0;
+    seq.generate(&seed, &seed + 1);
+    return seed;
 }
 
 std::filesystem::path SdlApp::PlayerPrefsFile() {

@@ -8,8 +8,10 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlEvents.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -32,6 +34,10 @@ struct SdlAppOptions {
     // no limit.
     int maxAspectW = 0;
     int maxAspectH = 0;
+    // The start state of the engine's uniform random source, which seeds every new board. Without it the
+    // real game starts from the clock and the system's entropy (each start cuts other boards), and a
+    // headless run from the engine's fixed state (so it repeats exactly).
+    std::optional<uint32_t> randomSeed;
 };
 
 class SdlApp {
@@ -71,6 +77,8 @@ public:
     static std::filesystem::path DefaultAssetRoot();
     // <SDL pref path for Zelkor/Jigsaw>/prefs; empty when the platform has no such folder.
     static std::filesystem::path PlayerPrefsFile();
+    // A seed that differs from start to start: the system's entropy mixed with the clock.
+    static uint32_t EntropySeed();
 
     // Preference keys of the remembered window.
     static constexpr const char* PREF_WINDOW_X = "WindowX";
