@@ -32,12 +32,17 @@ SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions, bool aRemember, 
     options.hidden = aOptions.headless;
     options.maxAspectW = aOptions.maxAspectW;
     options.maxAspectH = aOptions.maxAspectH;
+    // A real window is kept on the display; without a size of its own it opens as large as the display
+    // comfortably takes, in the options' shape.
+    options.placeOnDisplay = !aOptions.headless;
+    options.fitDisplay = !aOptions.headless;
     if (aRemember) {
         const int32_t w = aPrefs.GetInt(SdlApp::PREF_WINDOW_WIDTH, 0);
         const int32_t h = aPrefs.GetInt(SdlApp::PREF_WINDOW_HEIGHT, 0);
         if (w >= WINDOW_SIZE_MIN && w <= WINDOW_SIZE_MAX && h >= WINDOW_SIZE_MIN && h <= WINDOW_SIZE_MAX) {
             options.width = w;
             options.height = h;
+            options.fitDisplay = false;
         }
         if (aPrefs.HasKey(SdlApp::PREF_WINDOW_X) && aPrefs.HasKey(SdlApp::PREF_WINDOW_Y)) {
             const int32_t x = aPrefs.GetInt(SdlApp::PREF_WINDOW_X, 0);

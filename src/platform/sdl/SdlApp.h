@@ -20,6 +20,8 @@ struct SdlAppOptions {
     // Dummy video and audio drivers, the software renderer and a hidden window.
     bool headless = false;
     bool software = false;
+    // The window's size in a headless run. A real window without a remembered size opens at the largest
+    // size of this shape within about 90 % of the display's usable area, centred on it.
     int width = 540;
     int height = 960;
     // Empty: the asset tree found by DefaultAssetRoot().
@@ -28,7 +30,9 @@ struct SdlAppOptions {
     std::filesystem::path prefsFile;
     bool audio = true;
     // A real window (not headless) with a preference file opens where the last run left it, as large as it
-    // was and fullscreen if it was, and Run() stores that again when the game ends.
+    // was and fullscreen if it was, and Run() stores that again when the game ends. A remembered place
+    // whose title bar would lie off every display, or a size larger than the display, is brought back
+    // inside it.
     bool rememberWindow = true;
     // The widest game screen (width : height); a wider window shows it with bars at the sides. 0 : 0 is
     // no limit.
