@@ -43,6 +43,11 @@ for _ in $(seq 100); do
 done
 
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# In the sanitizer build: what the X, GL and D-Bus client libraries keep is theirs, not the game's leak
+# (full stacks, so that the suppressions can name the library that allocated).
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
 status=0
 "$@" || status=$?
 if [ "$status" -ne 0 ]; then
