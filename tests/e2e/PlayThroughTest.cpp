@@ -297,7 +297,8 @@ bool PlayThrough::TurnUprightByTaps(autoplay_tool::Session& aSession) {
         const int id = (*pick)["id"].get<int>();
         json grab = (*pick)["grab"];
         for (int turn = 0; turn < 4; ++turn) {
-            const std::string tap = "tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>());
+            const std::string tap =
+                "tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>());
             Ok(aSession, tap);
             Ok(aSession, tap);
             const json now = Dump(aSession);

@@ -16,10 +16,11 @@ namespace {
 // Stored window sizes outside this range are not used.
 constexpr int32_t WINDOW_SIZE_MIN = 120;
 constexpr int32_t WINDOW_SIZE_MAX = 16384;
-// Stored positions further out than this are not used (the backend also checks that a screen shows it).
+// Stored positions further out than this are not used (the backend brings the others onto a display).
 constexpr int32_t WINDOW_POSITION_LIMIT = 1 << 20;
 
-SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions, bool aRemember, const PrefStore& aPrefs) {
+SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions, bool aDesktop, bool aRemember,
+                                 const PrefStore& aPrefs) {
     if (aOptions.headless) {
         // Overrides whatever the environment asks for: a headless run never opens a real window or device.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -32,10 +33,10 @@ SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions, bool aRemember, 
     options.hidden = aOptions.headless;
     options.maxAspectW = aOptions.maxAspectW;
     options.maxAspectH = aOptions.maxAspectH;
-    // A real window is kept on the display; without a size of its own it opens as large as the display
-    // comfortably takes, in the options' shape.
-    options.placeOnDisplay = !aOptions.headless;
-    options.fitDisplay = !aOptions.headless;
+    // A desktop window is kept on the display; without a size of its own it opens as large as the display
+    // comfortably takes, in the options' shape. (A phone's window is the screen; a web page sizes its own.)
+    options.placeOnDisplay = aDesktop && !aOptions.headless;
+    options.fitDisplay = options.placeOnDisplay;
     if (aRemember) {
         const int32_t w = aPrefs.GetInt(SdlApp::PREF_WINDOW_WIDTH, 0);
         const int32_t h = aPrefs.GetInt(SdlApp::PREF_WINDOW_HEIGHT, 0);
@@ -102,7 +103,9 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
         mEngine->GetPrefs().Load();
     }
     mRememberWindow = aOptions.rememberWindow && !aOptions.headless && !mEngine->GetPrefs().GetFile().empty();
-    mBackend = std::make_unique<SdlBackend>(*mEngine, BackendOptions(aOptions, mRememberWindow, mEngine->GetPrefs()));
+    const bool desktop = CurrentPlatform() == PlatformKind::Desktop;
+    mBackend = std::make_unique<SdlBackend>(*mEngine,
+                                            BackendOptions(aOptions, desktop, mRememberWindow, mEngine->GetPrefs()));
     mEvents = std::make_unique<SdlEvents>(*mEngine, *mBackend);
     if (aOptions.audio) {
         auto audio = std::make_unique<SdlAudio>(mEngine->GetMixer());
