@@ -72,6 +72,12 @@ public:
     // pixels wide or high.
     static bool GetGrid(int aSizeX, int aSizeY, int dx, int dy, bool aQuadratic, int& aResX, int& aResY);
 
+    // The par time in seconds of a puzzle of aPieces pieces that the catalogue does not time (an own
+    // picture): the mean base time of the catalogue's puzzles with as many pieces (their pictures are
+    // PIC_X x PIC_Y); between two such counts the time follows the pieces in a straight line, and outside
+    // them it keeps the seconds per piece of the nearest count. 0 when the catalogue has no puzzles.
+    static int GetParTime(int aPieces);
+
     // The smallest power of two not below aSize; 1 for aSize of 1 or less.
     static int Get2Pow(int aSize);
 
@@ -169,14 +175,23 @@ public:
     int GetDifficultyBonus() const { return mDifficultyBonus; }
     int GetTimeBonus() const { return mTimeBonus; }
     int GetUnlock() const { return mUnlock; }
+    // The pack this game unlocked (its position in the catalogue), or -1.
+    int GetUnlockedPack() const { return mUnlockedPack; }
     int GetScorePhase() const { return mScorePhase; }
+    // The score table shows its last lines: a press now goes on to the finished picture.
+    bool IsTableComplete() const { return mScorePhase >= 8; }
     bool IsScoreAwarded() const { return mScoreAwarded; }
 
-    // The stored game. Save stores a game in Playing (and drops the stored one otherwise, except for a
-    // continued game that has not reached Playing yet) and writes the save data. LoadGameSettings sets
+    // The stored game. Save stores a game in Playing and writes the save data; a game left before it
+    // reached Playing (a new game during its scatter, a continued one before its first frame) keeps the
+    // stored game it found, and one left after Playing (finished) drops it. While Playing the game is
+    // stored after every join and at least every STORE_INTERVAL seconds. LoadGameSettings sets
     // the game page's settings and the cut seed from a stored game that passes CheckStoredSettings; Load
     // restores the pieces after CheckStoredPieces.
     void Save();
+    static constexpr double STORE_INTERVAL = 30.0;
+    // A join happened: the game is stored at the end of this frame's play.
+    void NoteJoin() { mJoinedSinceStore = true; }
     static bool LoadGameSettings();
     bool Load();
     // Checks of a stored game read from outside: its settings (before building), and its records against
@@ -265,6 +280,7 @@ private:
     int mScorePhase = 0;
     float mGOCnt = 0.0f;
     int mUnlock = -1;
+    int mUnlockedPack = -1;
     float mCountFrom = 0.0f;
     float mCountTo = 0.0f;
     int mICountTo = 0;
@@ -281,6 +297,8 @@ private:
     // Play state the constructor sets up; the phases themselves are run by the board's play code.
     double mStartTime = 0.0;  // engine time at which the play clock reads 0
     bool mReachedPlaying = false;  // the board has been in Playing
+    bool mJoinedSinceStore = false;  // a join since the game was last stored
+    double mLastStoreTime = 0.0;     // engine time the game was last stored
     GamePhase mGamePhase = GamePhase::Mixing;
     float mStartMixSfx = 1.0f;
     int mInputState = 0;          // 1 while a pan or zoom gesture is active

@@ -174,12 +174,17 @@ TEST_F(ContentTest, EveryLanguageHasEveryText) {
     std::vector<int> ids{0, 1, 2, 3, 4, 7, 8, 9, 11, 12, 14, 15, 22, 24, 25, 26, 27, 30, 31, 32, 33,
                          40, 41, 42, 43, 44, 45, 46};
     ids.insert(ids.end(), {50, 51});  // the rotation switch
+    ids.insert(ids.end(), {220, 221, 222});  // the unlocked pack, the pack that opens next, "Tap to continue"
     for (int pack = 0; pack < PuzzleLoader::GetPackCount(); ++pack) {
         ids.push_back(PuzzleLoader::GetShopDesc(pack)->mNameId);
     }
     // "My pictures": the pack's name and how to add a picture, what came of a file, the word after the
     // number of pieces, the removal question and its answers, and the ten cut styles' names.
     for (int id : {60, 61, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89}) {
+        ids.push_back(id);
+    }
+    // What became of the progress file, and the hint that closes its message.
+    for (int id = 260; id <= 270; ++id) {
         ids.push_back(id);
     }
     for (int language : {Localizer::English, Localizer::Hungarian, Localizer::German, Localizer::Italian}) {

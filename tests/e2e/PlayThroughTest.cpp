@@ -37,9 +37,6 @@ protected:
         const json* n = Node(aDump, aPathEnd);
         return n != nullptr && n->contains("text") ? (*n)["text"].get<std::string>() : "<none>";
     }
-    // Drags every loose piece onto the first piece's group, reading the board from dumps, until one group
-    // is left (or aLeave pieces are still loose).
-    json SolveByDumps(autoplay_tool::Session& aSession, int aLeave);
     // Turns every piece back to frame 0 by double taps at its grab point (each pair of taps within 20
     // frames turns it once), reading the board from dumps; pieces covered by others are laid out with the
     // tidy button. False when a turned piece cannot be reached.
@@ -112,53 +109,6 @@ TEST_F(PlayThrough, SelectionRowScrollsWithTheMagnetAndATapStartsThePuzzle) {
 
 namespace {
 
-json PlayThrough::SolveByDumps(autoplay_tool::Session& aSession, int aLeave) {
-    json d;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        d = Dump(aSession);
-        const json& board = d["board"];
-        if (!board.is_object() || board["phase"] != "Playing") {
-            return d;
-        }
-        const json& pieces = board["pieces"];
-        const json& first = pieces[0];
-        const int group = first["group"].get<int>();
-        const double scale = board["scale"].get<double>();
-        int loose = 0;
-        const json* pick = nullptr;
-        for (const json& p : pieces) {
-            if (p["group"].get<int>() != group) {
-                ++loose;
-                if (pick == nullptr && p["grabbable"].get<bool>()) {
-                    pick = &p;
-                }
-            }
-        }
-        if (loose <= aLeave || pick == nullptr) {
-            return d;
-        }
-        const json& p = *pick;
-        // Where its corner lies when it fits the first piece, in board units, then in window pixels.
-        const double tx = first["pos"][0].get<double>() + p["solved"][0].get<double>() - first["solved"][0].get<double>();
-        const double ty = first["pos"][1].get<double>() + p["solved"][1].get<double>() - first["solved"][1].get<double>();
-        const double dx = (tx - p["pos"][0].get<double>()) * scale;
-        const double dy = -(ty - p["pos"][1].get<double>()) * scale;  // the window's y runs down
-        const int x0 = p["grab"][0].get<int>();
-        const int y0 = p["grab"][1].get<int>();
-        const int x1 = int(std::lround(x0 + dx));
-        const int y1 = int(std::lround(y0 + dy));
-        Ok(aSession, "press " + std::to_string(x0) + " " + std::to_string(y0));
-        for (int k = 1; k <= 8; ++k) {
-            Ok(aSession, "move " + std::to_string(int(std::lround(x0 + dx * k / 8))) + " " +
-                std::to_string(int(std::lround(y0 + dy * k / 8))));
-        }
-        Ok(aSession, "wait 3");
-        Ok(aSession, "release " + std::to_string(x1) + " " + std::to_string(y1));
-        Ok(aSession, "wait 2");
-    }
-    return d;
-}
-
 } // namespace
 
 TEST_F(PlayThrough, ASolvedPuzzleCountsItsScoreAndBestTime) {
@@ -174,6 +124,62 @@ TEST_F(PlayThrough, ASolvedPuzzleCountsItsScoreAndBestTime) {
     EXPECT_EQ(d["save"]["mPuzzleFlag"][0], 1);
     EXPECT_GT(d["save"]["mPuzzleTime"][0].get<int>(), 0);
     EXPECT_EQ(d["save"]["mSavedGameBuffer"], "");
+    // Short of the first threshold: nothing opened, nothing to tell of it.
+    Ok(*s, "wait 700");
+    d = Dump(*s);
+    ASSERT_NE(Node(d, "Step5/Number"), nullptr);
+    EXPECT_EQ(Node(d, "ScoreRoot/LabelUnlocked"), nullptr);
+    EXPECT_EQ(Node(d, "Step5/NextNote"), nullptr);
+    EXPECT_EQ(s->Finish(), 0);
+}
+
+// With the timer off (the default) a finished puzzle's cell is marked all the same. A total that passes the
+// next pack's threshold in a game that already unlocked one: the table names the pack it unlocked and says
+// that the next one opens with the next finished puzzle, and so does that pack's cell. Once a press goes
+// on, the page says so.
+TEST_F(PlayThrough, AFinishedPuzzleIsMarkedWithTheTimerOffAndTheTableTellsWhatOpens) {
+    auto s = Start({"--pref-int", "mScore=295"});  // 304 at least after a 3 x 3: past 200 and 300
+    StartGame(*s);
+    json d = SolveByDumps(*s, 0);
+    ASSERT_TRUE(d["board"].is_object());
+    ASSERT_NE(d["board"]["phase"], "Playing") << "the puzzle was not finished";
+    Ok(*s, "wait 90");
+    d = Dump(*s);
+    EXPECT_EQ(d["board"]["phase"], "DoShowResult");
+    EXPECT_EQ(Node(d, "Page_Game/TapHint"), nullptr) << "no press goes on during the count";
+    Ok(*s, "wait 700");
+    d = Dump(*s);
+    EXPECT_EQ(Text(d, "ScoreRoot/LabelUnlocked"), "New pack unlocked");
+    EXPECT_EQ(Text(d, "ScoreRoot/LabelUnlockedName"), "Seas and Coasts");
+    EXPECT_EQ(Text(d, "Step5/Number"), "300");
+    EXPECT_GE(std::stoi(Text(d, "Step4/Number")), 304);
+    EXPECT_EQ(Text(d, "Step5/NextNote"), "Opens with your next finished puzzle");
+    EXPECT_EQ(Text(d, "Page_Game/TapHint"), "Tap to continue");
+    EXPECT_EQ(d["save"]["mShopFlag"][2], 0) << "one pack a game";
+
+    Ok(*s, "tap 270 900");
+    Ok(*s, "wait 5");
+    d = Dump(*s);
+    EXPECT_EQ(d["board"]["phase"], "ShowPicture");
+    EXPECT_EQ(Node(d, "Page_Game/TapHint"), nullptr) << "the picture is still growing";
+    Ok(*s, "wait 40");
+    d = Dump(*s);
+    EXPECT_EQ(d["board"]["phase"], "EndShowPicture");
+    EXPECT_EQ(Text(d, "Page_Game/TapHint"), "Tap to continue");
+
+    Ok(*s, "tap 270 900");
+    Ok(*s, "wait 30");
+    Ok(*s, "expect-page Page_Main");
+    Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
+    Ok(*s, "wait 25");
+    d = Dump(*s);
+    EXPECT_NE(Node(d, "Grid/Puzzle_1/BoxOpened/Done"), nullptr);
+    EXPECT_EQ(Node(d, "Grid/Puzzle_1/BoxOpened/TimePanel"), nullptr) << "no best time with the timer off";
+    EXPECT_EQ(Node(d, "Grid/Puzzle_2/BoxClosed/Done"), nullptr);
+    EXPECT_EQ(Node(d, "Grid/Puzzle_5/BoxOpened"), nullptr);
+    EXPECT_EQ(Text(d, "Grid/Pack_2/Pack/LabelUnlock"), "300");
+    EXPECT_EQ(Text(d, "Grid/Pack_2/Pack/LabelSoon"), "Opens with your next finished puzzle");
+    EXPECT_EQ(Node(d, "Grid/Pack_3/Pack/LabelSoon"), nullptr);
     EXPECT_EQ(s->Finish(), 0);
 }
 
