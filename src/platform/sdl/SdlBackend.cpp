@@ -211,6 +211,9 @@ int Overlap(int aFrom, int aLength, int aAreaFrom, int aAreaLength) {
 // The largest size of aW : aH's shape that fits FIT_SHARE of aArea: whole multiples of the reduced shape
 // where one fits (540 x 960 gives exact 9 : 16 sizes), else the nearest pixels.
 void FitShape(int& aW, int& aH, const SDL_Rect& aArea) {
+    if (aW <= 0 || aH <= 0) {
+        return;
+    }
     const double roomW = SdlBackend::FIT_SHARE * double(aArea.w);
     const double roomH = SdlBackend::FIT_SHARE * double(aArea.h);
     const int g = std::gcd(aW, aH);
