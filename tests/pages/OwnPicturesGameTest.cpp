@@ -6,7 +6,9 @@
 #include "pages/PictureInbox.h"
 #include "shell/Localizer.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -16,7 +18,26 @@ class OwnPicturesGame : public GameFixture {
 protected:
     void Drop(const fs::path& aFile) {
         mRun->PushDrop(aFile.string());
+        mRun->Step(1);
+        SettleImports();
+    }
+    // Runs frames until every file waiting to be made a picture is done and told, each frame only once the
+    // work on the file has finished (so that the frames counted stay those of a fast machine).
+    void SettleImports() {
+        PictureInbox* inbox = Find("Inbox")->GetComponent<PictureInbox>();
+        for (int i = 0; i < 3000 && inbox->IsBusy(); ++i) {
+            while (!inbox->IsWorkReady()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            mRun->Step(1);
+        }
+        mRun->Step(1);
+    }
+    // The selection page, with the files of the inbox made into pictures.
+    void OpenSelection() {
+        Page::SetPage("Page_Select");
         mRun->Step(2);
+        SettleImports();
     }
     eng::Node* Cell(int aNumber) { return Find("MyPicture_" + std::to_string(aNumber)); }
     eng::Node* In(eng::Node* aRoot, const std::string& aPath) {
@@ -48,8 +69,7 @@ TEST_F(OwnPicturesGame, PicturesFromTheFolderAndFromADropArePlayedFinishedAndCon
     testimg::WriteFile(mDir / "pictures" / "lake.jpg", testimg::Jpeg(testimg::Generated("Pic/pic14")));
     testimg::WriteFile(mDir / "elsewhere" / "wide.jpg",
                        testimg::Jpeg(testimg::Landscape(testimg::Generated("Pic/pic22"))));
-    Page::SetPage("Page_Select");
-    mRun->Step(3);
+    OpenSelection();
     ASSERT_NE(Cell(51), nullptr);
     EXPECT_EQ(Banner(), Localizer::GetString(63));
     EXPECT_EQ(TextOf(Find("LabelDetail")), "lake.jpg");
@@ -115,8 +135,7 @@ TEST_F(OwnPicturesGame, PicturesFromTheFolderAndFromADropArePlayedFinishedAndCon
 // Removing asks first; a removed picture's files go, and the folder's file does not bring it back.
 TEST_F(OwnPicturesGame, RemovingAPictureAsksFirstAndItStaysGone) {
     testimg::WriteFile(mDir / "pictures" / "lake.jpg", testimg::Jpeg(testimg::Pattern(900, 1200)));
-    Page::SetPage("Page_Select");
-    mRun->Step(3);
+    OpenSelection();
     ShowCell(51);
     eng::Node* box = Cell(51);
     ASSERT_NE(box, nullptr);
@@ -133,8 +152,7 @@ TEST_F(OwnPicturesGame, RemovingAPictureAsksFirstAndItStaysGone) {
     EXPECT_FALSE(fs::exists(OwnPictures::ThumbnailFile(51)));
 
     Restart();
-    Page::SetPage("Page_Select");
-    mRun->Step(3);
+    OpenSelection();
     EXPECT_EQ(Cell(51), nullptr);
     EXPECT_TRUE(OwnPictures::mPictures.empty());
     EXPECT_NE(Find("MyPictures"), nullptr);  // the cover still tells how to add one
