@@ -6,6 +6,7 @@
 #include "platform/ImageImport.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
+#include "platform/Texture.h"
 
 #include <algorithm>
 #include <fstream>
@@ -142,15 +143,16 @@ PreparedPicture PictureImport::PrepareBytes(std::span<const unsigned char> aByte
         prepared.result = ImportResult::Full;
         return prepared;
     }
-    const std::optional<eng::PixelImage> picture =
-        eng::FitPicture(aBytes, *info, PICTURE_WIDTH, PICTURE_HEIGHT, aProgress);
+    std::optional<eng::PixelImage> picture = eng::FitPicture(aBytes, *info, PICTURE_WIDTH, PICTURE_HEIGHT, aProgress);
     if (!picture) {
         prepared.result = ImportResult::NotAPicture;
         return prepared;
     }
-    const eng::PixelImage thumbnail = eng::Resample(*picture, THUMB_WIDTH, THUMB_HEIGHT);
-    prepared.picturePng = eng::EncodePng(picture->width, picture->height, picture->pixels.data());
-    prepared.thumbnailPng = eng::EncodePng(thumbnail.width, thumbnail.height, thumbnail.pixels.data());
+    prepared.picture = std::move(*picture);
+    prepared.thumbnail = eng::Resample(prepared.picture, THUMB_WIDTH, THUMB_HEIGHT);
+    prepared.picturePng = eng::EncodePng(prepared.picture.width, prepared.picture.height, prepared.picture.pixels.data());
+    prepared.thumbnailPng =
+        eng::EncodePng(prepared.thumbnail.width, prepared.thumbnail.height, prepared.thumbnail.pixels.data());
     if (prepared.picturePng.empty() || prepared.thumbnailPng.empty()) {
         prepared.result = ImportResult::NotAPicture;
         return prepared;
@@ -199,6 +201,16 @@ ImportOutcome PictureImport::Store(PreparedPicture aPrepared) {
     record.mShape = OwnPictures::DEFAULT_SHAPE;
     record.mSource = aPrepared.source;
     OwnPictures::Add(record);
+    // The pages show the new picture at once: from the pixels at hand, not read back from its files.
+    if (eng::Engine* engine = eng::Engine::Current()) {
+        for (auto [path, image] : {std::pair{OwnPictures::PicturePath(number), &aPrepared.picture},
+                                   std::pair{OwnPictures::ThumbnailPath(number), &aPrepared.thumbnail}}) {
+            auto texture = std::make_shared<eng::Texture>(image->width, image->height);
+            std::copy(image->pixels.begin(), image->pixels.end(), texture->Data());
+            texture->Apply();
+            engine->GetResources().PutTexture(path, std::move(texture));
+        }
+    }
     SaveData::Save();
     outcome.number = number;
     return outcome;

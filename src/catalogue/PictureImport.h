@@ -4,6 +4,8 @@
 // its 150 x 200 thumbnail, and written into the data folder under names the game makes itself. A file that
 // is refused changes nothing. Files come dropped on the window or placed in the data folder's inbox.
 
+#include "platform/ImageImport.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -33,7 +35,6 @@ struct ImportOutcome {
 
 namespace eng {
 class PrefStore;
-struct DecodeProgress;
 }
 
 // What the game knows of its own pictures when a file's work begins, so that the work can run on another
@@ -46,11 +47,14 @@ struct KnownPictures {
     bool hasDataFolder = false;
 };
 
-// A file's work up to what is stored: its refusal, or the picture and thumbnail as PNG files' bytes.
+// A file's work up to what is stored: its refusal, or the picture and thumbnail, as pixels (row 0 at the
+// bottom) and as PNG files' bytes.
 struct PreparedPicture {
     ImportResult result = ImportResult::NotAPicture;  // Added: ready to be stored
     std::string name;
     uint64_t source = 0;
+    eng::PixelImage picture;
+    eng::PixelImage thumbnail;
     std::vector<unsigned char> picturePng;
     std::vector<unsigned char> thumbnailPng;
 };

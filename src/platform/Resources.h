@@ -41,6 +41,8 @@ public:
     void AddFile(const std::string& aPath, std::filesystem::path aFile);
     // aPath reads the asset tree again.
     void RemoveFile(const std::string& aPath);
+    // Caches aTexture as what aPath loads (a picture just written from memory need not be read back).
+    void PutTexture(const std::string& aPath, std::shared_ptr<Texture> aTexture);
 
     // Resolves aPath + aExtension below the root; empty when the path is unsafe.
     std::optional<std::filesystem::path> Resolve(const std::string& aPath, const std::string& aExtension) const;
