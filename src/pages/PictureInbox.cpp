@@ -291,9 +291,12 @@ void PictureInbox::StartJob() {
 
 void PictureInbox::Finish(Job& aJob) {
     if (mShowingProgress) {
-        // The file's own message takes the banner's place at once.
+        // The file's own message, if it has one, takes the banner's place at once.
         mShowingProgress = false;
         mShowing = false;
+        if (eng::Node* banner = Banner.Get()) {
+            banner->SetActive(false);
+        }
     }
     const ImportOutcome outcome = PictureImport::Store(std::move(aJob.prepared));
     const int text = TextFor(outcome.result);

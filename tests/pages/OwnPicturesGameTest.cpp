@@ -173,6 +173,32 @@ TEST_F(OwnPicturesGame, ManyRefusedFilesAreToldOnceInOneBanner) {
     EXPECT_NE(Cell(51), nullptr);
 }
 
+// A 40-megapixel photo is made into a picture while the frames go on, the banner telling how far it is; then it
+// is added as any other.
+TEST_F(OwnPicturesGame, ALargePhotoIsMadeIntoAPictureWhileTheFramesGoOn) {
+    OpenSelection();
+    testimg::WriteFile(mDir / "drops" / "DSC_0042.jpg", testimg::Jpeg(testimg::Pattern(7744, 5164), 80));
+    PictureInbox* inbox = Find("Inbox")->GetComponent<PictureInbox>();
+    mRun->PushDrop((mDir / "drops" / "DSC_0042.jpg").string());
+    int framesDuringWork = 0;
+    std::vector<std::string> progress;
+    mRun->Step(1);  // the drop arrives and the work begins
+    while (inbox->IsBusy() && !inbox->IsWorkReady()) {
+        mRun->Step(1);
+        ++framesDuringWork;
+        if (Find("Banner")->IsActiveSelf() && (progress.empty() || progress.back() != Banner())) {
+            progress.push_back(Banner());
+            EXPECT_EQ(TextOf(Find("LabelDetail")), "DSC_0042.jpg");
+        }
+    }
+    EXPECT_GT(framesDuringWork, 1);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front().rfind("Adding the picture", 0), 0u) << progress.front();
+    SettleImports();
+    EXPECT_EQ(Banner(), Localizer::GetString(63));
+    EXPECT_NE(Cell(51), nullptr);
+}
+
 // One photo put into the folder, a landscape one dropped on the window: both become puzzles. The first is
 // played at the fewest pieces and finished (its best time kept at that level), the second left midway and
 // continued after a restart.
