@@ -3,6 +3,8 @@
 // captured, or read from a stored game) comes back inside, so no piece is ever lost off the board.
 
 #include "cutting/Picture.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
 #include "play/CanvasMetrics.h"
 #include "play/Piece.h"
 
@@ -66,10 +68,22 @@ bool Fits(const Piece& aRoot, const Area& aArea) {
     return box.x1 - box.x0 <= aArea.x1 - aArea.x0 && box.y1 - box.y0 <= aArea.y1 - aArea.y0;
 }
 
+// Whether a finger or a mouse button is down now.
+bool PointerDown() {
+    eng::Engine* engine = eng::Engine::Current();
+    if (engine == nullptr) {
+        return false;
+    }
+    const eng::Input& input = engine->GetInput();
+    return input.GetTouchCount() > 0 || input.GetMouseButton(0) || input.GetMouseButton(1) || input.GetMouseButton(2);
+}
+
 // Held, flying or gliding groups are where the player or a flight puts them; only a group at rest returns.
-bool AtRest(const Piece& aRoot) {
+// A group still marked as dragged while nothing is down (its release fell into a pan or zoom gesture, which
+// swallows it) counts as let go.
+bool AtRest(const Piece& aRoot, bool aPointerDown) {
     for (const Piece* p = &aRoot; p != nullptr; p = p->mGroupNext) {
-        if (p->mMoving || p->mToMixedPos || p->mVLength > GLIDE_MIN) {
+        if ((p->mMoving && aPointerDown) || p->mToMixedPos || p->mVLength > GLIDE_MIN) {
             return false;
         }
     }
@@ -80,8 +94,9 @@ bool AtRest(const Piece& aRoot) {
 
 void Picture::KeepGroupsInReach() {
     const Area area = ReachableArea();
+    const bool pointerDown = PointerDown();
     for (Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
-        if (p->mGroupPrev != nullptr || !AtRest(*p)) {
+        if (p->mGroupPrev != nullptr || !AtRest(*p, pointerDown)) {
             continue;
         }
         const eng::Vec2 c = GroupCorrection(*p, area);
