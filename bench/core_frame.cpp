@@ -1,5 +1,5 @@
 // One engine frame over a board-sized scene (13 x 13 pieces with their shadows under a zoomed board node),
-// hit testing over that scene, and mixing nine sounds.
+// without and with the mouse resting over it (hover), hit testing over that scene, and mixing nine sounds.
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 
@@ -59,6 +59,23 @@ void BM_FrameStep(benchmark::State& aState) {
     aState.counters["vertices"] = double(engine.GetDrawList().vertices.size());
 }
 BENCHMARK(BM_FrameStep)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the desktop mouse resting over the board: each frame looks up what it hovers.
+void BM_FrameStepMouseOver(benchmark::State& aState) {
+    Engine engine;
+    engine.SetLogToStderr(false);
+    NullBackend backend;
+    engine.SetBackend(&backend);
+    BuildBoard(engine);
+    InputEvent move;
+    move.type = InputEvent::Type::MouseMove;
+    move.position = {200.0f, 300.0f};
+    engine.PushEvent(move);
+    for (auto _ : aState) {
+        engine.Step(1.0f / 30);
+    }
+}
+BENCHMARK(BM_FrameStepMouseOver)->Unit(benchmark::kMicrosecond);
 
 void BM_PressHitTest(benchmark::State& aState) {
     Engine engine;

@@ -75,8 +75,9 @@ public:
     static OwnPicture* Find(int aNumber);
     static OwnPicture* FindByPuzzle(int aPuzzleId);
     // The description of puzzle aPuzzleId: the catalogue's, else an own picture's (square pieces, no
-    // slanting, the lowest difficulty, no par time); null when neither has it. An own description is
-    // valid until the next call.
+    // slanting, the lowest difficulty, no par time of its own: the score and the stars take that of the
+    // catalogue's puzzles with as many pieces); null when neither has it. An own description is valid
+    // until the next call.
     static const PuzzleDesc* FindPuzzleDesc(int aPuzzleId);
 
     // The lowest free number, or -1 when every number is taken.

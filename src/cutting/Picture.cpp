@@ -1,5 +1,6 @@
 #include "cutting/Picture.h"
 
+#include "catalogue/PuzzleLoader.h"
 #include "cutting/CutObserver.h"
 #include "pages/PageGame.h"
 #include "platform/Engine.h"
@@ -8,6 +9,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -74,6 +78,40 @@ bool Picture::GetGrid(int aSizeX, int aSizeY, int dx, int dy, bool aQuadratic, i
     aResX = columns;
     aResY = rows;
     return true;
+}
+
+int Picture::GetParTime(int aPieces) {
+    // Base times summed per number of pieces.
+    std::map<int, std::pair<int64_t, int>> byPieces;
+    for (const PuzzleDesc& desc : PuzzleLoader::mPuzzleDesc) {
+        int columns = 0;
+        int rows = 0;
+        const int asked = desc.mLevel + RES_MIN;
+        if (desc.mBaseTime > 0 && GetGrid(PIC_X, PIC_Y, asked, asked, desc.mIsQuadratic, columns, rows)) {
+            auto& [sum, count] = byPieces[columns * rows];
+            sum += desc.mBaseTime;
+            ++count;
+        }
+    }
+    if (byPieces.empty() || aPieces <= 0) {
+        return 0;
+    }
+    auto mean = [](const std::pair<int64_t, int>& aSum) { return double(aSum.first) / double(aSum.second); };
+    const auto above = byPieces.lower_bound(aPieces);
+    double seconds = 0.0;
+    if (above != byPieces.end() && above->first == aPieces) {
+        seconds = mean(above->second);
+    } else if (above == byPieces.begin()) {
+        seconds = mean(above->second) * double(aPieces) / double(above->first);
+    } else if (above == byPieces.end()) {
+        const auto last = std::prev(above);
+        seconds = mean(last->second) * double(aPieces) / double(last->first);
+    } else {
+        const auto below = std::prev(above);
+        const double t = double(aPieces - below->first) / double(above->first - below->first);
+        seconds = mean(below->second) + (mean(above->second) - mean(below->second)) * t;
+    }
+    return int(seconds + 0.5);
 }
 
 int Picture::Get2Pow(int aSize) {

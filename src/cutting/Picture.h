@@ -74,6 +74,12 @@ public:
     // pixels wide or high.
     static bool GetGrid(int aSizeX, int aSizeY, int dx, int dy, bool aQuadratic, int& aResX, int& aResY);
 
+    // The par time in seconds of a puzzle of aPieces pieces that the catalogue does not time (an own
+    // picture): the mean base time of the catalogue's puzzles with as many pieces (their pictures are
+    // PIC_X x PIC_Y); between two such counts the time follows the pieces in a straight line, and outside
+    // them it keeps the seconds per piece of the nearest count. 0 when the catalogue has no puzzles.
+    static int GetParTime(int aPieces);
+
     // The smallest power of two not below aSize; 1 for aSize of 1 or less.
     static int Get2Pow(int aSize);
 
@@ -175,7 +181,11 @@ public:
     int GetDifficultyBonus() const { return mDifficultyBonus; }
     int GetTimeBonus() const { return mTimeBonus; }
     int GetUnlock() const { return mUnlock; }
+    // The pack this game unlocked (its position in the catalogue), or -1.
+    int GetUnlockedPack() const { return mUnlockedPack; }
     int GetScorePhase() const { return mScorePhase; }
+    // The score table shows its last lines: a press now goes on to the finished picture.
+    bool IsTableComplete() const { return mScorePhase >= 8; }
     bool IsScoreAwarded() const { return mScoreAwarded; }
 
     // The stored game. Save stores a game in Playing (and drops the stored one otherwise, except for a
@@ -271,6 +281,7 @@ private:
     int mScorePhase = 0;
     float mGOCnt = 0.0f;
     int mUnlock = -1;
+    int mUnlockedPack = -1;
     float mCountFrom = 0.0f;
     float mCountTo = 0.0f;
     int mICountTo = 0;

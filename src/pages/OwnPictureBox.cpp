@@ -2,6 +2,7 @@
 
 #include "catalogue/OwnPictures.h"
 #include "catalogue/PictureImport.h"
+#include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
 #include "pages/PageFields.h"
@@ -20,6 +21,11 @@ constexpr int TEXT_REMOVE_QUESTION = 71;
 constexpr int TEXT_REMOVE = 72;
 constexpr int TEXT_KEEP = 73;
 constexpr int TEXT_FIRST_STYLE = 80;  // the style names, in STYLE order
+
+// The row of stars before the best time.
+constexpr float STAR_PITCH = 42.0f;
+constexpr float STARS_WIDTH = 3.0f * STAR_PITCH;
+constexpr float STARS_GAP = 6.0f;
 
 } // namespace
 
@@ -72,11 +78,35 @@ void OwnPictureBox::Refresh() {
                       Localizer::GetString(TEXT_FIRST_STYLE + picture->mShape));
     const int best = picture->mBestTime[size_t(picture->mLevel)];
     std::string bestText;
-    if (SaveData::mShowTimes != 0 && best > 0) {
+    const bool timed = SaveData::mShowTimes != 0 && best > 0;
+    if (timed) {
         bestText = Localizer::GetString(TEXT_BEST) + " " + Localizer::GetString(TEXT_TIME) + " " +
                    MyTools::FormatTime(best);
     }
-    MyTools::SetLabel(MyTools::FindObjectReq(root, "LabelBest"), bestText);
+    eng::Node* label = MyTools::FindObjectReq(root, "LabelBest");
+    MyTools::SetLabel(label, bestText);
+    // The stars of the best time against the par time of as many pieces, left of the time; the pair
+    // centred in the cell.
+    if (eng::Node* stars = MyTools::FindObjectReq(root, "Stars")) {
+        stars->SetActive(timed);
+        if (timed && label != nullptr) {
+            const int lit = PuzzleLoader::GetStarCount(Picture::GetParTime(PieceCount(picture->mLevel)), best);
+            const float width = float(MyTools::GetLabelWidth(label));
+            const float left = -(STARS_WIDTH + STARS_GAP + width) * 0.5f;
+            for (int i = 1; i <= 3; ++i) {
+                eng::Node* star = MyTools::FindObjectReq(stars, "Star" + std::to_string(i));
+                MyTools::SetSprite(star, i <= lit ? mStarOn : mStarOff);
+                MyTools::SetLocalX(star, left + STAR_PITCH * (float(i) - 0.5f));
+            }
+            MyTools::SetLocalX(label, left + STARS_WIDTH + STARS_GAP + width * 0.5f);
+        } else {
+            MyTools::SetLocalX(label, 0.0f);
+        }
+    }
+    // A finished puzzle's mark, for the number of pieces chosen now.
+    if (eng::Node* done = MyTools::FindObjectReq(root, "Done")) {
+        done->SetActive((picture->mPlayed & (1 << picture->mLevel)) != 0);
+    }
     // The box's colour follows the number of pieces, as the shipped puzzles' follows their difficulty.
     if (PageSelect* page = mPage.Get()) {
         page->ColorizeBox(picture->mLevel <= 2 ? 1 : picture->mLevel <= 6 ? 2 : 3, root);
@@ -130,5 +160,9 @@ void OwnPictureBox::ConfirmRemove() {
 }
 
 void OwnPictureBox::Register() {
-    RegisterPage<OwnPictureBox>("OwnPictureBox", [](OwnPictureBox&, const nlohmann::json&, eng::LoadContext&) {});
+    RegisterPage<OwnPictureBox>("OwnPictureBox", [](OwnPictureBox& aBox, const nlohmann::json& aFields,
+                                                    eng::LoadContext& aCtx) {
+        aBox.mStarOn = aCtx.ReadSprite(aFields, "mStarOn");
+        aBox.mStarOff = aCtx.ReadSprite(aFields, "mStarOff");
+    });
 }

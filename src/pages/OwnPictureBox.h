@@ -5,7 +5,9 @@
 
 #include "platform/Component.h"
 #include "platform/Node.h"
+#include "platform/Texture.h"
 
+#include <memory>
 #include <string>
 
 class PageSelect;
@@ -41,4 +43,6 @@ private:
 
     int mNumber = 0;
     eng::Ref<PageSelect> mPage;  // the selection page's controller
+    std::shared_ptr<eng::Sprite> mStarOn;  // the stars of the best time, lit and unlit
+    std::shared_ptr<eng::Sprite> mStarOff;
 };

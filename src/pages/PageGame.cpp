@@ -18,6 +18,10 @@
 
 namespace {
 
+constexpr int TEXT_PACK_UNLOCKED = 220;
+constexpr int TEXT_OPENS_NEXT = 221;
+constexpr int TEXT_TAP_TO_CONTINUE = 222;
+
 void SetActive(const eng::NodeRef& aNode, bool aOn) {
     if (eng::Node* n = aNode.Get()) {
         n->SetActive(aOn);
@@ -70,6 +74,7 @@ void PageGame::PageStart() {
     mPlayTime = -1;
     SetActive(mTimerRoot, SaveData::mShowTimes != 0);
     SetActive(mScoreRoot, false);
+    SetActive(mTapHint, false);
     if (eng::Node* picture = mResultPicture.Get(); picture != nullptr && picture->GetParent() != nullptr) {
         picture->GetParent()->SetActive(false);
     }
@@ -172,6 +177,16 @@ void PageGame::Update() {
     if (mPicture == nullptr) {
         return;
     }
+    // Once a press goes on (the count is complete, or the finished picture stands), the page says so.
+    const GamePhase phase = mPicture->GetGamePhase();
+    const bool waitsForPress = (phase == GamePhase::DoShowResult && mPicture->IsTableComplete()) ||
+                               phase == GamePhase::EndShowPicture;
+    if (eng::Node* hint = mTapHint.Get(); hint != nullptr && hint->IsActiveSelf() != waitsForPress) {
+        if (waitsForPress) {
+            MyTools::SetLabel(hint, Localizer::GetString(TEXT_TAP_TO_CONTINUE));
+        }
+        hint->SetActive(waitsForPress);
+    }
     if (SaveData::mShowTimes != 0) {
         // A new game's clock starts when the pieces have landed: until then it reads 0.
         const bool waiting = mPicture->GetGamePhase() == GamePhase::Mixing && !mPicture->IsLoaded();
@@ -256,6 +271,9 @@ void PageGame::InitScore() {
     for (size_t i = 1; i < mStep.size(); ++i) {
         SetActive(mStep[i], false);
     }
+    SetActive(mLabelUnlocked, false);
+    SetActive(mLabelUnlockedName, false);
+    SetActive(mLabelNextNote, false);
     SetActive(mScoreRoot, true);
 }
 
@@ -287,6 +305,20 @@ void PageGame::ShowLock(bool aOnOff) {
         mLockFrame = 0;
         SetLockFrame();
     }
+}
+
+void PageGame::ShowUnlocked(int aPack, bool aNextReached) {
+    const ShopDesc* pack = aPack > 0 ? PuzzleLoader::GetShopDesc(aPack) : nullptr;
+    if (pack != nullptr) {
+        MyTools::SetLabel(mLabelUnlocked.Get(), Localizer::GetString(TEXT_PACK_UNLOCKED));
+        MyTools::SetLabel(mLabelUnlockedName.Get(), Localizer::GetString(pack->mNameId));
+    }
+    SetActive(mLabelUnlocked, pack != nullptr);
+    SetActive(mLabelUnlockedName, pack != nullptr);
+    if (aNextReached) {
+        MyTools::SetLabel(mLabelNextNote.Get(), Localizer::GetString(TEXT_OPENS_NEXT));
+    }
+    SetActive(mLabelNextNote, aNextReached);
 }
 
 void PageGame::SetLockFrame() {
@@ -359,6 +391,10 @@ void PageGame::Register() {
         if (auto it = aFields.find("mStep"); it != aFields.end()) {
             aCtx.BindNodes(*it, aPage.mStep);
         }
+        BindField(aFields, aCtx, "mLabelUnlocked", aPage.mLabelUnlocked);
+        BindField(aFields, aCtx, "mLabelUnlockedName", aPage.mLabelUnlockedName);
+        BindField(aFields, aCtx, "mLabelNextNote", aPage.mLabelNextNote);
+        BindField(aFields, aCtx, "mTapHint", aPage.mTapHint);
         BindField(aFields, aCtx, "mResultPicture", aPage.mResultPicture);
         BindField(aFields, aCtx, "mGameRoot", aPage.mGameRoot);
         aPage.mLockFrames = aCtx.ReadSprites(aFields, "mLockFrames");

@@ -48,6 +48,10 @@ public:
     eng::NodeRef mLabelBonusPiece, mLabelBonusDiff, mLabelBonusTime, mLabelSum, mLabelNewPoints, mLabelNext;
     eng::NodeRef mNumPiece, mNumDiff, mNumTime, mNumSum, mNumNewPoints, mNumNextPoints;
     std::vector<eng::NodeRef> mStep;  // the table's lines 0 to 5; line 5 holds the node "Lock"
+    eng::NodeRef mLabelUnlocked;      // the score table's word for a pack this game unlocked, and its name
+    eng::NodeRef mLabelUnlockedName;
+    eng::NodeRef mLabelNextNote;      // under the next threshold: the total reaches it already
+    eng::NodeRef mTapHint;            // "Tap to continue", once a press goes on
     eng::NodeRef mResultPicture;      // raw image of the finished picture; its parent is the result display
     eng::NodeRef mGameRoot;           // parent of the board node and the hint node
     std::vector<std::shared_ptr<eng::Sprite>> mLockFrames;
@@ -75,6 +79,9 @@ public:
     void SetNumLabel(int aNdx, int aValue);
     void ShowLine(int aNdx);
     void ShowLock(bool aOnOff);
+    // Names the pack this game unlocked (aPack, or -1 for none) and says whether the next threshold, shown
+    // on the last line, is reached already, so that its pack opens with the next finished puzzle.
+    void ShowUnlocked(int aPack, bool aNextReached);
     // The finished picture: grows from nothing to full size while making one turn.
     void InitPicture();
     bool DoPicture();

@@ -29,6 +29,7 @@ eng::ScrollView* ScrollOf(const eng::NodeRef& aNode) {
 
 constexpr int TEXT_MY_PICTURES = 60;
 constexpr int TEXT_HOW_TO_ADD = 61;
+constexpr int TEXT_OPENS_NEXT = 221;
 
 // A folder path in lines that fit aLabel's width, broken after a separator.
 std::string BreakPath(eng::Node* aLabel, const std::string& aPath) {
@@ -221,8 +222,17 @@ void PageSelect::AddPuzzle(const PuzzleDesc& aDesc, int aId, int aX) {
         SetPicture(aDesc.mPictureNdx, box);
         eng::Node* panel = MyTools::FindObjectReq(box, "TimePanel");
         if (played && SaveData::mShowTimes != 0) {
-            MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelBest"), Localizer::GetString(3));
-            MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelTime"), Localizer::GetString(4));
+            eng::Node* best = MyTools::FindObjectReq(box, "LabelBest");
+            eng::Node* time = MyTools::FindObjectReq(box, "LabelTime");
+            MyTools::SetLabel(best, Localizer::GetString(3));
+            MyTools::SetLabel(time, Localizer::GetString(4));
+            // The two words stand either side of the middle: the pair is centred under the stars as a
+            // whole, however unequal the words ("Legjobb idő").
+            if (best != nullptr && time != nullptr) {
+                const float shift = float(MyTools::GetLabelWidth(best) - MyTools::GetLabelWidth(time)) * 0.5f;
+                MyTools::SetLocalX(best, best->GetLocalPosition().x + shift);
+                MyTools::SetLocalX(time, time->GetLocalPosition().x + shift);
+            }
             const int t = SaveData::GetPuzzleTime(aId);
             MyTools::SetLabel(MyTools::FindObjectReq(box, "LabelNumber"), MyTools::FormatTime(t));
             const int stars = PuzzleLoader::GetStarCount(aDesc.mBaseTime, t);
@@ -275,6 +285,14 @@ void PageSelect::AddPack(int aId, int aX) {
     }
     SetPackName(pack, Localizer::GetString(shop->mNameId));
     MyTools::SetLabel(MyTools::FindObjectReq(pack, "LabelUnlock"), std::to_string(shop->mUnlock));
+    // One pack opens per finished puzzle: when the total has reached the threshold of the pack that opens
+    // next, its cell says that the next finished puzzle opens it.
+    const ShopDesc* next = PuzzleLoader::GetShopDesc(SaveData::GetUnlockedCount());
+    const bool opensNext = aId == SaveData::GetPackToBuy() && next != nullptr && SaveData::mScore >= next->mUnlock;
+    if (eng::Node* soon = MyTools::FindObjectReq(pack, "LabelSoon")) {
+        MyTools::SetLabel(soon, opensNext ? Localizer::GetString(TEXT_OPENS_NEXT) : "");
+        soon->SetActive(opensNext);
+    }
 }
 
 void PageSelect::AddOwnCover(int aX) {

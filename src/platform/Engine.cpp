@@ -222,6 +222,7 @@ void Engine::Step(float aDt) {
     BuildDrawList();
     const bool routines = !mEndOfFrame.empty();
     const bool same = !mRedrawRequested && mDrawList == mPresentedList;
+    mDrawnChanged = !same;
     mFramePresented = mBackend != nullptr && (!same || routines);
     if (mFramePresented) {
         mRedrawRequested = false;
@@ -394,7 +395,18 @@ Graphic* Engine::HitTest(Vec2 aScreen) const {
 
 void Engine::DeliverPointerEvents(const std::vector<InputEvent>& aEvents) {
     constexpr int MOUSE = -1;
+    bool pointerEvents = false;
     for (const InputEvent& e : aEvents) {
+        if (e.type == InputEvent::Type::MouseDown || e.type == InputEvent::Type::MouseUp ||
+            e.type == InputEvent::Type::MouseMove) {
+            mMouseOver = true;
+            mMouseAt = e.position;
+            pointerEvents = true;
+        } else if (e.type == InputEvent::Type::MouseLeave || e.type == InputEvent::Type::TouchDown ||
+                   e.type == InputEvent::Type::TouchMove || e.type == InputEvent::Type::TouchUp) {
+            mMouseOver = false;
+            pointerEvents = true;
+        }
         switch (e.type) {
         case InputEvent::Type::MouseDown:
             if (e.id == 0) {
@@ -431,6 +443,15 @@ void Engine::DeliverPointerEvents(const std::vector<InputEvent>& aEvents) {
     }
     for (int id : pending) {
         FlushMove(id);
+    }
+    // Hover: what the mouse would press where it rests. Looked up again when pointer events came or the
+    // last frame drew something new (the scene may move under a still mouse); a still scene under a still
+    // mouse keeps its answer. Nothing hovers while a mouse button is held.
+    if (pointerEvents || mDrawnChanged) {
+        const bool held =
+            std::any_of(mPointers.begin(), mPointers.end(), [](const PointerState& p) { return p.id == MOUSE; });
+        Graphic* hit = mMouseOver && !held ? HitTest(mMouseAt) : nullptr;
+        mHovered = hit != nullptr ? FindHandler<IPointerDownHandler>(hit->GetNode()) : nullptr;
     }
 }
 

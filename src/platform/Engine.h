@@ -184,6 +184,9 @@ public:
 
     // The topmost element (last drawn first) that takes pointer hits at aScreen, or null.
     Graphic* HitTest(Vec2 aScreen) const;
+    // The component a press of the mouse would reach now, while the mouse rests over the window with no
+    // button held (desktop hover); null otherwise. Touches never hover.
+    Component* GetHovered() const { return mHovered.Get(); }
     // Runs aStep at the end of every frame (after drawing) while it returns true and aOwner lives.
     void StartEndOfFrame(Component& aOwner, std::function<bool()> aStep);
 
@@ -243,6 +246,10 @@ private:
     std::vector<std::string> mLog;
     std::mt19937 mRandom{12345u};
     std::vector<PointerState> mPointers;
+    bool mMouseOver = false;  // the mouse is over the window (it moved or clicked there, and no touch came since)
+    Vec2 mMouseAt{};
+    Ref<Component> mHovered;
+    bool mDrawnChanged = true;  // the last frame's picture differed from the one before
     std::vector<EndOfFrameRoutine> mEndOfFrame;
 };
 

@@ -91,6 +91,9 @@ void RegisterEngineComponents() {
         if (aF.contains("targetGraphic")) {
             aCtx.BindNode(aF["targetGraphic"], button.targetGraphic);
         }
+        if (aF.contains("hoverGraphic")) {
+            aCtx.BindNode(aF["hoverGraphic"], button.hoverGraphic);
+        }
         ReadColor(aF, "normalColor", button.normalColor);
         ReadColor(aF, "pressedColor", button.pressedColor);
         ReadColor(aF, "disabledColor", button.disabledColor);

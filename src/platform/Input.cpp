@@ -126,6 +126,7 @@ void Input::BeginFrame(const std::vector<InputEvent>& aEvents) {
         case InputEvent::Type::Quit:
         case InputEvent::Type::AppBackground:
         case InputEvent::Type::AppForeground:
+        case InputEvent::Type::MouseLeave:
             break;
         }
     }

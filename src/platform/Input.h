@@ -22,7 +22,8 @@ struct Touch {
 // One queued input event. Positions are screen pixels, origin bottom-left, y up.
 struct InputEvent {
     enum class Type { MouseDown, MouseUp, MouseMove, MouseWheel, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp,
-                      Quit, AppBackground, AppForeground, FileDrop };
+                      Quit, AppBackground, AppForeground, FileDrop,
+                      MouseLeave };  // the mouse left the window
     Type type = Type::MouseMove;
     int id = 0;     // finger id for touches, button (0 = left) for the mouse
     Vec2 position{};

@@ -163,6 +163,10 @@ void Button::Update() {
     if (!interactable) {
         mPressed = false;
     }
+    mHovered = interactable && !mPressed && GetEngine().GetHovered() == this;
+    if (Node* hover = hoverGraphic.Get(); hover != nullptr && hover->IsActiveSelf() != mHovered) {
+        hover->SetActive(mHovered);
+    }
     Node* target = targetGraphic ? targetGraphic.Get() : GetNode();
     Graphic* graphic = target != nullptr ? target->GetComponent<Graphic>() : nullptr;
     if (graphic == nullptr) {

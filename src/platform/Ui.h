@@ -174,6 +174,7 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
 public:
     bool interactable = true;
     NodeRef targetGraphic;  // node of the Graphic tinted or swapped; its own node when empty
+    NodeRef hoverGraphic;   // shown while the mouse rests on the interactable button, hidden otherwise
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
@@ -189,11 +190,13 @@ public:
     void OnPointerClick(const PointerEvent& aEvent) override;
     void Update() override;
     bool IsPressed() const { return mPressed; }
+    bool IsHovered() const { return mHovered; }
 
 private:
     static void TintBelow(Node* aNode, const Graphic* aSkip, Color aLook);
 
     bool mPressed = false;
+    bool mHovered = false;
     std::shared_ptr<Sprite> mNormalSprite;
 };
 

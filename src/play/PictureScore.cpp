@@ -2,6 +2,7 @@
 // total; the next locked pack unlocks when the total reaches its threshold (at most one per game). The
 // game page's table then counts each line up with a ticking sound.
 
+#include "catalogue/OwnPictures.h"
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
@@ -27,12 +28,15 @@ void Picture::AwardScore() {
     }
     mScoreAwarded = true;
     mQuantityBonus = mResX * mResY;
-    // A puzzle the catalogue does not know counts as the easiest: difficulty 1, not rotating, no par time.
+    // A puzzle the catalogue does not know counts as the easiest: difficulty 1, not rotating; an own
+    // picture gets the par time of the catalogue's puzzles with as many pieces, any other none.
     // A game played with turning pieces (the options' switch) earns the rotation bonus as well.
     const PuzzleDesc* desc = PuzzleLoader::GetPuzzleDesc(PageGame::mPuzzleId);
     const int difficulty = desc != nullptr ? desc->mDifficulty : 1;
     const bool rotating = (desc != nullptr && desc->mIsRotating) || PageGame::mIsRotating;
-    const int baseTime = desc != nullptr ? desc->mBaseTime : 0;
+    const int baseTime = desc != nullptr                                 ? desc->mBaseTime
+                         : OwnPictures::IsOwnPuzzle(PageGame::mPuzzleId) ? GetParTime(mResX * mResY)
+                                                                         : 0;
     mDifficultyBonus = difficulty == 1 ? 0 : difficulty == 2 ? 50 : 100;
     if (rotating) {
         mDifficultyBonus += 100;
@@ -51,6 +55,7 @@ void Picture::AwardScore() {
         } else if (next != nullptr) {
             SaveData::SetPackUnlocked(pack);
             mPackUnlocked = 1;
+            mUnlockedPack = pack;
             if (SaveData::GetPackToBuy() > 0) {
                 if (const ShopDesc* after = PuzzleLoader::GetShopDesc(SaveData::GetUnlockedCount())) {
                     mUnlock = after->mUnlock;
@@ -146,6 +151,9 @@ bool Picture::DotScoreCounting() {
                 page->SetNumLabel(5, mUnlock);
                 page->ShowLine(5);
             }
+            // Which pack opened, and whether the next one opens with the next finished puzzle already
+            // (one pack a game: the total may have passed its threshold too).
+            page->ShowUnlocked(mUnlockedPack, mUnlock > 0 && SaveData::mScore >= mUnlock);
         }
         Sfx::playSFX(SFX::CountEnd);
         mScorePhase = 8;

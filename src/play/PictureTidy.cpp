@@ -3,6 +3,7 @@
 // stay where they lie and the grid goes around them; pieces outside the view come back into it.
 
 #include "cutting/Picture.h"
+#include "pages/PageGame.h"
 #include "play/CanvasMetrics.h"
 #include "play/Piece.h"
 #include "shell/Sfx.h"
@@ -19,6 +20,7 @@ constexpr float GAP = 4.0f;          // board units between the boxes of neighbo
 constexpr float STAGGER = 0.3f;      // seconds over which the flights start, in grid order
 constexpr float SHRINK = 0.92f;      // the pitch's step down when the grid does not fit
 constexpr float MIN_SCALE = 0.02f;   // the smallest pitch tried, as a part of the largest box
+constexpr float ZOOM_OUT_MIN = 0.5f; // the least zoom the board's gestures allow
 
 struct Box {
     float x0, y0, x1, y1;
@@ -64,7 +66,8 @@ std::vector<Cell> LayCells(const Box& aArea, float aPw, float aPh, const std::ve
 }
 
 // Which cells the pieces take: the edge pieces the first ones; the inner pieces start on a row of their
-// own when the cells left allow it. Empty when the cells are too few.
+// own when the cells left allow it and that costs no extra row (which would leave a few pieces, or a lone
+// one, on a row of their own). Empty when the cells are too few.
 std::vector<size_t> AssignCells(const std::vector<Cell>& aCells, size_t aEdges, size_t aInner) {
     std::vector<size_t> taken;
     if (aCells.size() < aEdges + aInner) {
@@ -79,7 +82,8 @@ std::vector<size_t> AssignCells(const std::vector<Cell>& aCells, size_t aEdges, 
         while (fresh < aCells.size() && aCells[fresh].row == aCells[aEdges - 1].row) {
             ++fresh;
         }
-        if (aCells.size() - fresh >= aInner) {
+        const size_t last = aEdges + aInner - 1;
+        if (aCells.size() - fresh >= aInner && aCells[fresh + aInner - 1].row == aCells[last].row) {
             next = fresh;
         }
     }
@@ -87,6 +91,15 @@ std::vector<size_t> AssignCells(const std::vector<Cell>& aCells, size_t aEdges, 
         taken.push_back(next + i);
     }
     return taken;
+}
+
+// Whether the last row the pieces take holds one piece only, under rows that hold more.
+bool LoneOnLastRow(const std::vector<Cell>& aCells, const std::vector<size_t>& aTaken) {
+    if (aTaken.size() < 2) {
+        return false;
+    }
+    const int last = aCells[aTaken.back()].row;
+    return aCells[aTaken[aTaken.size() - 2]].row != last;
 }
 
 } // namespace
@@ -128,22 +141,27 @@ bool Picture::Tidy() {
     const size_t edges = size_t(std::count_if(loose.begin(), loose.end(), isEdge));
     const size_t inner = loose.size() - edges;
 
-    // The view in board units (the board node carries the pan as its position and the zoom as its scale),
-    // less the strip of the page's buttons and a margin.
+    // The view in board units at zoom aZoom about the view's centre (the board node carries the pan as its
+    // position and the zoom as its scale), less the strip of the page's buttons and a margin.
     const eng::Vec2 canvas = CanvasMetrics::Size();
     const float z = mZoom > 0.0f && std::isfinite(mZoom) ? mZoom : 1.0f;
-    auto toBoard = [&](float aX, float aY) { return eng::Vec2{(aX - mOffset.x) / z, (aY - mOffset.y) / z}; };
-    eng::Vec2 lo = toBoard(-canvas.x * 0.5f + MARGIN, -canvas.y * 0.5f + MARGIN);
-    eng::Vec2 hi = toBoard(canvas.x * 0.5f - MARGIN, canvas.y * 0.5f - TOP_BAR);
-    if (!(hi.x > lo.x && hi.y > lo.y)) {
-        // A view too small for margins: the whole of it.
-        lo = toBoard(-canvas.x * 0.5f, -canvas.y * 0.5f);
-        hi = toBoard(canvas.x * 0.5f, canvas.y * 0.5f);
-    }
-    const Box area{lo.x, lo.y, hi.x, hi.y};
+    auto viewAt = [&](float aZoom) {
+        const eng::Vec2 offset{mOffset.x * aZoom / z, mOffset.y * aZoom / z};
+        auto toBoard = [&](float aX, float aY) { return eng::Vec2{(aX - offset.x) / aZoom, (aY - offset.y) / aZoom}; };
+        eng::Vec2 lo = toBoard(-canvas.x * 0.5f + MARGIN, -canvas.y * 0.5f + MARGIN);
+        eng::Vec2 hi = toBoard(canvas.x * 0.5f - MARGIN, canvas.y * 0.5f - TOP_BAR);
+        if (!(hi.x > lo.x && hi.y > lo.y)) {
+            // A view too small for margins: the whole of it.
+            lo = toBoard(-canvas.x * 0.5f, -canvas.y * 0.5f);
+            hi = toBoard(canvas.x * 0.5f, canvas.y * 0.5f);
+        }
+        return Box{lo.x, lo.y, hi.x, hi.y};
+    };
 
-    // Cells as large as the largest loose piece (as it is turned now) and a gap: no two pieces overlap.
-    // When they do not all fit, the pitch shrinks step by step, first around the groups, then over them.
+    // Cells as large as the largest loose piece's whole box (knobs included, as it is turned now) and a
+    // gap: no two pieces overlap. When they do not all fit the view, the board zooms out (about the view's
+    // centre, as far as the gestures may) until they do, first around the groups, then over them; only
+    // when even that is not enough does the pitch shrink, step by step.
     float pw = 0.0f;
     float ph = 0.0f;
     for (const Piece* p : loose) {
@@ -156,6 +174,26 @@ bool Picture::Tidy() {
     std::vector<Cell> cells;
     std::vector<size_t> taken;
     const std::vector<Box> none;
+    float zoom = z;
+    for (const std::vector<Box>* avoid : {static_cast<const std::vector<Box>*>(&obstacles), &none}) {
+        zoom = z;
+        while (true) {
+            cells = LayCells(viewAt(zoom), pw, ph, *avoid, loose.size());
+            taken = AssignCells(cells, edges, inner);
+            // A lone piece on a last row of its own is worth a little more zoom: a column more takes it in.
+            if ((!taken.empty() && !LoneOnLastRow(cells, taken)) || zoom <= ZOOM_OUT_MIN) {
+                break;
+            }
+            zoom = std::max(ZOOM_OUT_MIN, zoom * SHRINK);
+        }
+        if (!taken.empty()) {
+            break;
+        }
+    }
+    const Box area = viewAt(taken.empty() ? std::min(z, ZOOM_OUT_MIN) : zoom);
+    if (taken.empty()) {
+        zoom = std::min(z, ZOOM_OUT_MIN);
+    }
     for (const std::vector<Box>* avoid : {static_cast<const std::vector<Box>*>(&obstacles), &none}) {
         for (float s = 1.0f; s >= MIN_SCALE && taken.empty(); s *= SHRINK) {
             // Pieces larger than their cells reach over its sides: the grid keeps that far from the view's.
@@ -172,6 +210,15 @@ bool Picture::Tidy() {
     }
     if (taken.empty()) {
         return false;
+    }
+    if (zoom != z) {
+        // Zoom out about the view's centre: the board point there stays.
+        mZoom = zoom;
+        if (eng::Node* node = PageGame::mRoot.Get()) {
+            const eng::Vec3 scale = node->GetLocalScale();
+            node->SetLocalScale(eng::Vec3{zoom, zoom, scale.z});
+        }
+        DoPan(eng::Vec2{mOffset.x * zoom / z - mOffset.x, mOffset.y * zoom / z - mOffset.y});
     }
 
     for (size_t i = 0; i < loose.size(); ++i) {

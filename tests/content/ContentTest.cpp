@@ -174,6 +174,7 @@ TEST_F(ContentTest, EveryLanguageHasEveryText) {
     std::vector<int> ids{0, 1, 2, 3, 4, 7, 8, 9, 11, 12, 14, 15, 22, 24, 25, 26, 27, 30, 31, 32, 33,
                          40, 41, 42, 43, 44, 45, 46};
     ids.insert(ids.end(), {50, 51});  // the rotation switch
+    ids.insert(ids.end(), {220, 221, 222});  // the unlocked pack, the pack that opens next, "Tap to continue"
     for (int pack = 0; pack < PuzzleLoader::GetPackCount(); ++pack) {
         ids.push_back(PuzzleLoader::GetShopDesc(pack)->mNameId);
     }

@@ -174,6 +174,62 @@ TEST_F(PlayThrough, ASolvedPuzzleCountsItsScoreAndBestTime) {
     EXPECT_EQ(d["save"]["mPuzzleFlag"][0], 1);
     EXPECT_GT(d["save"]["mPuzzleTime"][0].get<int>(), 0);
     EXPECT_EQ(d["save"]["mSavedGameBuffer"], "");
+    // Short of the first threshold: nothing opened, nothing to tell of it.
+    Ok(*s, "wait 700");
+    d = Dump(*s);
+    ASSERT_NE(Node(d, "Step5/Number"), nullptr);
+    EXPECT_EQ(Node(d, "ScoreRoot/LabelUnlocked"), nullptr);
+    EXPECT_EQ(Node(d, "Step5/NextNote"), nullptr);
+    EXPECT_EQ(s->Finish(), 0);
+}
+
+// With the timer off (the default) a finished puzzle's cell is marked all the same. A total that passes the
+// next pack's threshold in a game that already unlocked one: the table names the pack it unlocked and says
+// that the next one opens with the next finished puzzle, and so does that pack's cell. Once a press goes
+// on, the page says so.
+TEST_F(PlayThrough, AFinishedPuzzleIsMarkedWithTheTimerOffAndTheTableTellsWhatOpens) {
+    auto s = Start({"--pref-int", "mScore=295"});  // 304 at least after a 3 x 3: past 200 and 300
+    StartGame(*s);
+    json d = SolveByDumps(*s, 0);
+    ASSERT_TRUE(d["board"].is_object());
+    ASSERT_NE(d["board"]["phase"], "Playing") << "the puzzle was not finished";
+    Ok(*s, "wait 90");
+    d = Dump(*s);
+    EXPECT_EQ(d["board"]["phase"], "DoShowResult");
+    EXPECT_EQ(Node(d, "Page_Game/TapHint"), nullptr) << "no press goes on during the count";
+    Ok(*s, "wait 700");
+    d = Dump(*s);
+    EXPECT_EQ(Text(d, "ScoreRoot/LabelUnlocked"), "New pack unlocked");
+    EXPECT_EQ(Text(d, "ScoreRoot/LabelUnlockedName"), "Seas and Coasts");
+    EXPECT_EQ(Text(d, "Step5/Number"), "300");
+    EXPECT_GE(std::stoi(Text(d, "Step4/Number")), 304);
+    EXPECT_EQ(Text(d, "Step5/NextNote"), "Opens with your next finished puzzle");
+    EXPECT_EQ(Text(d, "Page_Game/TapHint"), "Tap to continue");
+    EXPECT_EQ(d["save"]["mShopFlag"][2], 0) << "one pack a game";
+
+    Ok(*s, "tap 270 900");
+    Ok(*s, "wait 5");
+    d = Dump(*s);
+    EXPECT_EQ(d["board"]["phase"], "ShowPicture");
+    EXPECT_EQ(Node(d, "Page_Game/TapHint"), nullptr) << "the picture is still growing";
+    Ok(*s, "wait 40");
+    d = Dump(*s);
+    EXPECT_EQ(d["board"]["phase"], "EndShowPicture");
+    EXPECT_EQ(Text(d, "Page_Game/TapHint"), "Tap to continue");
+
+    Ok(*s, "tap 270 900");
+    Ok(*s, "wait 30");
+    Ok(*s, "expect-page Page_Main");
+    Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
+    Ok(*s, "wait 25");
+    d = Dump(*s);
+    EXPECT_NE(Node(d, "Grid/Puzzle_1/BoxOpened/Done"), nullptr);
+    EXPECT_EQ(Node(d, "Grid/Puzzle_1/BoxOpened/TimePanel"), nullptr) << "no best time with the timer off";
+    EXPECT_EQ(Node(d, "Grid/Puzzle_2/BoxClosed/Done"), nullptr);
+    EXPECT_EQ(Node(d, "Grid/Puzzle_5/BoxOpened"), nullptr);
+    EXPECT_EQ(Text(d, "Grid/Pack_2/Pack/LabelUnlock"), "300");
+    EXPECT_EQ(Text(d, "Grid/Pack_2/Pack/LabelSoon"), "Opens with your next finished puzzle");
+    EXPECT_EQ(Node(d, "Grid/Pack_3/Pack/LabelSoon"), nullptr);
     EXPECT_EQ(s->Finish(), 0);
 }
 

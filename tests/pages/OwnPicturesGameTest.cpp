@@ -2,6 +2,7 @@
 #include "ImageFiles.h"
 
 #include "catalogue/OwnPictures.h"
+#include "catalogue/PuzzleLoader.h"
 #include "pages/PageSelect.h"
 #include "pages/PictureInbox.h"
 #include "shell/Localizer.h"
@@ -239,6 +240,10 @@ TEST_F(OwnPicturesGame, PicturesFromTheFolderAndFromADropArePlayedFinishedAndCon
     EXPECT_GT(time, 0);
     mRun->Step(80);  // the count has begun: everything is stored
     mRun->WriteShot(mDir / "finished.png");  // left in the scratch folder for a look
+    // The par time of the catalogue's puzzles with as many pieces gives it a time bonus.
+    const int par = Picture::GetParTime(12);
+    EXPECT_GT(par, 0);
+    EXPECT_EQ(Board()->GetTimeBonus(), int(double(par) * 1.25) - time);
 
     // The landscape picture, left midway.
     StartPuzzle(OwnPictures::PuzzleIdOf(52));
@@ -268,6 +273,19 @@ TEST_F(OwnPicturesGame, PicturesFromTheFolderAndFromADropArePlayedFinishedAndCon
     ShowCell(51);
     EXPECT_EQ(TextOf(In(Cell(51), "LabelBest")),
               Localizer::GetString(3) + " " + Localizer::GetString(4) + " " + MyTools::FormatTime(time));
+    // With its stars against that par time, and the finished mark of that level.
+    const int lit = PuzzleLoader::GetStarCount(par, time);
+    EXPECT_GT(lit, 0);
+    for (int i = 1; i <= 3; ++i) {
+        const auto* star = In(Cell(51), "Stars/Star" + std::to_string(i))->GetComponent<eng::Image>();
+        EXPECT_EQ(star->sprite->path, i <= lit ? "Ui/star_on" : "Ui/star_off") << i;
+    }
+    EXPECT_TRUE(In(Cell(51), "Stars")->IsActiveInHierarchy());
+    EXPECT_TRUE(In(Cell(51), "Done")->IsActiveInHierarchy());
+    // Another number of pieces has neither yet.
+    Click(In(Cell(51), "Pieces/ButtonMore"));
+    EXPECT_FALSE(In(Cell(51), "Done")->IsActiveInHierarchy());
+    EXPECT_FALSE(In(Cell(51), "Stars")->IsActiveInHierarchy());
 }
 
 // Removing asks first; a removed picture's files go, and the folder's file does not bring it back.

@@ -18,7 +18,7 @@ using eng::Node;
 
 TEST_F(PagesFixture, FreshStoreStartsOnTheMainPageInEnglishWithoutContinue) {
     EXPECT_EQ(Page::GetShownName(), "Page_Main");
-    EXPECT_EQ(TextOf(FindIn("Page_Main", "ButtonPlay")->GetChild(0)), "Play");
+    EXPECT_EQ(TextOf(MyTools::FindObjectReq(FindIn("Page_Main", "ButtonPlay"), "Label")), "Play");
     EXPECT_FALSE(Interactable(Find("ButtonContinue")));
     EXPECT_TRUE(Interactable(Find("ButtonPlay")));
     EXPECT_EQ(SaveData::mSfx, 1);
@@ -56,11 +56,11 @@ TEST_F(PagesFixture, OptionsChangeTextsOfEveryPageAndSurviveARestart) {
     Settle();
     Click(Find("ButtonSfx"));   // sound off
     Click(Find("ButtonTime"));  // times on
-    EXPECT_EQ(TextOf(Find("ButtonRotation")->GetChild(0)), "Rotation: Off");
+    EXPECT_EQ(TextOf(MyTools::FindObjectReq(Find("ButtonRotation"), "Label")), "Rotation: Off");
     Click(Find("ButtonRotation"));  // turning pieces on
-    EXPECT_EQ(TextOf(Find("ButtonSfx")->GetChild(0)), "Sound: Off");
-    EXPECT_EQ(TextOf(Find("ButtonTime")->GetChild(0)), "Timer: On");
-    EXPECT_EQ(TextOf(Find("ButtonRotation")->GetChild(0)), "Rotation: On");
+    EXPECT_EQ(TextOf(MyTools::FindObjectReq(Find("ButtonSfx"), "Label")), "Sound: Off");
+    EXPECT_EQ(TextOf(MyTools::FindObjectReq(Find("ButtonTime"), "Label")), "Timer: On");
+    EXPECT_EQ(TextOf(MyTools::FindObjectReq(Find("ButtonRotation"), "Label")), "Rotation: On");
     Click(Find("ButtonLRight"));  // English -> Hungarian
     Click(Find("ButtonLRight"));  // -> German
     EXPECT_EQ(TextOf(Find("LabelActLang")), "Deutsch");
@@ -76,7 +76,7 @@ TEST_F(PagesFixture, OptionsChangeTextsOfEveryPageAndSurviveARestart) {
     EXPECT_EQ(SaveData::mSfx, 0);
     EXPECT_EQ(SaveData::mShowTimes, 1);
     EXPECT_EQ(SaveData::mRotation, 1);
-    EXPECT_EQ(TextOf(FindIn("Page_Main", "ButtonPlay")->GetChild(0)), Localizer::GetString(27));
+    EXPECT_EQ(TextOf(MyTools::FindObjectReq(FindIn("Page_Main", "ButtonPlay"), "Label")), Localizer::GetString(27));
     EXPECT_NE(Localizer::GetString(27), "Play");
     Click(Find("ButtonPlay"));
     Settle();
@@ -278,6 +278,24 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
             mRun->WriteShot(mDir / ("Banner_" + std::to_string(id) + "_" + std::to_string(language) + ".png"));
         }
         mRun->WriteShot(mDir / ("Banner_" + std::to_string(language) + ".png"));
+        // The score table with every line, the next pack's note, every pack's name as the one unlocked,
+        // and the hint under the table.
+        Page::SetPage("Page_Game");
+        mRun->Step(1);
+        PageGame* game = Find("Page_Game")->GetComponent<PageGame>();
+        game->InitScore();
+        for (int line = 1; line < 6; ++line) {
+            game->ShowLine(line);
+        }
+        MyTools::SetLabel(Find("TapHint"), Localizer::GetString(222));
+        Find("TapHint")->SetActive(true);
+        for (int pack = 1; pack < PuzzleLoader::GetPackCount(); ++pack) {
+            game->ShowUnlocked(pack, true);
+            check("score table, pack " + std::to_string(pack) + ", language " + std::to_string(language));
+        }
+        mRun->WriteShot(mDir / ("Score_" + std::to_string(language) + ".png"));
+        Page::SetPage("Page_Main");
+        mRun->Step(1);
     }
 }
 
@@ -317,6 +335,86 @@ TEST(PictureInboxNames, NamesAreShortenedInTheMiddleAndShownLegibly) {
     EXPECT_NE(shown.find(ellipsis), std::string::npos);
     EXPECT_EQ(shown.substr(shown.size() - 4), ".png");
     EXPECT_LE(shown.size(), 40u + 3u);
+}
+
+// "Best" and "Time" stand either side of the stars' middle as one centred pair, however unequal the words
+// of the language ("Legjobb idő").
+TEST_F(PagesFixture, BestTimeStandsCentredUnderTheStarsInEveryLanguage) {
+    SaveData::mShowTimes = 1;
+    SaveData::SetPuzzlePlayed(1);
+    SaveData::mPlayTime = 75;
+    SaveData::SetPuzzleTime(1);
+    for (int language = 0; language < 4; ++language) {
+        Localizer::Load(language);
+        Page::SetPage("Page_Select");
+        mRun->Step(1);
+        Node* cell = Find("Puzzle_1");
+        Node* best = MyTools::FindObjectReq(cell, "LabelBest");
+        Node* time = MyTools::FindObjectReq(cell, "LabelTime");
+        ASSERT_NE(best, nullptr);
+        ASSERT_NE(time, nullptr);
+        // "LabelBest" ends at its x, "LabelTime" begins at its x.
+        const float left = best->GetLocalPosition().x - float(MyTools::GetLabelWidth(best));
+        const float right = time->GetLocalPosition().x + float(MyTools::GetLabelWidth(time));
+        EXPECT_NEAR((left + right) * 0.5f, MyTools::FindObjectReq(cell, "Star2")->GetLocalPosition().x, 1.0f)
+            << TextOf(best) << " " << TextOf(time);
+        EXPECT_NEAR(time->GetLocalPosition().x - best->GetLocalPosition().x, 12.0f, 0.01f);
+        Page::SetPage("Page_Main");
+        mRun->Step(1);
+    }
+}
+
+// A desktop mouse resting on a button lights it; a touch, a held button, a disabled button or the mouse
+// leaving the window do not.
+TEST_F(PagesFixture, TheMouseLightsTheButtonItRestsOnAndTouchesNever) {
+    Node* play = FindIn("Page_Main", "ButtonPlay");
+    Node* options = FindIn("Page_Main", "ButtonOptions");
+    Node* cont = FindIn("Page_Main", "ButtonContinue");
+    ASSERT_FALSE(Interactable(cont));
+    auto lit = [](Node* aButton) { return MyTools::FindObjectReq(aButton, "Hover")->IsActiveSelf(); };
+    auto centre = [&](Node* aNode) {
+        const eng::Rect r = aNode->GetRect();
+        return Engine().WorldToScreen(aNode->LocalToWorld({r.x + r.w / 2, r.y + r.h / 2}));
+    };
+    EXPECT_FALSE(lit(play));
+    Pointer(eng::InputEvent::Type::MouseMove, centre(play));
+    mRun->Step(1);
+    EXPECT_TRUE(lit(play));
+    EXPECT_FALSE(lit(options));
+    Pointer(eng::InputEvent::Type::MouseMove, centre(options));
+    mRun->Step(1);
+    EXPECT_FALSE(lit(play));
+    EXPECT_TRUE(lit(options));
+    Pointer(eng::InputEvent::Type::MouseMove, centre(cont));
+    mRun->Step(1);
+    EXPECT_FALSE(lit(cont));
+    EXPECT_FALSE(lit(options));
+    // Pressed, the button shows its pressed look instead.
+    Pointer(eng::InputEvent::Type::MouseMove, centre(play));
+    Pointer(eng::InputEvent::Type::MouseDown, centre(play));
+    mRun->Step(1);
+    EXPECT_FALSE(lit(play));
+    Pointer(eng::InputEvent::Type::MouseMove, {1.0f, 1.0f});
+    mRun->Step(1);
+    Pointer(eng::InputEvent::Type::MouseUp, {1.0f, 1.0f});
+    mRun->Step(1);
+    EXPECT_EQ(Page::GetShownName(), "Page_Main");
+    Pointer(eng::InputEvent::Type::MouseMove, centre(play));
+    mRun->Step(1);
+    ASSERT_TRUE(lit(play));
+    // A touch (even away from the button) ends the hover until the mouse moves again.
+    Pointer(eng::InputEvent::Type::TouchDown, {2.0f, 2.0f});
+    mRun->Step(1);
+    EXPECT_FALSE(lit(play));
+    Pointer(eng::InputEvent::Type::TouchUp, {2.0f, 2.0f});
+    mRun->Step(1);
+    EXPECT_FALSE(lit(play));
+    Pointer(eng::InputEvent::Type::MouseMove, centre(play));
+    mRun->Step(1);
+    EXPECT_TRUE(lit(play));
+    Pointer(eng::InputEvent::Type::MouseLeave, centre(play));
+    mRun->Step(1);
+    EXPECT_FALSE(lit(play));
 }
 
 // On a phone the back key goes back: options and selection to the main page, the main page out of the game.

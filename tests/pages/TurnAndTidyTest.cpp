@@ -127,16 +127,53 @@ TEST_F(GameFixture, TidyLaysTheLoosePiecesInAGridInTheViewAroundTheGroups) {
     // The pieces take input again.
     EXPECT_TRUE(DragPiece(loose.back(), {5.0f, 5.0f}));
 
-    // Zoomed in as far as it goes, the grid no longer fits without overlaps; it still stays in the view.
+    // Zoomed in as far as it goes, the grid does not fit the view: the board zooms out about the view's
+    // centre until it does, the whole boxes (knobs included) still clear of each other and of the group.
     board.DoZoom(1000.0f);
+    const eng::Vec2 centre{-board.GetOffset().x / board.GetZoom(), -board.GetOffset().y / board.GetZoom()};
     ASSERT_TRUE(board.Tidy());
     mRun->Step(45);
     const float zoomed = board.GetZoom();
+    EXPECT_LT(zoomed, 1.7f);
+    EXPECT_GE(zoomed, 0.5f);
+    const eng::Vec2 o2 = board.GetOffset();
+    EXPECT_NEAR(-o2.x / zoomed, centre.x, 0.5f);
+    EXPECT_NEAR(-o2.y / zoomed, centre.y, 0.5f);
     for (const Piece* p : loose) {
         const Box b = BoxOf(*p);
-        EXPECT_TRUE(b.x0 * zoomed + o.x >= -canvas.x / 2 && b.x1 * zoomed + o.x <= canvas.x / 2 &&
-                    b.y0 * zoomed + o.y >= -canvas.y / 2 && b.y1 * zoomed + o.y <= canvas.y / 2)
+        EXPECT_TRUE(b.x0 * zoomed + o2.x >= -canvas.x / 2 && b.x1 * zoomed + o2.x <= canvas.x / 2 &&
+                    b.y0 * zoomed + o2.y >= -canvas.y / 2 && b.y1 * zoomed + o2.y <= canvas.y / 2)
             << p->mId;
+        for (Piece* q = board.GetPieceRoot(); q != nullptr; q = q->mPNext) {
+            if (q != p) {
+                EXPECT_FALSE(Overlaps(b, BoxOf(*q))) << p->mId << " with " << q->mId;
+            }
+        }
+    }
+}
+
+// The grid's cells are the pieces' whole boxes, knobs included: on a 6 x 6 no two pieces touch (the board
+// zooms out to make room), and a 13 x 13 gets one more column rather than a lone piece on a row of its own.
+TEST_F(GameFixture, TidyCellsHoldWholePiecesAndLeaveNoLonePieceOnALastRow) {
+    for (int puzzle : {41, 46}) {  // 6 x 6 and 13 x 13
+        StartPuzzle(puzzle);
+        Picture& board = *Board();
+        ASSERT_TRUE(board.Tidy());
+        mRun->Step(45);
+        ASSERT_FALSE(board.IsMixing());
+        std::vector<float> rows;  // the cells' centres from the top
+        for (Piece* p = board.GetPieceRoot(); p != nullptr; p = p->mPNext) {
+            for (Piece* q = p->mPNext; q != nullptr; q = q->mPNext) {
+                ASSERT_FALSE(Overlaps(BoxOf(*p), BoxOf(*q))) << puzzle << ": " << p->mId << " with " << q->mId;
+            }
+            rows.push_back(std::round(p->mPos.y + p->mSize.y / 2));
+        }
+        const float last = *std::min_element(rows.begin(), rows.end());
+        EXPECT_GT(std::count(rows.begin(), rows.end(), last), 1) << puzzle;
+        EXPECT_GE(board.GetZoom(), 0.5f);
+        mRun->WriteShot(mDir / ("tidy" + std::to_string(puzzle) + ".png"));  // left for a look
+        Page::SetPage("Page_Main");
+        mRun->Step(2);
     }
 }
 

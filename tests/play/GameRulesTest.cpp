@@ -3,6 +3,7 @@
 
 #include "cutting/BoardFixture.h"
 
+#include "catalogue/OwnPictures.h"
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "play/Piece.h"
@@ -94,6 +95,47 @@ TEST_F(GameRulesTest, ScoreIsPiecesPlusDifficultyPlusTimeLeft) {
     EXPECT_EQ(SaveData::mScore, 2147483647);
 }
 
+// An own picture has no par time of its own: it takes the mean of the catalogue's puzzles with as many
+// pieces (600 x 800 pictures), a straight line between two counts, the seconds per piece beyond the ends.
+TEST_F(GameRulesTest, AnOwnPictureEarnsTheParTimeOfTheCataloguesPuzzlesWithAsManyPieces) {
+    EXPECT_EQ(Picture::GetParTime(9), 0);  // no catalogue, no par time
+    auto add = [](int aLevel, bool aQuadratic, int aBaseTime) {
+        PuzzleDesc desc;
+        desc.mId = 1 + int(PuzzleLoader::mPuzzleDesc.size());
+        desc.mLevel = aLevel;
+        desc.mIsQuadratic = aQuadratic;
+        desc.mBaseTime = aBaseTime;
+        PuzzleLoader::mPuzzleDesc.push_back(desc);
+    };
+    add(0, false, 90);   // 3 x 3
+    add(1, false, 150);  // 4 x 4
+    add(1, false, 130);  // 4 x 4: the mean is 140
+    add(1, true, 170);   // square pieces: 4 x 5
+    add(3, false, 360);  // 6 x 6
+    add(2, false, 0);    // untimed: counts for nothing
+    struct Case {
+        int pieces;
+        int seconds;
+    };
+    const Case cases[] = {{9, 90}, {16, 140}, {20, 170}, {12, 111}, {28, 265}, {4, 40}, {49, 490}, {0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Picture::GetParTime(c.pieces), c.seconds) << c.pieces;
+    }
+
+    // Scored as an own picture: the time bonus is what is left of 1.25 times that par time.
+    OwnPicture own;
+    own.mNumber = OwnPictures::FIRST_NUMBER;
+    OwnPictures::mPictures = {own};
+    PageGame::mPuzzleId = OwnPictures::PuzzleIdOf(own.mNumber);
+    SaveData::mPlayTime = 20;
+    auto board = MakeBoard(600, 800, 3, 3, LINE, 7);
+    ASSERT_NE(board, nullptr);
+    board->AwardScore();
+    EXPECT_EQ(board->GetTimeBonus(), 92);  // int(90 x 1.25) - 20
+    EXPECT_EQ(board->GetDifficultyBonus(), 0);
+    OwnPictures::Init();
+}
+
 TEST_F(GameRulesTest, OnePackUnlocksPerGameAndTheNextThresholdIsShown) {
     AddPuzzle(1, false, 0);
     AddPacks({0, 20, 30, 40});
@@ -104,6 +146,7 @@ TEST_F(GameRulesTest, OnePackUnlocksPerGameAndTheNextThresholdIsShown) {
     EXPECT_TRUE(SaveData::IsPackUnlocked(1));
     EXPECT_FALSE(SaveData::IsPackUnlocked(2));
     EXPECT_EQ(board->GetUnlock(), 30);
+    EXPECT_EQ(board->GetUnlockedPack(), 1);  // the table names it
 
     auto small = MakeBoard(600, 800, 3, 3, LINE, 7);  // scores 9: a total of 9 stays short of 20
     EXPECT_EQ(Picture::mPackUnlocked, 0);
@@ -111,6 +154,7 @@ TEST_F(GameRulesTest, OnePackUnlocksPerGameAndTheNextThresholdIsShown) {
     small->AwardScore();
     EXPECT_EQ(small->GetUnlock(), 30);
     EXPECT_EQ(Picture::mPackUnlocked, 0);
+    EXPECT_EQ(small->GetUnlockedPack(), -1);
 
     for (int pack = 0; pack < 4; ++pack) {
         SaveData::SetPackUnlocked(pack);

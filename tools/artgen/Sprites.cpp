@@ -259,6 +259,43 @@ Image Button(int aW, int aH, const Palette& aP, bool aPressed)
     return img;
 }
 
+// The light laid over a button while the mouse rests on it: a soft glow over its face and a bright rim, in
+// the shape of Button(aW, aH, ..., false), so one overlay serves every colour of that size.
+Image ButtonHover(int aW, int aH)
+{
+    Image img(aW, aH);
+    float r = float(std::min(aW, aH)) * 0.3f;
+    float inset = 6.0f;
+    auto shape = [&](float aX, float aY) { return RoundRect(aX, aY, float(aW) * 0.5f, float(aH) * 0.5f - 2.0f, float(aW) * 0.5f - inset, float(aH) * 0.5f - inset - 2.0f, r); };
+    Shape(img, shape, [&](float, float aY, float aD) {
+        float t = Clamp01((aY - inset) / (float(aH) - 2.0f * inset));
+        float rim = SmoothStep(-5.0f, -0.5f, aD);
+        float a = 0.08f + 0.08f * (1.0f - t) + 0.5f * rim;
+        return Rgba{1.0f, 1.0f, 0.96f, a};
+    });
+    return img;
+}
+
+// The mark of a finished puzzle: a white tick on a green disc with a gold rim.
+Image DoneBadge()
+{
+    Image img(96, 96);
+    auto disc = [](float aX, float aY) { return Circle(aX, aY, 48.0f, 46.0f, 40.0f); };
+    Shadow(img, disc, 0.0f, 3.0f, 3.0f, 0.45f);
+    Shape(img, disc, [&](float, float aY, float aD) {
+        Rgb c = Mix(Hex(0x8ae070), Hex(0x2a8a34), aY / 96.0f);
+        float rim = SmoothStep(-6.0f, -3.0f, aD);
+        c = Mix(c, Mix(Hex(0xfff0b0), Hex(0xc08a30), aY / 96.0f), rim);
+        return Op(c);
+    });
+    auto tick = [](float aX, float aY) {
+        return std::min(Segment(aX, aY, 29.0f, 48.0f, 42.0f, 61.0f, 6.5f), Segment(aX, aY, 42.0f, 61.0f, 67.0f, 33.0f, 6.5f));
+    };
+    Shadow(img, tick, 0.0f, 2.0f, 1.5f, 0.35f);
+    Shape(img, tick, [](float, float, float) { return Op(Hex(0xffffff)); });
+    return img;
+}
+
 Image Icon(const std::function<float(float, float)>& aDist)
 {
     Image img(96, 96);
@@ -560,6 +597,9 @@ bool WriteSprites(const std::filesystem::path& aDir)
     save(Button(128, 128, main, true), "btn_square_pressed");
     save(Button(480, 112, on, false), "btn_toggle_on");
     save(Button(480, 112, off, false), "btn_toggle_off");
+    save(ButtonHover(480, 112), "btn_wide_hover");
+    save(ButtonHover(128, 128), "btn_square_hover");
+    save(DoneBadge(), "badge_done");
     save(Icon([](float aX, float aY) {
              return std::min(std::min(Segment(aX, aY, 26.0f, 48.0f, 70.0f, 48.0f, 6.0f), Segment(aX, aY, 26.0f, 48.0f, 46.0f, 28.0f, 6.0f)),
                              Segment(aX, aY, 26.0f, 48.0f, 46.0f, 68.0f, 6.0f));

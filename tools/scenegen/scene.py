@@ -25,24 +25,28 @@ def RAW(color=WHITE, ray=False):
     return {"type":"RawImage","color":color,"raycastTarget":ray}
 def TXT(text="", size=40, align="MiddleCenter", color=WHITE, wrap=False):
     return {"type":"Text","text":text,"fontSize":size,"alignment":align,"color":color,"wrap":wrap}
-def BTN(target, comp, handler, pressed=None, tint=True, arg=0, graphic=None):
+def BTN(target, comp, handler, pressed=None, tint=True, arg=0, graphic=None, hover=None):
     b={"type":"Button","tintChildren":tint,"pressedColor":[0.8,0.8,0.8,1],"disabledColor":[0.6,0.6,0.65,0.45],
        "onClick":[{"target":target,"component":comp,"handler":handler,"arg":arg}]}
     if pressed: b["pressedSprite"]=pressed
     if graphic: b["targetGraphic"]=graphic
+    if hover: b["hoverGraphic"]=hover
     return b
+# the light over a button while the mouse rests on it (hidden until then); first child, under the caption
+def HOVER(id, size, sprite="Ui/btn_wide_hover"):
+    return N("Hover", R(size=size), [IMG(sprite)], id=id+"_hover", active=False)
 STRETCH=R((0,0),(1,1),(0.5,0.5),(0,0))
 def TOP(y,size): return R((0.5,1),(0.5,1),(0.5,0.5),size,(0,y))
 def BOTTOM(y,size): return R((0.5,0),(0.5,0),(0.5,0.5),size,(0,y))
 
 def wide_button(name, id, page, comp, handler, label_id, icon=None, w=540, h=124, rect=None):
-    kids=[]
+    kids=[HOVER(id,(w,h))]
     if icon:
         kids.append(N("Icon", R(size=(76,76),pos=(-w/2+72,2)), [IMG(icon)]))
         kids.append(N("Label", R(size=(w-200,h-20),pos=(30,4)), [TXT("",46)], id=label_id))
     else:
         kids.append(N("Label", R(size=(w-80,h-20),pos=(0,4)), [TXT("",48)], id=label_id))
-    return N(name, rect, [IMG("Ui/btn_wide", ray=True), BTN(page, comp, handler, "Ui/btn_wide_pressed", graphic=id)], kids, id=id)
+    return N(name, rect, [IMG("Ui/btn_wide", ray=True), BTN(page, comp, handler, "Ui/btn_wide_pressed", graphic=id, hover=id+"_hover")], kids, id=id)
 
 # ---------------- main page
 def showcase_card(pic, x, y, angle):
@@ -68,11 +72,11 @@ def header(prefix, title_id, desc_id, line_id, ytitle=-150):
             N("LabelDesc", TOP(ytitle-78,(740,50)), [TXT("",26,color=SOFT)], id=desc_id),
             N("Line", TOP(ytitle-108,(400,6)), [IMG("Ui/line")], id=line_id)]
 def toggle(name, id, label_id, handler, y):
-    return N(name, R(size=(560,124),pos=(0,y)), [IMG("Ui/btn_toggle_on", ray=True), BTN("page_option","PageOption",handler)],
-             [N("Label", R(size=(500,100),pos=(0,4)), [TXT("",46)], id=label_id)], id=id)
+    return N(name, R(size=(560,124),pos=(0,y)), [IMG("Ui/btn_toggle_on", ray=True), BTN("page_option","PageOption",handler,hover=id+"_hover")],
+             [HOVER(id,(560,124)), N("Label", R(size=(500,100),pos=(0,4)), [TXT("",46)], id=label_id)], id=id)
 def square(name, id, handler, icon, x):
-    return N(name, R(size=(124,124),pos=(x,0)), [IMG("Ui/btn_square", ray=True), BTN("page_option","PageOption",handler,"Ui/btn_square_pressed",graphic=id)],
-             [N("Icon", R(size=(84,84),pos=(0,2)), [IMG(icon)])], id=id)
+    return N(name, R(size=(124,124),pos=(x,0)), [IMG("Ui/btn_square", ray=True), BTN("page_option","PageOption",handler,"Ui/btn_square_pressed",graphic=id,hover=id+"_hover")],
+             [HOVER(id,(124,124),"Ui/btn_square_hover"), N("Icon", R(size=(84,84),pos=(0,2)), [IMG(icon)])], id=id)
 option = N("Page_Option", STRETCH, [{"type":"Page","Name":"Page_Option","ActionObject":"page_option"},
     {"type":"PageOption","LabelTitle":"opt_title","LabelDesc":"opt_desc","LabelMenu":"opt_label_menu","Line":"opt_line",
      "LabelSfx":"opt_label_sfx","LabelTime":"opt_label_time","BgSfx":"opt_bg_sfx","BgTime":"opt_bg_time",
@@ -114,11 +118,12 @@ def step(i, y, lock=False):
     kids=[N("Caption", R(pivot=(0,0.5),size=(400,60),pos=(-285,0)), [TXT("",34,"MiddleLeft",SOFT)], id="step%d_caption"%i),
           N("Number", R(pivot=(1,0.5),size=(170,60),pos=(285,0)), [TXT("0",40,"MiddleRight",GOLD)], id="step%d_number"%i)]
     if lock:
-        kids.append(N("Lock", R(size=(128,128),pos=(0,-108)), [IMG("Ui/lock0")], active=False))
+        kids.append(N("NextNote", R(size=(600,40),pos=(0,-44)), [TXT("",26,color=SOFT)], id="game_next_note", active=False))
+        kids.append(N("Lock", R(size=(128,128),pos=(0,-130)), [IMG("Ui/lock0")], active=False))
     return N("Step%d"%i, R(size=(600,64),pos=(0,y)), [], kids, id="step%d"%i)
 def icon_button(name, id, handler, icon, rect):
-    return N(name, rect, [IMG("Ui/btn_square", ray=True), BTN("page_game","PageGame",handler,"Ui/btn_square_pressed",graphic=id)],
-             [N("Icon", R(size=(80,80),pos=(0,2)), [IMG(icon)])], id=id)
+    return N(name, rect, [IMG("Ui/btn_square", ray=True), BTN("page_game","PageGame",handler,"Ui/btn_square_pressed",graphic=id,hover=id+"_hover")],
+             [HOVER(id,(112,112),"Ui/btn_square_hover"), N("Icon", R(size=(80,80),pos=(0,2)), [IMG(icon)])], id=id)
 game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject":"page_game"},
     {"type":"PageGame","mTimerRoot":"game_timer","mTimerLabel":"game_timer_label","mScoreRoot":"game_score",
      "mLabelGrats":"game_grats","mLabelDesc":"game_desc","mSquareLeft":"game_sq_left","mSquareRight":"game_sq_right","mLine":"game_line",
@@ -127,12 +132,13 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
      "mNumPiece":"step0_number","mNumDiff":"step1_number","mNumTime":"step2_number","mNumSum":"step3_number",
      "mNumNewPoints":"step4_number","mNumNextPoints":"step5_number",
      "mStep":["step0","step1","step2","step3","step4","step5"],
+     "mLabelUnlocked":"game_unlocked","mLabelUnlockedName":"game_unlocked_name","mLabelNextNote":"game_next_note","mTapHint":"game_tap_hint",
      "mResultPicture":"game_result_picture","mGameRoot":"game_root",
      "mLockFrames":["Ui/lock0","Ui/lock1","Ui/lock2","Ui/lock3","Ui/lock4","Ui/lock5","Ui/lock6","Ui/lock7"]}],
   [N("Background", STRETCH, [IMG("Ui/bg_game")]),
    N("GameRoot", R(size=(0,0)), [], id="game_root"),
    N("ScoreRoot", R(size=(680,900),pos=(0,0)), [], [
-       N("Panel", R(size=(660,900)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.88],"raycastTarget":False,"shearX":16}]),
+       N("Panel", R(size=(660,990),pos=(0,-45)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.88],"raycastTarget":False,"shearX":16}]),
        N("LabelGrats", R(size=(620,80),pos=(0,360)), [TXT("",58,color=GOLD)], id="game_grats"),
        N("SquareLeft", R(size=(28,28),pos=(-200,360)), [IMG("Ui/ornament")], id="game_sq_left"),
        N("SquareRight", R(size=(28,28),pos=(200,360)), [IMG("Ui/ornament")], id="game_sq_right"),
@@ -141,9 +147,13 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
        step(0,190), step(1,115), step(2,40),
        N("SumLine", R(size=(560,4),pos=(0,-2)), [IMG("Ui/line")]),
        step(3,-45), step(4,-150), step(5,-225, lock=True),
+       # the pack this game unlocked, under its lock
+       N("LabelUnlocked", R(size=(600,40),pos=(0,-440)), [TXT("",28,color=SOFT)], id="game_unlocked", active=False),
+       N("LabelUnlockedName", R(size=(600,56),pos=(0,-484)), [TXT("",40,color=GOLD)], id="game_unlocked_name", active=False),
    ], id="game_score", active=False),
    N("Result", R(size=(0,0)), [], [
        N("ResultPicture", R(size=(0,0)), [RAW()], id="game_result_picture")], active=False),
+   N("TapHint", BOTTOM(80,(700,56)), [TXT("",32,color=SOFT)], id="game_tap_hint", active=False),
    icon_button("ButtonHint","game_btn_hint","HelpButtonPressed","Ui/icon_hint",R((0,1),(0,1),(0.5,0.5),(112,112),(82,-82))),
    icon_button("ButtonTidy","game_btn_tidy","TidyButtonPressed","Ui/icon_tidy",R((0,1),(0,1),(0.5,0.5),(112,112),(206,-82))),
    icon_button("ButtonClose","game_btn_close","CloseButtonPressed","Ui/icon_close",R((1,1),(1,1),(0.5,0.5),(112,112),(-82,-82))),
@@ -157,7 +167,7 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
 # messages about the player's own pictures, over every page; the component also takes dropped files
 inbox = N("Inbox", STRETCH, [{"type":"PictureInbox","Banner":"inbox_banner","LabelMessage":"inbox_message","LabelDetail":"inbox_detail"}], [
     N("Banner", TOP(-150,(760,170)), [], [
-        N("Panel", R(size=(760,170)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.96],"raycastTarget":False,"shearX":16}]),
+        N("Panel", R(size=(760,170)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,1],"raycastTarget":False,"shearX":16}]),
         N("LabelMessage", R(size=(640,84),pos=(0,22)), [TXT("",30,wrap=True)], id="inbox_message"),
         N("LabelDetail", R(size=(640,36),pos=(0,-44)), [TXT("",24,color=SOFT)], id="inbox_detail")],
       id="inbox_banner", active=False)], id="inbox")
@@ -188,19 +198,22 @@ def time_panel():
         N("LabelTime", R(pivot=(0,0.5),size=(200,40),pos=(6,-10)), [TXT("",28,"MiddleLeft",SOFT)]),
         N("LabelNumber", R(size=(300,50),pos=(0,-52)), [TXT("",38,color=GOLD)]),
     ])
+# the mark of a finished puzzle, over the top left corner of its box
+def done_mark(x, y, size=92):
+    return N("Done", R(size=(size,size),pos=(x,y)), [IMG("Ui/badge_done")])
 for name, played in (("BoxOpenedUUI",True),("BoxClosedUUI",False)):
-    t=N(name.replace("UUI",""), R(size=(432,760)), [], [box("Box", 1.1, y=110), time_panel()])
+    t=N(name.replace("UUI",""), R(size=(432,760)), [], [box("Box", 1.1, y=110), time_panel()] + ([done_mark(-205,375)] if played else []))
     json.dump(t, open(f"{OUT}/Prefabs/{name}.json",'w'), indent=1)
 # the hit area covers the whole box; the badge shows the pressed look
 base=N("BoxBase", R(size=(100,100)), [], [
-    N("Button", R(size=(475,594),pos=(0,220)), [IMG(None,[1,1,1,0],ray=True), BTN("boxbase_button","ButtonClicked","Clicked",graphic="boxbase_badge"), {"type":"ButtonClicked","mId":0}],
-      [N("Badge", R(size=(116,116),pos=(0,-297)), [IMG("Ui/btn_square")], [N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxbase_badge")],
+    N("Button", R(size=(475,594),pos=(0,220)), [IMG(None,[1,1,1,0],ray=True), BTN("boxbase_button","ButtonClicked","Clicked",graphic="boxbase_badge",hover="boxbase_badge_hover"), {"type":"ButtonClicked","mId":0}],
+      [N("Badge", R(size=(116,116),pos=(0,-297)), [IMG("Ui/btn_square")], [HOVER("boxbase_badge",(116,116),"Ui/btn_square_hover"), N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxbase_badge")],
       id="boxbase_button")])
 # a button's own pressed look: the badge swaps to its pressed sprite through the Button's targetGraphic
 base["children"][0]["components"][1]["pressedSprite"]="Ui/btn_square_pressed"
 json.dump(base, open(f"{OUT}/Prefabs/BoxBaseUUI.json",'w'), indent=1)
 pack=N("Pack", R(size=(600,760)), [], [
-    N("Panel", R(size=(560,700),pos=(0,20)), [{"type":"ShearedImage","color":[0.03,0.05,0.18,0.55],"raycastTarget":False,"shearX":18}]),
+    N("Panel", R(size=(560,750),pos=(0,-5)), [{"type":"ShearedImage","color":[0.03,0.05,0.18,0.55],"raycastTarget":False,"shearX":18}]),
     box("Box_1",0.45,200,-110,dim=True), box("Box_2",0.45,200,110,dim=True),
     box("Box_3",0.45,-70,-110,dim=True), box("Box_4",0.45,-70,110,dim=True),
     N("Lock", R(size=(140,140),pos=(0,65)), [IMG("Ui/lock0")]),
@@ -210,14 +223,15 @@ pack=N("Pack", R(size=(600,760)), [], [
     N("Line", R(size=(300,6),pos=(0,-262)), [IMG("Ui/line")]),
     N("LabelUnlock", R(pivot=(1,0.5),size=(300,60),pos=(18,-312)), [TXT("",46,"MiddleRight",GOLD)]),
     N("Sign", R(pivot=(0,0.5),size=(50,50),pos=(28,-312)), [IMG("Ui/points_sign")]),
+    N("LabelSoon", R(size=(520,36),pos=(0,-357)), [TXT("",24,color=SOFT)], active=False),
 ])
 json.dump(pack, open(f"{OUT}/Prefabs/PackUUI.json",'w'), indent=1)
 
 # ---------------- "My pictures": its cover (how to add a picture) and the cell of one own picture
 SHADE=[0.05,0.08,0.25,0.65]
 def own_square(name, id, handler, icon, rect, size=96):
-    return N(name, rect, [IMG("Ui/btn_square", ray=True), BTN("boxown","OwnPictureBox",handler,"Ui/btn_square_pressed",graphic=id)],
-             [N("Icon", R(size=(size*0.66,size*0.66),pos=(0,2)), [IMG(icon)])], id=id)
+    return N(name, rect, [IMG("Ui/btn_square", ray=True), BTN("boxown","OwnPictureBox",handler,"Ui/btn_square_pressed",graphic=id,hover=id+"_hover")],
+             [HOVER(id,(size,size),"Ui/btn_square_hover"), N("Icon", R(size=(size*0.66,size*0.66),pos=(0,2)), [IMG(icon)])], id=id)
 def own_chooser(name, label, less, more, y):
     p=name.lower()
     return N(name, R(size=(600,96),pos=(0,y)), [], [
@@ -226,18 +240,23 @@ def own_chooser(name, label, less, more, y):
         N(label, R(size=(300,70),pos=(0,2)), [TXT("",34)]),
         own_square("ButtonMore", p+"_more", more, "Ui/icon_right", R(size=(96,96),pos=(235,0)))])
 def own_wide(name, id, handler, y):
-    return N(name, R(size=(320,100),pos=(0,y)), [IMG("Ui/btn_wide", ray=True), BTN("boxown","OwnPictureBox",handler,"Ui/btn_wide_pressed",graphic=id)],
-             [N("Label", R(size=(280,80),pos=(0,3)), [TXT("",38)])], id=id)
-own=N("BoxOwn", R(size=(432,760)), [{"type":"OwnPictureBox"}], [
+    return N(name, R(size=(320,100),pos=(0,y)), [IMG("Ui/btn_wide", ray=True), BTN("boxown","OwnPictureBox",handler,"Ui/btn_wide_pressed",graphic=id,hover=id+"_hover")],
+             [HOVER(id,(320,100)), N("Label", R(size=(280,80),pos=(0,3)), [TXT("",38)])], id=id)
+own=N("BoxOwn", R(size=(432,760)), [{"type":"OwnPictureBox","mStarOn":"Ui/star_on","mStarOff":"Ui/star_off"}], [
     box("Box", 0.9, y=165),
     N("ButtonPlay", R(size=(389,486),pos=(0,165)), [IMG(None,[1,1,1,0],ray=True),
-        BTN("boxown_play","ButtonClicked","Clicked",pressed="Ui/btn_square_pressed",graphic="boxown_badge"), {"type":"ButtonClicked","mId":0}],
-      [N("Badge", R(size=(116,116),pos=(0,-243)), [IMG("Ui/btn_square")], [N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxown_badge")],
+        BTN("boxown_play","ButtonClicked","Clicked",pressed="Ui/btn_square_pressed",graphic="boxown_badge",hover="boxown_badge_hover"), {"type":"ButtonClicked","mId":0}],
+      [N("Badge", R(size=(116,116),pos=(0,-243)), [IMG("Ui/btn_square")], [HOVER("boxown_badge",(116,116),"Ui/btn_square_hover"), N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxown_badge")],
       id="boxown_play"),
     own_square("ButtonRemove", "boxown_remove", "RemovePressed", "Ui/icon_close", R(size=(80,80),pos=(168,382)), size=80),
     own_chooser("Pieces", "LabelPieces", "LevelDown", "LevelUp", -200),
     own_chooser("Style", "LabelStyle", "StyleDown", "StyleUp", -305),
+    N("Stars", R(size=(440,44),pos=(0,-392)), [], [
+        N("Star1", R(size=(40,40),pos=(-196,0)), [IMG("Ui/star_off")]),
+        N("Star2", R(size=(40,40),pos=(-154,0)), [IMG("Ui/star_off")]),
+        N("Star3", R(size=(40,40),pos=(-112,0)), [IMG("Ui/star_off")])]),
     N("LabelBest", R(size=(440,44),pos=(0,-392)), [TXT("",30,color=GOLD)]),
+    done_mark(-170,380,80),
     N("Confirm", R(size=(389,486),pos=(0,165)), [IMG(None,[0.02,0.04,0.16,0.88],ray=True)], [
         N("LabelQuestion", R(size=(350,120),pos=(0,95)), [TXT("",36,wrap=True)]),
         own_wide("ButtonYes", "boxown_yes", "ConfirmRemove", -25),

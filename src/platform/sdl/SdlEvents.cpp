@@ -141,6 +141,8 @@ void SdlEvents::Handle(const SDL_Event& aEvent) {
         } else if (aEvent.window.event == SDL_WINDOWEVENT_EXPOSED) {
             // The window system lost the window's pixels (it was covered, or just shown).
             mEngine.RequestRedraw();
+        } else if (aEvent.window.event == SDL_WINDOWEVENT_LEAVE) {
+            Push(InputEvent::Type::MouseLeave, 0, mMouse);
         } else if (aEvent.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             Push(InputEvent::Type::AppBackground, 0, {});
         } else if (aEvent.window.event == SDL_WINDOWEVENT_RESTORED) {
