@@ -150,6 +150,9 @@ PreparedPicture PictureImport::PrepareBytes(std::span<const unsigned char> aByte
     }
     prepared.picture = std::move(*picture);
     prepared.thumbnail = eng::Resample(prepared.picture, THUMB_WIDTH, THUMB_HEIGHT);
+    if (aProgress != nullptr) {
+        aProgress->done.store(0.95f);  // what is left is encoding the two files
+    }
     prepared.picturePng = eng::EncodePng(prepared.picture.width, prepared.picture.height, prepared.picture.pixels.data());
     prepared.thumbnailPng =
         eng::EncodePng(prepared.thumbnail.width, prepared.thumbnail.height, prepared.thumbnail.pixels.data());

@@ -343,7 +343,7 @@ void PictureInbox::TellRefusals() {
 }
 
 void PictureInbox::ShowProgress(const Job& aJob) {
-    const int percent = int(std::floor(double(aJob.progress.done.load()) * 100.0));
+    const int percent = int(std::floor(double(aJob.progress.done.load()) * 100.0 + 0.01));
     const std::string text = WithNumber(Localizer::GetString(TEXT_ADDING), percent);
     MyTools::SetLabel(LabelMessage.Get(), text);
     MyTools::SetLabel(LabelDetail.Get(),
