@@ -42,6 +42,13 @@ int main(int aArgc, char** aArgv) {
         }
     }
 
+    // One copy of the game at a time writes the player's progress: a second start brings the first one's
+    // window forward instead.
+    if (eng::SdlApp::BringRunningCopyForward(eng::SdlApp::PlayerPrefsFile())) {
+        std::printf("zelkor-jigsaw: the game is running already; its window was brought forward\n");
+        return 0;
+    }
+
     eng::SdlAppOptions options;
     // The game is laid out for portrait screens: a wider window (or a landscape monitor in fullscreen)
     // shows it at the shape of a phone, with bars at the sides.

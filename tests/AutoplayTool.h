@@ -123,6 +123,15 @@ public:
         }
         return WEXITSTATUS(status);
     }
+    // Sends aSignal to the tool (SIGKILL: a kill at this very moment) and waits for it to end.
+    void Kill(int aSignal = SIGKILL) {
+        if (mPid > 0) {
+            kill(mPid, aSignal);
+            int status = 0;
+            waitpid(mPid, &status, 0);
+            mPid = -1;
+        }
+    }
     const std::string& GetOut() const { return mOutText; }
     const std::string& GetErr() const { return mErrText; }
 

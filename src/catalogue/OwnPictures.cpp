@@ -4,10 +4,13 @@
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "platform/Engine.h"
+#include "platform/ImageImport.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -33,6 +36,40 @@ void Log(const std::string& aLine) {
     if (eng::Engine* engine = eng::Engine::Current()) {
         engine->Log(aLine);
     }
+}
+
+// Whether aFile is a whole PNG of aWidth x aHeight, as the game writes its pictures.
+bool IsWholePng(const std::filesystem::path& aFile, int aWidth, int aHeight) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(aFile, ec);
+    if (ec || size > (uintmax_t(64) << 20)) {
+        return false;
+    }
+    std::ifstream in(aFile, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<eng::ImageInfo> info = eng::ProbeImage(bytes);
+    return info && info->kind == eng::ImageKind::Png && info->complete && info->width == aWidth &&
+           info->height == aHeight;
+}
+
+// The number of a picture file name the game writes ("pic<N>.png", or "pic<N>_b.png" with aThumbnail), or -1.
+int NumberOfFile(const std::string& aName, bool& aThumbnail) {
+    constexpr std::string_view PREFIX = "pic";
+    if (aName.size() < PREFIX.size() + 5 || aName.compare(0, PREFIX.size(), PREFIX) != 0 ||
+        aName.compare(aName.size() - 4, 4, ".png") != 0) {
+        return -1;
+    }
+    std::string digits = aName.substr(PREFIX.size(), aName.size() - PREFIX.size() - 4);
+    aThumbnail = digits.size() > 2 && digits.compare(digits.size() - 2, 2, "_b") == 0;
+    if (aThumbnail) {
+        digits.resize(digits.size() - 2);
+    }
+    int number = 0;
+    if (digits.empty() || digits.size() > 3 || digits[0] == '0' || !SaveData::ParseInt(digits, number) ||
+        number < OwnPictures::FIRST_NUMBER || number > OwnPictures::LAST_NUMBER) {
+        return -1;
+    }
+    return number;
 }
 
 } // namespace
@@ -77,7 +114,7 @@ void OwnPictures::Load(const eng::PrefStore& aStore) {
         if (!text.empty()) {
             Log("own pictures: the stored list is damaged; it is not read");
         }
-        return;
+        words.clear();
     }
     for (size_t r = 0; r < words.size(); r += RECORD_WORDS) {
         OwnPicture p;
@@ -104,9 +141,41 @@ void OwnPictures::Load(const eng::PrefStore& aStore) {
         }
         mPictures.push_back(p);
     }
+    TakeBackOrphans(!aStore.IsShared());
     if (eng::Engine* engine = eng::Engine::Current()) {
         for (const OwnPicture& p : mPictures) {
             Register(engine->GetResources(), p.mNumber);
+        }
+    }
+}
+
+void OwnPictures::TakeBackOrphans(bool aMayRemove) {
+    // Picture files without a record: what a store recovered from an older generation, or a store lost
+    // altogether, no longer lists. Whole pairs come back as pictures (with the default pieces and style);
+    // what cannot be a picture any more (half a pair, a damaged file) is removed.
+    std::error_code ec;
+    std::vector<int> numbers;
+    for (std::filesystem::directory_iterator it(StoreFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        bool thumbnail = false;
+        const int number = NumberOfFile(it->path().filename().string(), thumbnail);
+        if (number >= 0 && Find(number) == nullptr && std::find(numbers.begin(), numbers.end(), number) == numbers.end()) {
+            numbers.push_back(number);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (int number : numbers) {
+        if (IsWholePng(PictureFile(number), PictureImport::PICTURE_WIDTH, PictureImport::PICTURE_HEIGHT) &&
+            IsWholePng(ThumbnailFile(number), PictureImport::THUMB_WIDTH, PictureImport::THUMB_HEIGHT)) {
+            OwnPicture p;
+            p.mNumber = number;
+            p.mLevel = DEFAULT_LEVEL;
+            p.mShape = DEFAULT_SHAPE;
+            mPictures.push_back(p);
+            Log("own pictures: picture " + std::to_string(number) + " had no record; it is taken back");
+        } else if (aMayRemove) {
+            std::filesystem::remove(PictureFile(number), ec);
+            std::filesystem::remove(ThumbnailFile(number), ec);
+            Log("own pictures: the files of picture " + std::to_string(number) + " had no record; removed");
         }
     }
 }

@@ -56,7 +56,8 @@ public:
 
     static void Init();
     // Reads the two keys; the data folder is the store file's folder. Records that are damaged, repeat a
-    // number, or whose picture files are gone are left out. With an engine running, every picture is made
+    // number, or whose picture files are gone are left out; picture files without a record are taken back
+    // in (or removed when they are no whole picture). With an engine running, every picture is made
     // loadable by its resource path.
     static void Load(const eng::PrefStore& aStore);
     static void Save(eng::PrefStore& aStore);
@@ -102,6 +103,9 @@ public:
 
 private:
     static void Register(eng::Resources& aResources, int aNumber);
+    // Picture files in the store folder that no record lists: whole ones are taken back in, the rest
+    // removed (unless aMayRemove is false: another copy of the game owns the folder).
+    static void TakeBackOrphans(bool aMayRemove);
 
     static inline std::filesystem::path mDataFolder;
 };

@@ -24,6 +24,7 @@ std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleFlag{};
 std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleTime{};
 std::array<int, SaveData::MAX_PACKCOUNT> SaveData::mShopFlag{SaveData::Unlocked};
 std::optional<std::vector<int>> SaveData::mSavedGameBuffer;
+std::deque<SaveData::Notice> SaveData::mNotices;
 
 namespace {
 
@@ -31,6 +32,49 @@ namespace {
 constexpr size_t MIN_SAVED_GAME_TEXT = 10;
 // Number of languages (Localizer::Languages); a stored value outside them falls back to English.
 constexpr int LANGUAGE_COUNT = 4;
+
+std::optional<SaveData::StoreNotice> LoadNotice(eng::PrefLoadOutcome aOutcome) {
+    switch (aOutcome) {
+    case eng::PrefLoadOutcome::Recovered:
+        return SaveData::StoreNotice::Recovered;
+    case eng::PrefLoadOutcome::Damaged:
+        return SaveData::StoreNotice::Damaged;
+    case eng::PrefLoadOutcome::NotAFile:
+        return SaveData::StoreNotice::NotAFile;
+    case eng::PrefLoadOutcome::TooLarge:
+        return SaveData::StoreNotice::TooLarge;
+    case eng::PrefLoadOutcome::Unreadable:
+        return SaveData::StoreNotice::Unreadable;
+    case eng::PrefLoadOutcome::NoFile:
+    case eng::PrefLoadOutcome::Loaded:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<SaveData::StoreNotice> SaveNotice(eng::PrefSaveProblem aProblem) {
+    switch (aProblem) {
+    case eng::PrefSaveProblem::ReadOnly:
+        return SaveData::StoreNotice::ReadOnly;
+    case eng::PrefSaveProblem::Full:
+        return SaveData::StoreNotice::Full;
+    case eng::PrefSaveProblem::NotAFolder:
+        return SaveData::StoreNotice::NotAFolder;
+    case eng::PrefSaveProblem::Failed:
+        return SaveData::StoreNotice::SaveFailed;
+    case eng::PrefSaveProblem::None:
+    case eng::PrefSaveProblem::Refused:  // told when the store was read
+    case eng::PrefSaveProblem::Shared:
+        break;
+    }
+    return std::nullopt;
+}
+
+void Log(const std::string& aLine) {
+    if (eng::Engine* engine = eng::Engine::Current()) {
+        engine->Log(aLine);
+    }
+}
 
 } // namespace
 
@@ -45,6 +89,8 @@ void SaveData::Init() {
     mPuzzleTime.fill(0);
     mShopFlag.fill(0);
     mShopFlag[0] = Unlocked;
+    mNotices.clear();
+    mSaveProblemTold = false;
     OwnPictures::Init();
 }
 
@@ -61,6 +107,17 @@ void SaveData::Save() {
 }
 
 void SaveData::Load(const eng::PrefStore& aStore) {
+    if (const std::optional<StoreNotice> notice = LoadNotice(aStore.GetLoadOutcome())) {
+        const bool moved = *notice == StoreNotice::Recovered || *notice == StoreNotice::Damaged;
+        const std::filesystem::path& shown = moved ? aStore.GetDamagedCopy() : aStore.GetFile();
+        mNotices.push_back(Notice{*notice, shown.string()});
+        Log("preferences: " + aStore.GetFile().string() +
+            (moved ? " was damaged; it is kept as " + aStore.GetDamagedCopy().string()
+                   : std::string(" is no plain file, too large or unreadable; it is not read, and nothing is saved")));
+    }
+    if (aStore.IsShared()) {
+        mNotices.push_back(Notice{StoreNotice::Shared, ""});
+    }
     mLanguage = aStore.GetInt("mLanguage", 0);
     mSfx = aStore.GetInt("mSfx", 1);
     mShowTimes = aStore.GetInt("mShowTimes", 0);
@@ -111,7 +168,16 @@ void SaveData::Save(eng::PrefStore& aStore) {
     aStore.SetString("mSavedGameBuffer",
                      mSavedGameBuffer ? IntArray2String(*mSavedGameBuffer) : std::string());
     OwnPictures::Save(aStore);
-    aStore.Save();
+    if (aStore.Save()) {
+        return;
+    }
+    // The player hears of it once a run; every later save tries again.
+    const std::optional<StoreNotice> notice = SaveNotice(aStore.GetSaveProblem());
+    if (notice && !mSaveProblemTold) {
+        mSaveProblemTold = true;
+        mNotices.push_back(Notice{*notice, aStore.GetFile().parent_path().string()});
+        Log("preferences: " + aStore.GetFile().string() + " cannot be saved");
+    }
 }
 
 std::string SaveData::IntArray2String(std::span<const int> aArray) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,11 +38,32 @@ public:
     static std::array<int, MAX_PACKCOUNT> mShopFlag;  // ShopFlag bits of each pack, by pack index
     static std::optional<std::vector<int>> mSavedGameBuffer;  // the stored game in progress; empty = none
 
+    // What the player is to be told about the store itself, once, on the main page.
+    enum class StoreNotice {
+        Recovered,     // damaged: moved aside, the last good generation loaded (detail: the damaged copy)
+        Damaged,       // damaged, no good generation: a new player (detail: the damaged copy)
+        NotAFile,      // the path is no plain file: not read, nothing saved (detail: the path)
+        TooLarge,      // larger than any store: not read, nothing saved (detail: the path)
+        Unreadable,    // cannot be read: left alone, nothing saved (detail: the path)
+        Shared,        // another copy of the game writes the store: this one saves nothing
+        ReadOnly,      // a save failed: the folder or file is read-only (detail: the folder)
+        Full,          // a save failed: no space left (detail: the folder)
+        NotAFolder,    // a save failed: the folder's path holds a file (detail: the folder)
+        SaveFailed,    // a save failed otherwise (detail: the folder)
+    };
+    struct Notice {
+        StoreNotice kind = StoreNotice::SaveFailed;
+        std::string detail;
+    };
+    // Waiting to be shown, oldest first; the main page takes them out as it shows them.
+    static std::deque<Notice> mNotices;
+
     static void Init();
     // Read from / write to the running engine's preference store (nothing happens without an engine).
     static void Load();
     static void Save();
-    // The same with an explicit store.
+    // The same with an explicit store. Load queues what reading the store's file found (a damaged, refused
+    // or shared store); Save queues the first failed save of the run (later saves try again).
     static void Load(const eng::PrefStore& aStore);
     static void Save(eng::PrefStore& aStore);
 
@@ -75,6 +97,8 @@ public:
     static bool ParseArray(std::string_view aString, std::vector<int>& aValues);
 
 private:
+    static inline bool mSaveProblemTold = false;  // a failed save has been queued this run
+
     // Index of the first slot (of all MAX_PUZZLES) holding aPuzzleId, or -1.
     static int FindSlot(int aPuzzleId);
     // Index of the first slot holding aId in the scan that stops at an empty slot, or -1.

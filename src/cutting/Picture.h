@@ -188,11 +188,16 @@ public:
     bool IsTableComplete() const { return mScorePhase >= 8; }
     bool IsScoreAwarded() const { return mScoreAwarded; }
 
-    // The stored game. Save stores a game in Playing (and drops the stored one otherwise, except for a
-    // continued game that has not reached Playing yet) and writes the save data. LoadGameSettings sets
+    // The stored game. Save stores a game in Playing and writes the save data; a game left before it
+    // reached Playing (a new game during its scatter, a continued one before its first frame) keeps the
+    // stored game it found, and one left after Playing (finished) drops it. While Playing the game is
+    // stored after every join and at least every STORE_INTERVAL seconds. LoadGameSettings sets
     // the game page's settings and the cut seed from a stored game that passes CheckStoredSettings; Load
     // restores the pieces after CheckStoredPieces.
     void Save();
+    static constexpr double STORE_INTERVAL = 30.0;
+    // A join happened: the game is stored at the end of this frame's play.
+    void NoteJoin() { mJoinedSinceStore = true; }
     static bool LoadGameSettings();
     bool Load();
     // Checks of a stored game read from outside: its settings (before building), and its records against
@@ -298,6 +303,8 @@ private:
     // Play state the constructor sets up; the phases themselves are run by the board's play code.
     double mStartTime = 0.0;  // engine time at which the play clock reads 0
     bool mReachedPlaying = false;  // the board has been in Playing
+    bool mJoinedSinceStore = false;  // a join since the game was last stored
+    double mLastStoreTime = 0.0;     // engine time the game was last stored
     GamePhase mGamePhase = GamePhase::Mixing;
     float mStartMixSfx = 1.0f;
     int mInputState = 0;          // 1 while a pan or zoom gesture is active

@@ -13,6 +13,7 @@ PageMain::PageMain() {
     AddHandler("StartPressed", [this](int) { StartPressed(); });
     AddHandler("ContinuePressed", [this](int) { ContinuePressed(); });
     AddHandler("OptionPressed", [this](int) { OptionPressed(); });
+    AddHandler("StoreMessagePressed", [this](int) { StoreMessagePressed(); });
 }
 
 bool PageMain::HasStoredGame() { return SaveData::mSavedGameBuffer.has_value(); }
@@ -37,11 +38,60 @@ void PageMain::PageStart() {
     // Continue is offered only for a stored game that can be continued; a damaged one is dropped here.
     PageGame::CheckStoredGame();
     SetContinueButton();
+    if (eng::Node* panel = StoreMessage.Get()) {
+        panel->SetActive(false);
+    }
+    ShowStoreNotice();
+}
+
+std::string PageMain::BreakPath(const std::string& aPath) {
+    // A path has no spaces to wrap at: it breaks after a folder name wherever a line would grow longer
+    // than the label holds, and always before the file's own name, which so stands whole on the last line.
+    constexpr size_t LINE = 44;
+    const size_t last = aPath.find_last_of('/');
+    std::string out;
+    size_t lineStart = 0;
+    size_t from = 0;
+    while (from < aPath.size()) {
+        size_t slash = aPath.find('/', from);
+        const size_t end = slash == std::string::npos ? aPath.size() : slash + 1;
+        const bool fileName = last != std::string::npos && from == last + 1;
+        if (out.size() > lineStart && (fileName || out.size() - lineStart + (end - from) > LINE)) {
+            out += '\n';
+            lineStart = out.size();
+        }
+        out.append(aPath, from, end - from);
+        from = end;
+    }
+    return out;
+}
+
+void PageMain::ShowStoreNotice() {
+    eng::Node* panel = StoreMessage.Get();
+    if (panel == nullptr || panel->IsActiveSelf() || SaveData::mNotices.empty()) {
+        return;
+    }
+    const SaveData::Notice notice = SaveData::mNotices.front();
+    SaveData::mNotices.pop_front();
+    MyTools::SetLabel(LabelStoreMessage.Get(), Localizer::GetString(STORE_TEXT_FIRST + int(notice.kind)));
+    MyTools::SetLabel(LabelStoreDetail.Get(), BreakPath(notice.detail));
+    MyTools::SetLabel(LabelStoreClose.Get(), Localizer::GetString(STORE_TEXT_CLOSE));
+    panel->SetActive(true);
+}
+
+void PageMain::StoreMessagePressed() {
+    Sfx::playSFX(SFX::Button);
+    if (eng::Node* panel = StoreMessage.Get()) {
+        panel->SetActive(false);
+    }
+    ShowStoreNotice();
 }
 
 void PageMain::Update() {
     // The game page may store or drop its game after this page started: look again every frame.
     SetContinueButton();
+    // A save may fail while this page is shown (the options page writes, then returns here).
+    ShowStoreNotice();
     if (BackPressed()) {
         GetEngine().Quit();
     }
@@ -80,5 +130,9 @@ void PageMain::Register() {
         BindField(aFields, aCtx, "LabelContinue", aPage.LabelContinue);
         BindField(aFields, aCtx, "LabelStart", aPage.LabelStart);
         BindField(aFields, aCtx, "ButtonContinue", aPage.ButtonContinue);
+        BindField(aFields, aCtx, "StoreMessage", aPage.StoreMessage);
+        BindField(aFields, aCtx, "LabelStoreMessage", aPage.LabelStoreMessage);
+        BindField(aFields, aCtx, "LabelStoreDetail", aPage.LabelStoreDetail);
+        BindField(aFields, aCtx, "LabelStoreClose", aPage.LabelStoreClose);
     });
 }

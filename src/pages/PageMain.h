@@ -11,6 +11,14 @@ public:
     eng::NodeRef LabelContinue;
     eng::NodeRef LabelStart;
     eng::NodeRef ButtonContinue;
+    // The panel telling what became of the progress file, its two lines and its closing hint.
+    eng::NodeRef StoreMessage;
+    eng::NodeRef LabelStoreMessage;
+    eng::NodeRef LabelStoreDetail;
+    eng::NodeRef LabelStoreClose;
+
+    static constexpr int STORE_TEXT_FIRST = 260;  // text of StoreNotice 0; the others follow in order
+    static constexpr int STORE_TEXT_CLOSE = 270;
 
     PageMain();
     void PageStart() override;
@@ -20,6 +28,8 @@ public:
     void StartPressed();
     void ContinuePressed();
     void OptionPressed();
+    // A tap on the store's message closes it; the next one waiting, if any, follows.
+    void StoreMessagePressed();
     void OnFaderReadyCallbackStart();
     void OnFaderReadyCallbackCont();
     void OnFaderReadyCallback();
@@ -30,4 +40,8 @@ private:
     static bool HasStoredGame();
     // Continue is offered exactly while a game is stored.
     void SetContinueButton();
+    // Shows the oldest store notice waiting, when none is shown.
+    void ShowStoreNotice();
+    // aPath in lines that fit the notice's detail label, broken after folder names.
+    static std::string BreakPath(const std::string& aPath);
 };

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <ctime>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // File format (text header, length-prefixed entries, so keys and values may hold any bytes):
@@ -14,7 +14,9 @@
 //   i <key length>:<key> <decimal value>\n
 //   s <key length>:<key> <value length>:<value>\n
 //   end <entry count> <FNV-1a 64 of every byte before this line, 16 hex digits>\n
-// Anything that does not parse exactly, or a checksum that does not match, reads as an empty store.
+// Anything that does not parse exactly, or a checksum that does not match, is a damaged store.
+// Beside the file: "<file>.bak", the store before the last save; "<file>.damaged-<UTC time>", damaged
+// files moved aside; "<file>.tmp" and "<file>.bak.tmp" while a save runs.
 
 namespace eng {
 
@@ -96,29 +98,204 @@ bool WriteAll(int aFd, const std::string& aBytes) {
 
 } // namespace
 
-std::filesystem::path PrefStore::TempFile() const {
-    std::filesystem::path temp = mFile;
-    temp += ".tmp";
-    return temp;
+namespace {
+
+std::filesystem::path WithSuffix(const std::filesystem::path& aFile, std::string_view aSuffix) {
+    std::filesystem::path out = aFile;
+    out += std::string(aSuffix);
+    return out;
+}
+
+PrefSaveProblem ProblemOf(int aErrno) {
+    switch (aErrno) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return PrefSaveProblem::ReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+        return PrefSaveProblem::Full;
+    case ENOTDIR:
+        return PrefSaveProblem::NotAFolder;
+    default:
+        return PrefSaveProblem::Failed;
+    }
+}
+
+// Writes aBytes to a new file aFile and makes it durable; errno tells why not.
+bool WriteDurable(const std::filesystem::path& aFile, const std::string& aBytes) {
+    const int fd = ::open(aFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = WriteAll(fd, aBytes) && ::fsync(fd) == 0;
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        if (!written) {
+            errno = error;
+        }
+        const int kept = errno;
+        ::unlink(aFile.c_str());
+        errno = kept;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::filesystem::path PrefStore::ResolvedFile() const {
+    // Each link is followed (relative targets from the link's folder), so a save replaces the file the link
+    // points to and leaves the link itself in place. A loop of links ends after a bounded number of steps.
+    std::filesystem::path file = mFile;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) {
+            break;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) {
+            break;
+        }
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file;
+}
+
+std::filesystem::path PrefStore::GenerationFile() const { return WithSuffix(ResolvedFile(), ".bak"); }
+
+PrefStore::ReadResult PrefStore::ReadFile(const std::filesystem::path& aFile, std::string& aBytes) {
+    aBytes.clear();
+    // Without O_NONBLOCK, opening a pipe would wait for a writer that never comes.
+    const int fd = ::open(aFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // No file, or a part of its folder's path is not a folder: nothing was ever stored there.
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
+    }
+    struct stat info {};
+    ReadResult result = ReadResult::Read;
+    if (::fstat(fd, &info) != 0) {
+        result = ReadResult::Unreadable;
+    } else if (!S_ISREG(info.st_mode)) {
+        result = ReadResult::NotAFile;
+    } else if (uintmax_t(info.st_size) > MAX_FILE_SIZE) {
+        result = ReadResult::TooLarge;
+    } else {
+        // The file may grow while it is read: never more than the limit is read.
+        char buffer[65536];
+        while (true) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                result = ReadResult::Unreadable;
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            aBytes.append(buffer, size_t(n));
+            if (aBytes.size() > MAX_FILE_SIZE) {
+                result = ReadResult::TooLarge;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (result != ReadResult::Read) {
+        aBytes.clear();
+    }
+    return result;
+}
+
+std::filesystem::path PrefStore::MoveAside(const std::filesystem::path& aFile) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, ".damaged-%Y%m%d-%H%M%S", &utc);
+    for (int n = 1; n < 100; ++n) {
+        std::filesystem::path aside = WithSuffix(aFile, stamp);
+        if (n > 1) {
+            aside += "-" + std::to_string(n);
+        }
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) {
+            continue;
+        }
+        return std::rename(aFile.c_str(), aside.c_str()) == 0 ? aside : std::filesystem::path();
+    }
+    return {};
 }
 
 bool PrefStore::Load() {
     mValues.clear();
-    // A temporary file is only ever complete once it has been renamed over the store, so one still lying
-    // next to it is what a save killed half-way left behind: remove it.
-    if (!mFile.empty()) {
+    mLoadOutcome = PrefLoadOutcome::NoFile;
+    mDamagedCopy.clear();
+    mRefused = false;
+    if (mFile.empty()) {
+        return false;
+    }
+    const std::filesystem::path file = ResolvedFile();
+    // A temporary file is only ever complete once it has been renamed over its target, so one still lying
+    // next to it is what a save killed half-way left behind: remove it (unless another copy of the game is
+    // saving right now).
+    if (!mShared) {
         std::error_code ec;
-        std::filesystem::remove(TempFile(), ec);
+        std::filesystem::remove(WithSuffix(file, ".tmp"), ec);
+        std::filesystem::remove(WithSuffix(GenerationFile(), ".tmp"), ec);
     }
-    std::ifstream in(mFile, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    switch (ReadFile(file, bytes)) {
+    case ReadResult::Missing:
         return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    case ReadResult::NotAFile:
+        mLoadOutcome = PrefLoadOutcome::NotAFile;
+        mRefused = true;
         return false;
+    case ReadResult::TooLarge:
+        mLoadOutcome = PrefLoadOutcome::TooLarge;
+        mRefused = true;
+        return false;
+    case ReadResult::Unreadable:
+        mLoadOutcome = PrefLoadOutcome::Unreadable;
+        mRefused = true;
+        return false;
+    case ReadResult::Read:
+        break;
     }
-    return Parse(text);
+    if (Parse(bytes)) {
+        mLoadOutcome = PrefLoadOutcome::Loaded;
+        return true;
+    }
+    // Damaged: the file is kept, under a name of its own, and never overwritten; the second generation is
+    // the progress of the save before.
+    if (!mShared) {
+        mDamagedCopy = MoveAside(file);
+        if (mDamagedCopy.empty()) {
+            // It could not be moved: it stays where it is, and no save may replace it.
+            mDamagedCopy = file;
+            mRefused = true;
+        }
+    }
+    std::string older;
+    if (ReadFile(GenerationFile(), older) == ReadResult::Read && Parse(older)) {
+        mLoadOutcome = PrefLoadOutcome::Recovered;
+        // The store's own file again at once, so a kill before the next save finds it.
+        if (!mShared && !mRefused) {
+            Save();
+        }
+        return true;
+    }
+    mLoadOutcome = PrefLoadOutcome::Damaged;
+    // A damaged second generation goes aside as well, so that the next save does not replace it.
+    std::error_code ec;
+    if (!mShared && std::filesystem::exists(std::filesystem::symlink_status(GenerationFile(), ec))) {
+        MoveAside(GenerationFile());
+    }
+    return false;
 }
 
 bool PrefStore::Parse(std::string_view aBytes) {
@@ -186,32 +363,67 @@ std::string PrefStore::EndLine(std::string_view aBody, size_t aCount) {
     return line;
 }
 
+void PrefStore::KeepGeneration(const std::filesystem::path& aFile, const std::string& aBytes) const {
+    PrefStore check;
+    if (!check.Parse(aBytes)) {
+        // Damaged since it was read: it is kept aside rather than replaced, and the generation stays.
+        MoveAside(aFile);
+        return;
+    }
+    // The file on disk becomes the second generation: a second name for it where the file system has
+    // hard links, else a copy; either way made under a temporary name and renamed into place.
+    const std::filesystem::path generation = GenerationFile();
+    const std::filesystem::path temp = WithSuffix(generation, ".tmp");
+    ::unlink(temp.c_str());
+    if (::link(aFile.c_str(), temp.c_str()) != 0 && !WriteDurable(temp, aBytes)) {
+        return;
+    }
+    if (std::rename(temp.c_str(), generation.c_str()) != 0) {
+        ::unlink(temp.c_str());
+    }
+}
+
 bool PrefStore::Save() const {
+    mSaveProblem = PrefSaveProblem::None;
     if (mFile.empty()) {
         return false;
     }
+    if (mShared || mRefused) {
+        mSaveProblem = mShared ? PrefSaveProblem::Shared : PrefSaveProblem::Refused;
+        return false;
+    }
     const std::string out = Serialize();
+    const std::filesystem::path file = ResolvedFile();
+
+    // The file on disk holds these very entries already: nothing to write, and the generation before stays.
+    std::string current;
+    const bool exists = ReadFile(file, current) == ReadResult::Read;
+    if (exists && current == out) {
+        return true;
+    }
 
     // Write a temporary file next to the real one, make it durable, then rename it over the old file:
     // whatever happens before the rename leaves the old file as it was.
     std::error_code ec;
-    if (mFile.has_parent_path()) {
-        std::filesystem::create_directories(mFile.parent_path(), ec);
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
     }
-    const std::filesystem::path temp = TempFile();
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
+    const std::filesystem::path temp = WithSuffix(file, ".tmp");
+    if (!WriteDurable(temp, out)) {
+        mSaveProblem = ProblemOf(errno);
         return false;
     }
-    const bool written = WriteAll(fd, out) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), mFile.c_str()) != 0) {
+    if (exists) {
+        KeepGeneration(file, current);
+    }
+    if (std::rename(temp.c_str(), file.c_str()) != 0) {
+        mSaveProblem = ProblemOf(errno);
         ::unlink(temp.c_str());
         return false;
     }
     // Make the rename itself durable.
-    const std::filesystem::path folder = mFile.has_parent_path() ? mFile.parent_path() : std::filesystem::path(".");
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -69,6 +69,8 @@ void Picture::Execute() {
         } else {
             mGamePhase = GamePhase::Playing;
             mReachedPlaying = true;
+            mJoinedSinceStore = false;
+            mLastStoreTime = now;
             mStartTime = now;
             if (mLoaded) {
                 mStartTime -= double(SaveData::mPlayTime);
@@ -93,6 +95,11 @@ void Picture::Execute() {
                 OwnPictures::RecordFinish(PageGame::mPuzzleId, PageGame::mLevel - RES_MIN,
                                           SaveData::mShowTimes != 0 ? SaveData::mPlayTime : 0);
             }
+            // The points, the unlock, the played mark and the best time are the player's from this moment
+            // and reach the disk now: the glide and the count that follow only show them.
+            AwardScore();
+            SaveData::mSavedGameBuffer.reset();
+            SaveData::Save();
             return;
         }
         // While tidied pieces fly to their places, the view they aim at stays as it is.
@@ -101,6 +108,10 @@ void Picture::Execute() {
         }
         ExecutePieces();
         DoHelp();
+        // A join, or half a minute of play, is kept at once: a kill or a power cut loses at most that.
+        if (mGamePhase == GamePhase::Playing && (mJoinedSinceStore || now - mLastStoreTime >= STORE_INTERVAL)) {
+            Save();
+        }
         break;
     case GamePhase::ToCenter:
         DoHelp();

@@ -97,13 +97,18 @@ void Picture::RestackGroups() {
 
 void Picture::Save() {
     if (mGamePhase != GamePhase::Playing) {
-        // A continued game that has not reached Playing yet keeps its stored game; any other game left
-        // outside Playing (during the scatter, after completion) is not kept.
-        if (!(mLoaded && !mReachedPlaying)) {
+        // A game that has not reached Playing (a new one left during its scatter, a continued one before
+        // its first frame) keeps the stored game it found: a slip onto another puzzle loses nothing. A game
+        // left after Playing is finished, and its stored game is gone.
+        if (mReachedPlaying) {
             SaveData::mSavedGameBuffer.reset();
         }
         SaveData::Save();
         return;
+    }
+    mJoinedSinceStore = false;
+    if (const eng::Engine* engine = eng::Engine::Current()) {
+        mLastStoreTime = engine->GetTime();
     }
     const int pieces = mResX * mResY;
     std::vector<int> buffer(size_t(HEADER_WORDS + Piece::GetSaveSize() * pieces), 0);

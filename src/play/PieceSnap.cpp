@@ -103,6 +103,7 @@ void Piece::Joined() {
     }
     if (Picture* board = Picture::mPicture) {
         board->RestackPressed(*this);
+        board->NoteJoin();
     }
     GatherShadows();
 }

@@ -188,9 +188,12 @@ TEST_F(OwnPicturesTest, StoredRecordsRoundTripAndDamagedOnesAreLeftOut) {
     SaveData::Load(again);
     ASSERT_EQ(OwnPictures::mPictures.size(), 1u);
     EXPECT_EQ(OwnPictures::mPictures[0].mNumber, 51);
+    // A damaged list is not read; the picture whose files are whole comes back from them.
     again.SetString(OwnPictures::KEY_PICTURES, "51,2,x");
     SaveData::Load(again);
-    EXPECT_TRUE(OwnPictures::mPictures.empty());
+    ASSERT_EQ(OwnPictures::mPictures.size(), 1u);
+    EXPECT_EQ(OwnPictures::mPictures[0].mNumber, 51);
+    EXPECT_EQ(OwnPictures::mPictures[0].mLevel, OwnPictures::DEFAULT_LEVEL);
 
     // A store of an earlier version has neither key and gets none.
     eng::PrefStore old;
@@ -198,4 +201,52 @@ TEST_F(OwnPicturesTest, StoredRecordsRoundTripAndDamagedOnesAreLeftOut) {
     SaveData::Save(old);
     EXPECT_FALSE(old.HasKey(OwnPictures::KEY_PICTURES));
     EXPECT_FALSE(old.HasKey(OwnPictures::KEY_SEEN));
+}
+
+// Picture files no record lists (a store recovered from its generation before the pictures were added, or a
+// store lost altogether): a whole pair comes back as a picture, what is left of a broken one is removed, and
+// files the game does not write stay. A copy that does not own the store removes nothing.
+TEST_F(OwnPicturesTest, PictureFilesWithoutARecordAreTakenBackOrRemoved) {
+    for (int width : {600, 700, 800}) {
+        ASSERT_EQ(Import(testimg::Jpeg(testimg::Pattern(width, 800))).result, ImportResult::Added);
+    }
+    eng::PrefStore store;
+    store.SetFile(mDir / "prefs");
+    SaveData::Save(store);
+    const std::string onlyFirst = store.GetString(OwnPictures::KEY_PICTURES).substr(
+        0, store.GetString(OwnPictures::KEY_PICTURES).find(",52,"));
+    store.SetString(OwnPictures::KEY_PICTURES, onlyFirst);
+    // Picture 53 cut short, a lone thumbnail 54, and files that are not the game's.
+    const std::vector<unsigned char> whole = testimg::ReadFile(OwnPictures::PictureFile(53));
+    testimg::WriteFile(OwnPictures::PictureFile(53), std::vector<unsigned char>(whole.begin(), whole.begin() + 500));
+    fs::copy_file(OwnPictures::ThumbnailFile(51), OwnPictures::ThumbnailFile(54));
+    testimg::WriteFile(OwnPictures::StoreFolder() / "notes.txt", {'h', 'i'});
+    testimg::WriteFile(OwnPictures::StoreFolder() / "pic051.png", whole);
+
+    eng::PrefStore shared = store;
+    shared.SetShared();
+    SaveData::Init();
+    SaveData::Load(shared);
+    EXPECT_EQ(OwnPictures::mPictures.size(), 2u);
+    EXPECT_TRUE(fs::exists(OwnPictures::PictureFile(53)));
+    EXPECT_TRUE(fs::exists(OwnPictures::ThumbnailFile(54)));
+
+    SaveData::Init();
+    SaveData::Load(store);
+    ASSERT_EQ(OwnPictures::mPictures.size(), 2u);
+    EXPECT_EQ(OwnPictures::mPictures[0].mNumber, 51);
+    const OwnPicture* back = OwnPictures::Find(52);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->mLevel, OwnPictures::DEFAULT_LEVEL);
+    EXPECT_EQ(back->mShape, OwnPictures::DEFAULT_SHAPE);
+    EXPECT_FALSE(back->IsPlayed());
+    for (const fs::path& gone : {OwnPictures::PictureFile(53), OwnPictures::ThumbnailFile(53),
+                                 OwnPictures::ThumbnailFile(54)}) {
+        EXPECT_FALSE(fs::exists(gone)) << gone;
+    }
+    EXPECT_TRUE(fs::exists(OwnPictures::StoreFolder() / "notes.txt"));
+    EXPECT_TRUE(fs::exists(OwnPictures::StoreFolder() / "pic051.png"));
+    // Taken back for good: the next save lists it.
+    SaveData::Save(store);
+    EXPECT_NE(store.GetString(OwnPictures::KEY_PICTURES).find(",52,"), std::string::npos);
 }

@@ -183,6 +183,10 @@ TEST_F(ContentTest, EveryLanguageHasEveryText) {
     for (int id : {60, 61, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89}) {
         ids.push_back(id);
     }
+    // What became of the progress file, and the hint that closes its message.
+    for (int id = 260; id <= 270; ++id) {
+        ids.push_back(id);
+    }
     // A side too long, a picture's progress, refusals told together and their count.
     ids.insert(ids.end(), {280, 281, 282, 283});
     for (int language : {Localizer::English, Localizer::Hungarian, Localizer::German, Localizer::Italian}) {

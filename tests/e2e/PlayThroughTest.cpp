@@ -37,9 +37,6 @@ protected:
         const json* n = Node(aDump, aPathEnd);
         return n != nullptr && n->contains("text") ? (*n)["text"].get<std::string>() : "<none>";
     }
-    // Drags every loose piece onto the first piece's group, reading the board from dumps, until one group
-    // is left (or aLeave pieces are still loose).
-    json SolveByDumps(autoplay_tool::Session& aSession, int aLeave);
     // Turns every piece back to frame 0 by double taps at its grab point (each further tap within 20
     // frames turns it once more), reading the board from dumps; pieces covered by others are laid out with
     // the tidy button. False when a turned piece cannot be reached.
@@ -111,53 +108,6 @@ TEST_F(PlayThrough, SelectionRowScrollsWithTheMagnetAndATapStartsThePuzzle) {
 }
 
 namespace {
-
-json PlayThrough::SolveByDumps(autoplay_tool::Session& aSession, int aLeave) {
-    json d;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        d = Dump(aSession);
-        const json& board = d["board"];
-        if (!board.is_object() || board["phase"] != "Playing") {
-            return d;
-        }
-        const json& pieces = board["pieces"];
-        const json& first = pieces[0];
-        const int group = first["group"].get<int>();
-        const double scale = board["scale"].get<double>();
-        int loose = 0;
-        const json* pick = nullptr;
-        for (const json& p : pieces) {
-            if (p["group"].get<int>() != group) {
-                ++loose;
-                if (pick == nullptr && p["grabbable"].get<bool>()) {
-                    pick = &p;
-                }
-            }
-        }
-        if (loose <= aLeave || pick == nullptr) {
-            return d;
-        }
-        const json& p = *pick;
-        // Where its corner lies when it fits the first piece, in board units, then in window pixels.
-        const double tx = first["pos"][0].get<double>() + p["solved"][0].get<double>() - first["solved"][0].get<double>();
-        const double ty = first["pos"][1].get<double>() + p["solved"][1].get<double>() - first["solved"][1].get<double>();
-        const double dx = (tx - p["pos"][0].get<double>()) * scale;
-        const double dy = -(ty - p["pos"][1].get<double>()) * scale;  // the window's y runs down
-        const int x0 = p["grab"][0].get<int>();
-        const int y0 = p["grab"][1].get<int>();
-        const int x1 = int(std::lround(x0 + dx));
-        const int y1 = int(std::lround(y0 + dy));
-        Ok(aSession, "press " + std::to_string(x0) + " " + std::to_string(y0));
-        for (int k = 1; k <= 8; ++k) {
-            Ok(aSession, "move " + std::to_string(int(std::lround(x0 + dx * k / 8))) + " " +
-                std::to_string(int(std::lround(y0 + dy * k / 8))));
-        }
-        Ok(aSession, "wait 3");
-        Ok(aSession, "release " + std::to_string(x1) + " " + std::to_string(y1));
-        Ok(aSession, "wait 2");
-    }
-    return d;
-}
 
 } // namespace
 

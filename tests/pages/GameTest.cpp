@@ -134,17 +134,29 @@ TEST_F(GameFixture, QuittingMidGameKeepsTheGame) {
     EXPECT_TRUE(Interactable(Find("ButtonContinue")));
 }
 
-TEST_F(GameFixture, LeavingDuringTheScatterDropsTheStoredGame) {
+TEST_F(GameFixture, ANewGameLeftDuringItsScatterKeepsTheStoredGame) {
     StartPuzzle(2);
     Click(Find("ButtonClose"));
     Settle();
     ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());
+    const std::vector<int> stored = *SaveData::mSavedGameBuffer;
+    // A slip: another puzzle tapped, and left at once.
     PageGame::mPuzzleId = 3;
     Page::SetPage("Page_Game");
     mRun->Step(5);
+    ASSERT_EQ(Board()->GetGamePhase(), GamePhase::Mixing);
     Page::SetPage("Page_Main");
-    EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());
-    EXPECT_FALSE(Interactable(Find("ButtonContinue")));
+    ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());
+    EXPECT_EQ(*SaveData::mSavedGameBuffer, stored);
+    EXPECT_TRUE(Interactable(Find("ButtonContinue")));
+    // Once the new game is played, it replaces the stored one.
+    PageGame::mPuzzleId = 3;
+    Page::SetPage("Page_Game");
+    mRun->Step(90);
+    ASSERT_EQ(Board()->GetGamePhase(), GamePhase::Playing);
+    Page::SetPage("Page_Main");
+    ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());
+    EXPECT_EQ((*SaveData::mSavedGameBuffer)[1], 3);
 }
 
 TEST_F(GameFixture, LeavingBeforeTheCountStillAddsTheScore) {

@@ -4,6 +4,7 @@
 #include "catalogue/OwnPictures.h"
 #include "catalogue/PictureImport.h"
 #include "pages/OwnPictureBox.h"
+#include "pages/PageMain.h"
 #include "pages/PictureInbox.h"
 #include "catalogue/PuzzleLoader.h"
 #include "pages/PageGame.h"
@@ -296,6 +297,22 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
         mRun->WriteShot(mDir / ("Score_" + std::to_string(language) + ".png"));
         Page::SetPage("Page_Main");
         mRun->Step(1);
+        // The main page's messages about the progress file, with a long path as their detail.
+        Page::SetPage("Page_Main");
+        mRun->Step(1);
+        for (int kind = 0; kind <= int(SaveData::StoreNotice::SaveFailed); ++kind) {
+            SaveData::mNotices.push_back(
+                {SaveData::StoreNotice(kind), "/home/a-player-with-a-long-name/.local/share/Zelkor/Jigsaw/"
+                                              "prefs.damaged-20261225-101530"});
+            Find("Page_Main")->GetComponent<PageMain>()->StoreMessagePressed();
+            mRun->Step(1);
+            ASSERT_TRUE(Find("StoreMessage")->IsActiveInHierarchy());
+            check("store message " + std::to_string(kind) + ", language " + std::to_string(language));
+            mRun->WriteShot(mDir / ("StoreMessage_" + std::to_string(language) + "_" + std::to_string(kind) + ".png"));
+        }
+        Find("Page_Main")->GetComponent<PageMain>()->StoreMessagePressed();
+        mRun->Step(1);
+        EXPECT_FALSE(Find("StoreMessage")->IsActiveInHierarchy());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Prefs.h"
+#include "platform/StoreLock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,4 +229,208 @@ TEST_F(PrefsTest, SavesKilledAtRandomMomentsLeaveAWholeStore) {
     RecordProperty("saves_in_progress", inProgress);
     std::printf("kill test: %d kills, %d saves reached, %d left a temporary file, %d ended after the rename\n",
                 KILLS, onDisk, tempsLeft, inProgress);
+}
+
+namespace {
+
+// The damaged copies Load moved aside in aDir.
+std::vector<fs::path> DamagedCopies(const fs::path& aDir) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(aDir)) {
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos) {
+            out.push_back(entry.path());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Each save keeps the store it replaces beside it; a save of what the file holds already writes nothing, so
+// the generation before stays.
+TEST_F(PrefsTest, ASaveKeepsTheStoreItReplacesAsTheSecondGeneration) {
+    PrefStore store;
+    store.SetFile(mFile);
+    store.SetInt("mScore", 1);
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(fs::exists(store.GenerationFile()));
+    const std::string first = ReadFile();
+    store.SetInt("mScore", 2);
+    ASSERT_TRUE(store.Save());
+    const std::string second = ReadFile();
+    EXPECT_EQ(store.GenerationFile(), mDir / "prefs.txt.bak");
+    std::ifstream in(store.GenerationFile(), std::ios::binary);
+    const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(kept, first);
+    ASSERT_TRUE(store.Save());
+    std::ifstream again(store.GenerationFile(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), first);
+    EXPECT_EQ(ReadFile(), second);
+    EXPECT_FALSE(fs::exists(mDir / "prefs.txt.bak.tmp"));
+}
+
+// Every length the store can be cut to, and a changed digit of the checksum or of a value: the file is moved
+// aside as it is, the second generation is read and written back as the store.
+TEST_F(PrefsTest, EveryTruncationAndAnyChangedDigitRecoversTheLastGoodGeneration) {
+    PrefStore store;
+    store.SetFile(mFile);
+    store.SetInt("mScore", 228);
+    store.SetString("mPuzzleFlag", "1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+    ASSERT_TRUE(store.Save());
+    const std::string older = ReadFile();
+    store.SetInt("mScore", 342);
+    ASSERT_TRUE(store.Save());
+    const std::string good = ReadFile();
+    std::vector<std::string> damaged;
+    for (size_t length = 0; length < good.size(); ++length) {
+        damaged.push_back(good.substr(0, length));
+    }
+    std::string checksum = good;
+    checksum[good.size() - 5] = checksum[good.size() - 5] == 'a' ? 'b' : 'a';
+    damaged.push_back(checksum);
+    std::string score = good;
+    score[score.find("342")] = '4';
+    damaged.push_back(score);
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(bytes.size());
+        WriteFile(bytes);
+        {
+            std::ofstream generation(mDir / "prefs.txt.bak", std::ios::binary | std::ios::trunc);
+            generation << older;
+        }
+        PrefStore loaded;
+        loaded.SetFile(mFile);
+        ASSERT_TRUE(loaded.Load());
+        EXPECT_EQ(loaded.GetLoadOutcome(), PrefLoadOutcome::Recovered);
+        EXPECT_EQ(loaded.GetInt("mScore"), 228);
+        const std::vector<fs::path> aside = DamagedCopies(mDir);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(loaded.GetDamagedCopy(), aside[0]);
+        std::ifstream in(aside[0], std::ios::binary);
+        ASSERT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes);
+        ASSERT_EQ(ReadFile(), older);
+        fs::remove(aside[0]);
+    }
+    // Without a good generation the store starts empty; a damaged generation is moved aside as well.
+    WriteFile(checksum);
+    {
+        std::ofstream generation(mDir / "prefs.txt.bak", std::ios::binary | std::ios::trunc);
+        generation << "ZKPREFS 1\nhalf";
+    }
+    PrefStore lost;
+    lost.SetFile(mFile);
+    EXPECT_FALSE(lost.Load());
+    EXPECT_EQ(lost.GetLoadOutcome(), PrefLoadOutcome::Damaged);
+    EXPECT_EQ(DamagedCopies(mDir).size(), 2u);
+    EXPECT_FALSE(fs::exists(mFile));
+    EXPECT_FALSE(fs::exists(mDir / "prefs.txt.bak"));
+}
+
+// A path that holds no plain file, or one larger than any store, is neither read whole nor ever written:
+// the game plays on with an empty store.
+TEST_F(PrefsTest, APathThatIsNoPlainFileOrTooLargeIsRefused) {
+    struct Case {
+        const char* name;
+        PrefLoadOutcome outcome;
+    };
+    const Case cases[] = {{"folder", PrefLoadOutcome::NotAFile}, {"pipe", PrefLoadOutcome::NotAFile},
+                          {"device", PrefLoadOutcome::NotAFile}, {"too large", PrefLoadOutcome::TooLarge},
+                          {"largest", PrefLoadOutcome::NoFile}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(mFile);
+        const std::string kind = c.name;
+        if (kind == "folder") {
+            fs::create_directory(mFile);
+        } else if (kind == "pipe") {
+            ASSERT_EQ(::mkfifo(mFile.c_str(), 0644), 0);
+        } else if (kind == "device") {
+            fs::create_symlink("/dev/zero", mFile);
+        } else {
+            // One byte over the limit is refused; the limit itself is read (and found damaged).
+            WriteFile(std::string(PrefStore::MAX_FILE_SIZE + (kind == "too large" ? 1 : 0), 'x'));
+        }
+        PrefStore store;
+        store.SetFile(mFile);
+        store.SetInt("mScore", 5);
+        EXPECT_FALSE(store.Load());
+        if (kind == "largest") {
+            EXPECT_EQ(store.GetLoadOutcome(), PrefLoadOutcome::Damaged);
+            continue;
+        }
+        EXPECT_EQ(store.GetLoadOutcome(), c.outcome);
+        store.SetInt("mScore", 5);
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(store.GetSaveProblem(), PrefSaveProblem::Refused);
+        EXPECT_FALSE(fs::exists(mDir / "prefs.txt.tmp"));
+        EXPECT_TRUE(DamagedCopies(mDir).empty());
+    }
+}
+
+// A store reached through symbolic links is written through them: the links stay, the file they lead to is
+// replaced, and the temporary file and the second generation lie beside it.
+TEST_F(PrefsTest, ALinkedStoreIsWrittenThroughTheLink) {
+    fs::create_directories(mDir / "real");
+    fs::create_symlink("real/store", mDir / "middle");
+    fs::create_symlink(mDir / "middle", mFile);  // a chain: absolute, then relative
+    PrefStore store;
+    store.SetFile(mFile);
+    EXPECT_FALSE(store.Load());  // the link leads nowhere yet
+    EXPECT_EQ(store.ResolvedFile(), mDir / "real" / "store");
+    store.SetInt("mScore", 1);
+    ASSERT_TRUE(store.Save());
+    store.SetInt("mScore", 2);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(fs::is_symlink(mFile));
+    EXPECT_TRUE(fs::is_symlink(mDir / "middle"));
+    EXPECT_TRUE(fs::is_regular_file(mDir / "real" / "store"));
+    EXPECT_TRUE(fs::is_regular_file(mDir / "real" / "store.bak"));
+    EXPECT_FALSE(fs::exists(mDir / "prefs.txt.tmp"));
+    EXPECT_FALSE(fs::exists(mDir / "prefs.txt.bak"));
+    PrefStore again;
+    again.SetFile(mFile);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.GetInt("mScore"), 2);
+}
+
+// Where a save fails, the store says why: the folder's path holds a file, or another copy writes the store.
+TEST_F(PrefsTest, AFailedSaveSaysWhy) {
+    WriteFile("not a folder");
+    PrefStore inside;
+    inside.SetFile(mFile / "prefs");
+    EXPECT_FALSE(inside.Load());
+    EXPECT_EQ(inside.GetLoadOutcome(), PrefLoadOutcome::NoFile);
+    EXPECT_FALSE(inside.Save());
+    EXPECT_EQ(inside.GetSaveProblem(), PrefSaveProblem::NotAFolder);
+
+    PrefStore shared;
+    shared.SetFile(mDir / "other");
+    shared.SetShared();
+    EXPECT_FALSE(shared.Save());
+    EXPECT_EQ(shared.GetSaveProblem(), PrefSaveProblem::Shared);
+    EXPECT_FALSE(fs::exists(mDir / "other"));
+
+    PrefStore memory;  // no file: nothing to tell
+    EXPECT_FALSE(memory.Save());
+    EXPECT_EQ(memory.GetSaveProblem(), PrefSaveProblem::None);
+}
+
+// One holder at a time; the holder tells who it is, and whether a window of it can be brought forward.
+TEST_F(PrefsTest, OneCopyHoldsTheStoresLock) {
+    StoreLock first;
+    StoreLock second;
+    pid_t pid = 0;
+    bool window = true;
+    EXPECT_FALSE(StoreLock::ReadHolder(mFile, pid, window));
+    ASSERT_EQ(first.Acquire(mFile), StoreLock::Result::Taken);
+    EXPECT_EQ(second.Acquire(mFile), StoreLock::Result::Held);
+    ASSERT_TRUE(StoreLock::ReadHolder(mFile, pid, window));
+    EXPECT_EQ(pid, ::getpid());
+    EXPECT_FALSE(window);
+    first.SetWindow();
+    ASSERT_TRUE(StoreLock::ReadHolder(mFile, pid, window));
+    EXPECT_TRUE(window);
+    first.Release();
+    EXPECT_FALSE(StoreLock::ReadHolder(mFile, pid, window)) << "a lock nobody holds names nobody";
+    EXPECT_EQ(second.Acquire(mFile), StoreLock::Result::Taken);
 }

@@ -245,13 +245,20 @@ TEST_F(GameRulesTest, StoredGameWordsAndTheirRestore) {
     EXPECT_EQ(lone2->GetGroupCount(), 1);
 }
 
-TEST_F(GameRulesTest, LeavingOutsidePlayingDropsTheStoredGameUnlessItIsStillBeingContinued) {
+TEST_F(GameRulesTest, OnlyAGameThatReachedPlayingReplacesOrDropsTheStoredGame) {
+    const std::vector<int> stored{1, 2, 3, 4};
     auto board = Picture::Create(MakePicture(600, 800), -300, -400, 3, 3, LINE, false);
-    SaveData::mSavedGameBuffer = std::vector<int>{1, 2, 3, 4};
+    SaveData::mSavedGameBuffer = stored;
     board->Save();  // a new game left during the scatter
-    EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());
+    EXPECT_EQ(SaveData::mSavedGameBuffer, stored);
     auto loaded = MakeBoard(600, 800, 3, 3, LINE, 7);  // built for a stored game (aLoaded)
-    SaveData::mSavedGameBuffer = std::vector<int>{1, 2, 3, 4};
     loaded->Save();  // the continued game has not reached Playing: its stored game stays
-    EXPECT_TRUE(SaveData::mSavedGameBuffer.has_value());
+    EXPECT_EQ(SaveData::mSavedGameBuffer, stored);
+    // A game left after Playing is finished: nothing of it is kept. (Without pieces, the scatter ends at
+    // the first frame.)
+    board->Execute();
+    ASSERT_EQ(board->GetGamePhase(), GamePhase::Playing);
+    board->SetGamePhase(GamePhase::ToCenter);
+    board->Save();
+    EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());
 }

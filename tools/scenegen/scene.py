@@ -54,7 +54,8 @@ def showcase_card(pic, x, y, angle):
         N("Picture", R(size=(162,216)), [{"type":"RawImage","texture":"Pic/pic%d_b"%pic,"color":WHITE,"raycastTarget":False}]),
         N("Frame", R(size=(216,270)), [IMG("Ui/box_top_blue")])], rotation=angle)
 main = N("Page_Main", STRETCH, [{"type":"Page","Name":"Page_Main","ActionObject":"page_main"},
-     {"type":"PageMain","LabelOption":"main_label_option","LabelContinue":"main_label_continue","LabelStart":"main_label_start","ButtonContinue":"main_btn_continue"}],
+     {"type":"PageMain","LabelOption":"main_label_option","LabelContinue":"main_label_continue","LabelStart":"main_label_start","ButtonContinue":"main_btn_continue",
+      "StoreMessage":"main_store_panel","LabelStoreMessage":"main_store_message","LabelStoreDetail":"main_store_detail","LabelStoreClose":"main_store_close"}],
   [N("Background", STRETCH, [IMG("Ui/bg_main")]),
    N("Logo", TOP(-250,(680,255)), [IMG("Ui/logo")]),
    N("Showcase", R(size=(600,340),pos=(0,95)), [], [
@@ -64,6 +65,13 @@ main = N("Page_Main", STRETCH, [{"type":"Page","Name":"Page_Main","ActionObject"
        wide_button("ButtonContinue","main_btn_continue","page_main","PageMain","ContinuePressed","main_label_continue",rect=R(size=(540,124),pos=(0,0))),
        wide_button("ButtonOptions","main_btn_options","page_main","PageMain","OptionPressed","main_label_option",rect=R(size=(540,124),pos=(0,-150))),
    ]),
+   # what became of the progress file (damaged, refused, not writable), over the showcase until tapped
+   N("StoreMessage", R(size=(720,390),pos=(0,95)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.97],"raycastTarget":True,"shearX":16},
+       BTN("page_main","PageMain","StoreMessagePressed",tint=False)], [
+       N("LabelStoreMessage", R(size=(620,200),pos=(0,70)), [TXT("",30,wrap=True)], id="main_store_message"),
+       N("LabelStoreDetail", R(size=(620,96),pos=(0,-80)), [TXT("",24,color=SOFT,wrap=True)], id="main_store_detail"),
+       N("LabelStoreClose", R(size=(620,36),pos=(0,-160)), [TXT("",22,color=GOLD)], id="main_store_close")],
+     id="main_store_panel", active=False),
   ], id="page_main")
 
 # ---------------- options page

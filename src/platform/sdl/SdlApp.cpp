@@ -3,10 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <chrono>
 #include <string>
 #include <system_error>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace eng {
 
@@ -51,6 +55,29 @@ SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions, bool aRemember, 
     return options;
 }
 
+volatile std::sig_atomic_t gQuitSignal = 0;
+volatile std::sig_atomic_t gRaiseSignal = 0;
+SdlApp* gWatchedApp = nullptr;
+
+void OnQuitSignal(int) { gQuitSignal = 1; }
+void OnRaiseSignal(int) { gRaiseSignal = 1; }
+
+void SetSignalHandler(int aSignal, void (*aHandler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = aHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(aSignal, &action, nullptr);
+}
+
+// Xlib calls this when the connection to the display breaks, and ends the process when it returns.
+int OnDisplayLost(void*) {
+    if (gWatchedApp != nullptr) {
+        gWatchedApp->EndWithoutDisplay();
+    }
+    std::_Exit(1);
+}
+
 double NowSeconds() {
     using Clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
@@ -86,13 +113,39 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
     } else if (!aOptions.headless) {
         mEngine->GetPrefs().SetFile(PlayerPrefsFile());
     }
-    // What an earlier run stored (a missing or damaged file leaves the store empty).
+    // A window's game hears hang-ups, terminates and a second copy's call from the start.
+    if (!aOptions.headless) {
+        WatchSignalsAndDisplay();
+    }
+    // One copy writes the store at a time: a second one reads it and plays without saving.
     if (!mEngine->GetPrefs().GetFile().empty()) {
-        mEngine->GetPrefs().Load();
+        PrefStore& prefs = mEngine->GetPrefs();
+        if (mStoreLock.Acquire(prefs.ResolvedFile()) == StoreLock::Result::Held) {
+            prefs.SetShared();
+            mEngine->Log("another copy of the game writes " + prefs.GetFile().string() + ": this one does not save");
+        }
+        // What an earlier run stored (a missing or damaged file leaves the store empty).
+        prefs.Load();
     }
     mRememberWindow = aOptions.rememberWindow && !aOptions.headless && !mEngine->GetPrefs().GetFile().empty();
     mBackend = std::make_unique<SdlBackend>(*mEngine, BackendOptions(aOptions, mRememberWindow, mEngine->GetPrefs()));
     mEvents = std::make_unique<SdlEvents>(*mEngine, *mBackend);
+    if (!aOptions.headless && mBackend->GetWindow() != nullptr) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && std::string(driver) == "x11") {
+            // SDL loads Xlib itself; its handler for a broken connection is reached through the loaded library.
+            if (void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+                using Handler = int (*)(void*);
+                using SetHandler = Handler (*)(Handler);
+                if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+                    gWatchedApp = this;
+                    set(&OnDisplayLost);
+                }
+            }
+        }
+        // A second copy started from now on brings this window forward instead of running beside it.
+        mStoreLock.SetWindow();
+    }
     if (aOptions.audio) {
         auto audio = std::make_unique<SdlAudio>(mEngine->GetMixer());
         if (audio->IsOpen()) {
@@ -104,6 +157,9 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
 }
 
 SdlApp::~SdlApp() {
+    if (gWatchedApp == this) {
+        gWatchedApp = nullptr;
+    }
     // The audio thread stops first (it reads the mixer); the scene goes while nothing draws any more.
     mAudio.reset();
     mEvents.reset();
@@ -139,7 +195,44 @@ bool SdlApp::RunFor(double aSeconds) {
     return mEngine->IsQuitRequested();
 }
 
+void SdlApp::WatchSignalsAndDisplay() {
+    SetSignalHandler(SIGHUP, OnQuitSignal);
+    SetSignalHandler(SIGTERM, OnQuitSignal);
+    SetSignalHandler(SIGUSR1, OnRaiseSignal);
+}
+
+void SdlApp::HandleSignals() {
+    if (gQuitSignal != 0) {
+        gQuitSignal = 0;
+        InputEvent quit;
+        quit.type = InputEvent::Type::Quit;
+        mEngine->PushEvent(quit);
+    }
+    if (gRaiseSignal != 0) {
+        gRaiseSignal = 0;
+        if (SDL_Window* window = mBackend->GetWindow()) {
+            if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0) {
+                SDL_RestoreWindow(window);
+            }
+            SDL_RaiseWindow(window);
+        }
+    }
+}
+
+void SdlApp::EndWithoutDisplay() {
+    // Only what needs no word with the window system: the game stores its progress as on a quit, the
+    // window's last known place goes with it, and the process ends without closing the window.
+    mEngine->Log("the display is gone: the game ends");
+    mEngine->Quit();
+    if (mRememberWindow) {
+        StoreWindowState();
+    }
+    mEngine->GetPrefs().Save();
+    std::_Exit(0);
+}
+
 void SdlApp::RunFrame() {
+    HandleSignals();
     const double period = 1.0 / double(std::max(1, mEngine->GetTargetFrameRate()));
     double now = NowSeconds();
     if (!mLoopStarted) {
@@ -228,6 +321,20 @@ std::filesystem::path SdlApp::DefaultAssetRoot() {
     }
 #endif
     return exeDir / "assets";
+}
+
+bool SdlApp::BringRunningCopyForward(const std::filesystem::path& aPrefsFile) {
+    if (aPrefsFile.empty()) {
+        return false;
+    }
+    PrefStore store;
+    store.SetFile(aPrefsFile);
+    pid_t pid = 0;
+    bool window = false;
+    if (!StoreLock::ReadHolder(store.ResolvedFile(), pid, window) || !window || pid == ::getpid()) {
+        return false;
+    }
+    return ::kill(pid, SIGUSR1) == 0;
 }
 
 std::filesystem::path SdlApp::PlayerPrefsFile() {

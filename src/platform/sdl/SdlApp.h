@@ -4,6 +4,7 @@
 // step frames with a fixed frame time and no pacing.
 
 #include "platform/Engine.h"
+#include "platform/StoreLock.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlEvents.h"
@@ -71,6 +72,10 @@ public:
     static std::filesystem::path DefaultAssetRoot();
     // <SDL pref path for Zelkor/Jigsaw>/prefs; empty when the platform has no such folder.
     static std::filesystem::path PlayerPrefsFile();
+    // A copy of the game with a window already writes the store aPrefsFile: asks it to bring its window
+    // forward and returns true (this copy then ends). False when no copy holds the store, or the one that
+    // does cannot be asked (this copy then runs without saving).
+    static bool BringRunningCopyForward(const std::filesystem::path& aPrefsFile);
 
     // Preference keys of the remembered window.
     static constexpr const char* PREF_WINDOW_X = "WindowX";
@@ -87,14 +92,24 @@ public:
     // Writes the window's state into the preference store (not to its file).
     void StoreWindowState();
 
+    // The display server went away: the game ends as on a quit (its progress stored), now, for the window
+    // system cannot be talked to any more.
+    [[noreturn]] void EndWithoutDisplay();
+
 private:
     // One pass of the real loop: waits (for the next frame, or for input while idle), then steps.
     void RunFrame();
+    // Signals that arrived since the last frame: SIGHUP and SIGTERM quit as the window's close button does,
+    // SIGUSR1 (a second copy of the game) brings the window forward.
+    void HandleSignals();
+    // The game's own window: SIGHUP, SIGTERM and SIGUSR1, and the X display's loss, are handled.
+    void WatchSignalsAndDisplay();
 
     std::unique_ptr<Engine> mEngine;
     std::unique_ptr<SdlBackend> mBackend;
     std::unique_ptr<SdlAudio> mAudio;
     std::unique_ptr<SdlEvents> mEvents;
+    StoreLock mStoreLock;
     bool mRememberWindow = false;
     // The real loop's clock.
     bool mLoopStarted = false;
