@@ -16,8 +16,6 @@ namespace {
 
 constexpr float MOVED_MIN = 0.5f;     // canvas units: smaller drag steps do not re-arm the snap test
 constexpr float ZOOM_PER_UNIT = 0.005f;
-constexpr float ZOOM_MIN = 0.5f;
-constexpr float ZOOM_MAX = 1.7f;
 constexpr float ZOOM_ANGLE = 150.0f;  // degrees between the fingers' movements above which they zoom
 constexpr float DEGREES = 57.29578f;
 constexpr double ZOOM_PER_NOTCH = 1.1;  // the mouse wheel's zoom factor per notch

@@ -187,6 +187,8 @@ TEST_F(ContentTest, EveryLanguageHasEveryText) {
     for (int id = 260; id <= 270; ++id) {
         ids.push_back(id);
     }
+    // A side too long, a picture's progress, refusals told together and their count.
+    ids.insert(ids.end(), {280, 281, 282, 283});
     for (int language : {Localizer::English, Localizer::Hungarian, Localizer::German, Localizer::Italian}) {
         Localizer::Load(language);
         EXPECT_EQ(Localizer::mTable.size(), ids.size()) << Localizer::mFileNames[static_cast<size_t>(language)];
