@@ -204,7 +204,7 @@ int SdlApp::Run() {
 bool SdlApp::RunFor(double aSeconds) {
     const double end = NowSeconds() + aSeconds;
     while (!mEngine->IsQuitRequested() && NowSeconds() < end) {
-        RunFrame();
+        RunFrame(end);
     }
     return mEngine->IsQuitRequested();
 }
@@ -245,7 +245,7 @@ void SdlApp::EndWithoutDisplay() {
     std::_Exit(0);
 }
 
-void SdlApp::RunFrame() {
+void SdlApp::RunFrame(double aDeadline) {
     HandleSignals();
     const double period = 1.0 / double(std::max(1, mEngine->GetTargetFrameRate()));
     double now = NowSeconds();
@@ -258,7 +258,8 @@ void SdlApp::RunFrame() {
     if (mEngine->GetQuietFrames() >= IDLE_AFTER_FRAMES) {
         // Nothing moves: sleep until input arrives, but step now and then with the real time that went by,
         // so whatever runs on the clock (a timer, a delayed action) is on time to within the wait.
-        mEvents->WaitAndPump(IDLE_WAIT_MS);
+        const double left = (aDeadline - now) * 1000.0;
+        mEvents->WaitAndPump(left < double(IDLE_WAIT_MS) ? std::max(0, int(left)) : IDLE_WAIT_MS);
         now = NowSeconds();
         mNextDue = now;
     } else {

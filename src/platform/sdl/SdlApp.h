@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,8 +110,9 @@ public:
     [[noreturn]] void EndWithoutDisplay();
 
 private:
-    // One pass of the real loop: waits (for the next frame, or for input while idle), then steps.
-    void RunFrame();
+    // One pass of the real loop: waits (for the next frame, or for input while idle, but not past
+    // aDeadline, in seconds of the loop's steady clock), then steps.
+    void RunFrame(double aDeadline = std::numeric_limits<double>::infinity());
     // Signals that arrived since the last frame: SIGHUP and SIGTERM quit as the window's close button does,
     // SIGUSR1 (a second copy of the game) brings the window forward.
     void HandleSignals();
