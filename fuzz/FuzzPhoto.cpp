@@ -1,6 +1,7 @@
 // A player's photo made into an own picture, as PictureImport::ImportBytes does it up to the point where it
 // writes files: the header probe (kind, size, orientation mark, completeness), the same limits, decoding
-// upright, the middle crop to 3:4 and the resampling to the picture and its thumbnail.
+// upright, the middle crop to 3:4 and the resampling to the picture and its thumbnail; and the import's own
+// path, FitPicture, which decodes a large JPEG shrunk.
 #include "FuzzCheck.h"
 #include "catalogue/PictureImport.h"
 #include "platform/ImageImport.h"
@@ -34,5 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     for (const eng::Color32& p : thumbnail.pixels) {
         ZK_FUZZ_CHECK(p.a == 255, "resampled pictures are opaque");
     }
+    const std::optional<eng::PixelImage> fitted =
+        eng::FitPicture(bytes, *info, PictureImport::PICTURE_WIDTH, PictureImport::PICTURE_HEIGHT);
+    ZK_FUZZ_CHECK(!fitted || (fitted->width == PictureImport::PICTURE_WIDTH &&
+                              fitted->height == PictureImport::PICTURE_HEIGHT &&
+                              fitted->pixels.size() == size_t(fitted->width) * size_t(fitted->height)),
+                  "a fitted picture has the picture's size");
     return 0;
 }

@@ -98,6 +98,7 @@ std::filesystem::path OwnPictures::ThumbnailFile(int aNumber) {
 void OwnPictures::Load(const eng::PrefStore& aStore) {
     Init();
     PictureImport::ForgetInbox();
+    PictureImport::LoadRefused(aStore);
     mDataFolder = aStore.GetFile().empty() ? std::filesystem::path() : aStore.GetFile().parent_path();
     std::vector<int> words;
     if (SaveData::ParseArray(aStore.GetString(KEY_SEEN, ""), words) && words.size() % 2 == 0) {
@@ -198,6 +199,7 @@ void OwnPictures::Save(eng::PrefStore& aStore) {
     if (!seen.empty() || aStore.HasKey(KEY_SEEN)) {
         aStore.SetString(KEY_SEEN, SaveData::IntArray2String(seen));
     }
+    PictureImport::SaveRefused(aStore);
 }
 
 void OwnPictures::Register(eng::Resources& aResources, int aNumber) {

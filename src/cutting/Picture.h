@@ -48,6 +48,8 @@ public:
     static constexpr int NF_FULL = 15;        // all four
     static constexpr float WAITLINES = 0.5f;  // pause in the score table's counting
     static constexpr float mZMin = 10.0f;     // depth value that puts a new piece on top
+    static constexpr float ZOOM_MIN = 0.5f;   // the board's zoom stays between these
+    static constexpr float ZOOM_MAX = 1.7f;
     // Cells narrower or lower than this are not cut: the knobs would leave the picture.
     static constexpr int MIN_CELL = 8;
 
@@ -107,6 +109,12 @@ public:
     void ExecutePieces();
     // Whether any piece is still flying to its scattered place.
     bool IsMixing() const;
+    // Each frame in Playing: a group at rest (not held, flying or gliding) that lies partly outside the
+    // part of the board some pan and zoom shows glides back inside it.
+    void KeepGroupsInReach();
+    // At once, for a restored game: every group inside that part (and every member, should a damaged
+    // stored group be spread wider than it).
+    void BringGroupsIntoReach();
     // Whether all pieces form one group.
     bool IsDone() const;
     // Gives every piece its drag relay, with aReceiver as the receiver of its messages.
@@ -115,11 +123,13 @@ public:
     Piece* FoundById(int aId) const;
 
     // Piece input from the relays, taken only in Playing while no pan or zoom gesture is active and no piece
-    // flies (and ignored for an unknown identifier). Select: press (flash, restack, double tap on rotating
-    // boards); Drag: aOffset is the pointer movement in screen pixels, y up; Drop: release and snap test.
+    // flies (and ignored for an unknown identifier). Select: press (flash, restack); Drag: aOffset is the
+    // pointer movement in screen pixels, y up; Drop: release of a drag and snap test; Tap: release of a press
+    // that never became a drag (two of them on a piece in quick succession turn it on rotating boards).
     void Select(int aId);
     void Drag(int aId, eng::Vec2 aOffset);
     void Drop(int aId);
+    void Tap(int aId);
     // Pan and zoom gestures from the raw input: two fingers on touch platforms, the mouse with Z (pan)
     // or X (zoom) held elsewhere.
     void CheckInput();

@@ -72,6 +72,8 @@ public:
     // Advance width of the text on one line at that size, in pixels of that size.
     virtual float MeasureText(std::string_view aUtf8, int aPixelSize) = 0;
     virtual float LineHeight(int aPixelSize) = 0;
+    // Whether the text can show the character: the game's font, or a fallback font, has a glyph for it.
+    virtual bool CanDraw(char32_t /*aCodepoint*/) { return true; }
 };
 
 // A desktop window: where it is and how large while windowed (kept while it fills the screen, so leaving

@@ -2,6 +2,8 @@
 // compiled), JPEG through libjpeg-turbo.
 #include "platform/Resources.h"
 
+#include "platform/ImageImport.h"
+
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
@@ -9,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -125,23 +129,65 @@ struct JpegErrors {
 
 void JpegQuiet(j_common_ptr) {}
 
-void JpegCountScans(j_common_ptr aInfo) {
+// The progress monitor: refuses files of too many scans, reports how far the decoding is, and stops it when
+// asked to.
+struct JpegProgress {
+    jpeg_progress_mgr manager;  // first: libjpeg hands back a pointer to it
+    DecodeProgress* report = nullptr;
+};
+
+void JpegMonitor(j_common_ptr aInfo) {
     const auto* info = reinterpret_cast<j_decompress_ptr>(aInfo);
+    auto* errors = reinterpret_cast<JpegErrors*>(aInfo->err);
     if (info->is_decompressor && info->input_scan_number > MAX_JPEG_SCANS) {
-        auto* errors = reinterpret_cast<JpegErrors*>(aInfo->err);
         std::snprintf(errors->message, sizeof(errors->message), "more than %d scans", MAX_JPEG_SCANS);
         std::longjmp(errors->jump, 1);
+    }
+    const auto* progress = reinterpret_cast<const JpegProgress*>(aInfo->progress);
+    if (progress->report == nullptr) {
+        return;
+    }
+    if (progress->report->cancel.load()) {
+        std::snprintf(errors->message, sizeof(errors->message), "stopped");
+        std::longjmp(errors->jump, 1);
+    }
+    const jpeg_progress_mgr& m = progress->manager;
+    if (m.total_passes > 0 && m.pass_limit > 0) {
+        const double done = (double(m.completed_passes) + double(m.pass_counter) / double(m.pass_limit)) /
+                            double(m.total_passes);
+        progress->report->done.store(float(std::clamp(done, 0.0, 1.0)));
+    }
+}
+
+// A CMYK (or YCCK, which the decoder turns into CMYK) row, 4 bytes a pixel, made RGBA in place. Files written by
+// the usual photo programs (an Adobe marker) store the inks inverted.
+void CmykToRgba(unsigned char* aRow, size_t aPixels, bool aInverted) {
+    for (size_t i = 0; i < aPixels; ++i) {
+        unsigned char* p = aRow + i * 4;
+        int c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!aInverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // c, m, y, k now hold how much light each ink lets through.
+        p[0] = static_cast<unsigned char>((c * k + 127) / 255);
+        p[1] = static_cast<unsigned char>((m * k + 127) / 255);
+        p[2] = static_cast<unsigned char>((y * k + 127) / 255);
+        p[3] = 255;
     }
 }
 
 // Reads a JPEG's header and, unless aPixels is null, decodes it as RGBA, bottom row first, into aPixels (which
-// must hold aWidth x aHeight pixels by the header's size: call it once for the size, then again). False with
-// the reason in aErrors.message. Only plain values live in this function, so the jump from libjpeg skips no
-// destructor.
+// must hold aWidth x aHeight pixels of the size the header and aReduce give: call it once for the size, then
+// again). aReduce (1, 2, 4 or 8) has the decoder shrink the picture to that part of its size, rounded up, which
+// costs a fraction of the time and memory. CMYK files are turned into RGB. False with the reason in
+// aErrors.message. Only plain values live in this function, so the jump from libjpeg skips no destructor.
 bool ReadJpeg(const unsigned char* aBytes, size_t aSize, JpegErrors& aErrors, int& aWidth, int& aHeight,
-              unsigned char* aPixels) {
+              unsigned char* aPixels, int aReduce = 1, DecodeProgress* aProgress = nullptr) {
     jpeg_decompress_struct info;
-    jpeg_progress_mgr progress;
+    JpegProgress progress;
     info.err = jpeg_std_error(&aErrors.manager);
     aErrors.manager.error_exit = JpegFail;
     aErrors.manager.output_message = JpegQuiet;
@@ -151,17 +197,22 @@ bool ReadJpeg(const unsigned char* aBytes, size_t aSize, JpegErrors& aErrors, in
         return false;
     }
     jpeg_create_decompress(&info);
-    progress.progress_monitor = JpegCountScans;
-    info.progress = &progress;
+    progress.manager.progress_monitor = JpegMonitor;
+    progress.report = aProgress;
+    info.progress = &progress.manager;
     jpeg_mem_src(&info, aBytes, static_cast<unsigned long>(aSize));
     jpeg_read_header(&info, TRUE);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned int>(aReduce == 2 || aReduce == 4 || aReduce == 8 ? aReduce : 1);
     if (aPixels == nullptr) {
-        aWidth = static_cast<int>(info.image_width);
-        aHeight = static_cast<int>(info.image_height);
+        jpeg_calc_output_dimensions(&info);
+        aWidth = static_cast<int>(info.output_width);
+        aHeight = static_cast<int>(info.output_height);
         jpeg_destroy_decompress(&info);
         return true;
     }
-    info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     if (static_cast<int>(info.output_width) != aWidth || static_cast<int>(info.output_height) != aHeight ||
         info.output_components != 4) {
@@ -173,7 +224,9 @@ bool ReadJpeg(const unsigned char* aBytes, size_t aSize, JpegErrors& aErrors, in
     while (info.output_scanline < info.output_height) {
         // The file holds the top row first; textures keep the bottom row first.
         JSAMPROW row = aPixels + static_cast<size_t>(aHeight - 1 - static_cast<int>(info.output_scanline)) * rowBytes;
-        jpeg_read_scanlines(&info, &row, 1);
+        if (jpeg_read_scanlines(&info, &row, 1) == 1 && cmyk) {
+            CmykToRgba(row, static_cast<size_t>(aWidth), info.saw_Adobe_marker != 0);
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -289,18 +342,87 @@ std::shared_ptr<Texture> DecodeImage(const unsigned char* aBytes, size_t aSize, 
     return texture;
 }
 
-bool WritePng(const std::filesystem::path& aFile, int aWidth, int aHeight, const Color32* aPixels) {
-    if (aPixels == nullptr || aWidth <= 0 || aHeight <= 0 || aWidth > INT_MAX / 4) {
+bool DecodePixels(std::span<const unsigned char> aBytes, int aReduce, PixelImage& aOut, std::string* aWhy,
+                  DecodeProgress* aProgress) {
+    aOut = PixelImage{};
+    const unsigned char* bytes = aBytes.data();
+    const size_t size = aBytes.size();
+    if (bytes == nullptr || size == 0 || size > size_t(INT_MAX)) {
+        Refuse(aWhy, size == 0 ? "the file is empty" : "the file is larger than 2 GB");
         return false;
     }
-    const size_t rowBytes = static_cast<size_t>(aWidth) * 4;
-    std::vector<unsigned char> flipped(rowBytes * static_cast<size_t>(aHeight));
-    const auto* in = reinterpret_cast<const unsigned char*>(aPixels);
-    for (int y = 0; y < aHeight; ++y) {
-        std::memcpy(flipped.data() + static_cast<size_t>(y) * rowBytes,
-                    in + static_cast<size_t>(aHeight - 1 - y) * rowBytes, rowBytes);
+    int width = 0, height = 0;
+    std::string why;
+    if (!ReadSize(bytes, size, width, height, why)) {
+        Refuse(aWhy, why);
+        return false;
     }
-    return stbi_write_png(aFile.string().c_str(), aWidth, aHeight, 4, flipped.data(), static_cast<int>(rowBytes)) != 0;
+    if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE || int64_t{width} * int64_t{height} > MAX_PICTURE_PIXELS) {
+        Refuse(aWhy, "too large: " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+        return false;
+    }
+    if (!IsJpeg(bytes, size)) {
+        // stb decodes PNGs whole; the texture path holds the limits and the chunk checks.
+        std::shared_ptr<Texture> texture = DecodeImage(bytes, size, aWhy);
+        if (texture == nullptr) {
+            return false;
+        }
+        aOut.width = texture->GetWidth();
+        aOut.height = texture->GetHeight();
+        const std::span<const Color32> pixels = texture->GetPixels();
+        aOut.pixels.assign(pixels.begin(), pixels.end());
+        return true;
+    }
+    JpegErrors errors;
+    if (!ReadJpeg(bytes, size, errors, width, height, nullptr, aReduce)) {
+        Refuse(aWhy, std::string("damaged: ") + errors.message);
+        return false;
+    }
+    aOut.width = width;
+    aOut.height = height;
+    aOut.pixels.resize(size_t(width) * size_t(height));
+    if (!ReadJpeg(bytes, size, errors, width, height, reinterpret_cast<unsigned char*>(aOut.pixels.data()), aReduce,
+                  aProgress)) {
+        aOut = PixelImage{};
+        Refuse(aWhy, std::string("damaged: ") + errors.message);
+        return false;
+    }
+    return true;
+}
+
+std::vector<unsigned char> EncodePng(int aWidth, int aHeight, const Color32* aPixels) {
+    std::vector<unsigned char> png;
+    if (aPixels == nullptr || aWidth <= 0 || aHeight <= 0 || aWidth > INT_MAX / 4) {
+        return png;
+    }
+    const size_t rowBytes = static_cast<size_t>(aWidth) * 4;
+    // A negative stride hands stb the rows from the top one down without a flipped copy.
+    const auto* top = reinterpret_cast<const unsigned char*>(aPixels) + static_cast<size_t>(aHeight - 1) * rowBytes;
+    auto append = [](void* aContext, void* aData, int aSize) {
+        auto* out = static_cast<std::vector<unsigned char>*>(aContext);
+        out->insert(out->end(), static_cast<unsigned char*>(aData), static_cast<unsigned char*>(aData) + aSize);
+    };
+    if (stbi_write_png_to_func(append, &png, aWidth, aHeight, 4, top, -static_cast<int>(rowBytes)) == 0) {
+        png.clear();
+    }
+    return png;
+}
+
+bool WriteFileBytes(const std::filesystem::path& aFile, std::span<const unsigned char> aBytes) {
+    // Every step is checked: on a full disk the open succeeds and the writes, the flush or the close fail.
+    std::FILE* file = std::fopen(aFile.string().c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(aBytes.data(), 1, aBytes.size(), file) == aBytes.size();
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return written && flushed && closed;
+}
+
+bool WritePng(const std::filesystem::path& aFile, int aWidth, int aHeight, const Color32* aPixels) {
+    const std::vector<unsigned char> png = EncodePng(aWidth, aHeight, aPixels);
+    return !png.empty() && WriteFileBytes(aFile, png);
 }
 
 } // namespace eng

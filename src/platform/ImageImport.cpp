@@ -208,42 +208,39 @@ PixelImage ApplyOrientation(const PixelImage& aImage, int aOrientation) {
     return out;
 }
 
-PixelImage CropToAspect(const PixelImage& aImage, int aAspectX, int aAspectY) {
-    if (aImage.IsEmpty() || aAspectX <= 0 || aAspectY <= 0) {
-        return aImage;
-    }
-    int64_t w = aImage.width;
-    int64_t h = aImage.height;
+namespace {
+
+struct Region {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+};
+
+// The largest middle part of a aWidth x aHeight picture with the aspect ratio aAspectX : aAspectY.
+Region MiddleAtAspect(int aWidth, int aHeight, int aAspectX, int aAspectY) {
+    int64_t w = aWidth;
+    int64_t h = aHeight;
     if (w * aAspectY > h * aAspectX) {
         w = std::max<int64_t>(1, (h * aAspectX + aAspectY / 2) / aAspectY);  // too wide: keep the height
     } else {
         h = std::max<int64_t>(1, (w * aAspectY + aAspectX / 2) / aAspectX);  // too tall: keep the width
     }
-    const int x0 = int((aImage.width - w) / 2);
-    const int y0 = int((aImage.height - h) / 2);
-    PixelImage out;
-    out.width = int(w);
-    out.height = int(h);
-    out.pixels.resize(size_t(w) * size_t(h));
-    for (int y = 0; y < out.height; ++y) {
-        const Color32* row = &aImage.At(x0, y0 + y);
-        std::copy(row, row + out.width, &out.At(0, y));
-    }
-    return out;
+    return Region{int((aWidth - w) / 2), int((aHeight - h) / 2), int(w), int(h)};
 }
 
-PixelImage Resample(const PixelImage& aImage, int aWidth, int aHeight, Color32 aBackground) {
+// aRegion of aImage resampled to aWidth x aHeight (see Resample), read in place.
+PixelImage ResampleRegion(const PixelImage& aImage, const Region& aRegion, int aWidth, int aHeight,
+                          Color32 aBackground) {
     PixelImage out;
-    if (aImage.IsEmpty() || aWidth <= 0 || aHeight <= 0 || aImage.width > INT_MAX / 4) {
+    if (aImage.IsEmpty() || aRegion.w <= 0 || aRegion.h <= 0 || aWidth <= 0 || aHeight <= 0 ||
+        aImage.width > INT_MAX / 4) {
         return out;
     }
     out.width = aWidth;
     out.height = aHeight;
     out.pixels.resize(size_t(aWidth) * size_t(aHeight));
-    const auto* in = reinterpret_cast<const unsigned char*>(aImage.pixels.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(&aImage.At(aRegion.x0, aRegion.y0));
     auto* dst = reinterpret_cast<unsigned char*>(out.pixels.data());
-    if (stbir_resize_uint8_srgb(in, aImage.width, aImage.height, aImage.width * 4, dst, aWidth, aHeight, aWidth * 4, 4,
-                                3, 0) == 0) {
+    if (stbir_resize_uint8_srgb(in, aRegion.w, aRegion.h, aImage.width * 4, dst, aWidth, aHeight, aWidth * 4, 4, 3,
+                                0) == 0) {
         return PixelImage{};
     }
     for (Color32& p : out.pixels) {
@@ -257,6 +254,60 @@ PixelImage Resample(const PixelImage& aImage, int aWidth, int aHeight, Color32 a
         p = Color32{over(p.r, aBackground.r), over(p.g, aBackground.g), over(p.b, aBackground.b), 255};
     }
     return out;
+}
+
+} // namespace
+
+PixelImage CropToAspect(const PixelImage& aImage, int aAspectX, int aAspectY) {
+    if (aImage.IsEmpty() || aAspectX <= 0 || aAspectY <= 0) {
+        return aImage;
+    }
+    const Region r = MiddleAtAspect(aImage.width, aImage.height, aAspectX, aAspectY);
+    PixelImage out;
+    out.width = r.w;
+    out.height = r.h;
+    out.pixels.resize(size_t(r.w) * size_t(r.h));
+    for (int y = 0; y < out.height; ++y) {
+        const Color32* row = &aImage.At(r.x0, r.y0 + y);
+        std::copy(row, row + out.width, &out.At(0, y));
+    }
+    return out;
+}
+
+PixelImage Resample(const PixelImage& aImage, int aWidth, int aHeight, Color32 aBackground) {
+    return ResampleRegion(aImage, Region{0, 0, aImage.width, aImage.height}, aWidth, aHeight, aBackground);
+}
+
+std::optional<PixelImage> FitPicture(std::span<const unsigned char> aBytes, const ImageInfo& aInfo, int aWidth,
+                                     int aHeight, DecodeProgress* aProgress) {
+    if (aWidth <= 0 || aHeight <= 0) {
+        return std::nullopt;
+    }
+    // The largest shrink that still leaves the middle part at least the size asked for: both sides at
+    // least that many times the result's.
+    int reduce = 1;
+    for (int d : {8, 4, 2}) {
+        if (int64_t(aInfo.width) >= int64_t(aWidth) * d && int64_t(aInfo.height) >= int64_t(aHeight) * d) {
+            reduce = d;
+            break;
+        }
+    }
+    PixelImage decoded;
+    if (!DecodePixels(aBytes, aInfo.kind == ImageKind::Jpeg ? reduce : 1, decoded, nullptr, aProgress)) {
+        return std::nullopt;
+    }
+    if (aInfo.orientation != 1) {
+        decoded = ApplyOrientation(decoded, aInfo.orientation);
+    }
+    if (aProgress != nullptr) {
+        aProgress->done.store(0.9f);
+    }
+    const Region middle = MiddleAtAspect(decoded.width, decoded.height, aWidth, aHeight);
+    PixelImage picture = ResampleRegion(decoded, middle, aWidth, aHeight, Color32{255, 255, 255, 255});
+    if (picture.IsEmpty()) {
+        return std::nullopt;
+    }
+    return picture;
 }
 
 } // namespace eng

@@ -53,6 +53,12 @@ void Resources::AddFile(const std::string& aPath, std::filesystem::path aFile) {
     mTemplates.erase(aPath);
 }
 
+void Resources::PutTexture(const std::string& aPath, std::shared_ptr<Texture> aTexture) {
+    if (aTexture != nullptr) {
+        mTextures[aPath] = std::move(aTexture);
+    }
+}
+
 void Resources::RemoveFile(const std::string& aPath) {
     mFiles.erase(aPath);
     mTextures.erase(aPath);

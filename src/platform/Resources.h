@@ -42,6 +42,8 @@ public:
     void AddFile(const std::string& aPath, std::filesystem::path aFile);
     // aPath reads the asset tree again.
     void RemoveFile(const std::string& aPath);
+    // Caches aTexture as what aPath loads (a picture just written from memory need not be read back).
+    void PutTexture(const std::string& aPath, std::shared_ptr<Texture> aTexture);
 
     // A picture whose file is not there is asked of aFetcher (resource path in, the file it put in place
     // out, or nothing): the web build's puzzle pictures arrive after the start, and one needed sooner is
@@ -71,7 +73,11 @@ constexpr int64_t MAX_PICTURE_PIXELS = 40000000;
 std::shared_ptr<Texture> DecodeImage(const unsigned char* aBytes, size_t aSize, std::string* aWhy = nullptr);
 // The width and height a PNG or JPEG header claims, without decoding; false when it is neither.
 bool ReadImageSize(const unsigned char* aBytes, size_t aSize, int& aWidth, int& aHeight);
-// Encodes pixels (row 0 at the bottom) as PNG; false on failure.
+// Pixels (row 0 at the bottom) as the bytes of a PNG file; empty on failure.
+std::vector<unsigned char> EncodePng(int aWidth, int aHeight, const Color32* aPixels);
+// Writes aBytes as the whole of aFile; false when any write, the flush or the close fails (a full disk).
+bool WriteFileBytes(const std::filesystem::path& aFile, std::span<const unsigned char> aBytes);
+// Encodes pixels (row 0 at the bottom) as PNG into aFile; false on failure.
 bool WritePng(const std::filesystem::path& aFile, int aWidth, int aHeight, const Color32* aPixels);
 
 } // namespace eng

@@ -16,8 +16,6 @@ namespace {
 
 constexpr float MOVED_MIN = 0.5f;     // canvas units: smaller drag steps do not re-arm the snap test
 constexpr float ZOOM_PER_UNIT = 0.005f;
-constexpr float ZOOM_MIN = 0.5f;
-constexpr float ZOOM_MAX = 1.7f;
 constexpr float ZOOM_ANGLE = 150.0f;  // degrees between the fingers' movements above which they zoom
 constexpr float DEGREES = 57.29578f;
 constexpr double ZOOM_PER_NOTCH = 1.1;  // the mouse wheel's zoom factor per notch
@@ -62,13 +60,6 @@ void Picture::Select(int aId) {
     }
     piece->FlashGroup(false);
     RestackPressed(*piece);
-    // A second press within 20 frames turns the group about the pressed piece's centre.
-    if (PageGame::mIsRotating) {
-        if (const eng::Engine* engine = eng::Engine::Current()) {
-            piece->SetlastTouchedCnt(engine->GetFrameCount(), piece->mPos.x + piece->mSize.x * 0.5f,
-                                     piece->mPos.y + piece->mSize.y * 0.5f);
-        }
-    }
 }
 
 void Picture::Drag(int aId, eng::Vec2 aOffset) {
@@ -102,7 +93,23 @@ void Picture::Drop(int aId) {
         return;
     }
     piece->mMoving = false;
+    // A drag is never half of a double tap: the next tap starts a new pair.
+    piece->mTouchCnt = Piece::NO_TAP;
     piece->Dropped();
+}
+
+void Picture::Tap(int aId) {
+    if (!TakesPieceInput() || !PageGame::mIsRotating) {
+        return;
+    }
+    Piece* piece = FoundById(aId);
+    const eng::Engine* engine = eng::Engine::Current();
+    if (piece == nullptr || engine == nullptr) {
+        return;
+    }
+    // A second tap within 20 frames of the first turns the group about the tapped piece's centre.
+    piece->SetlastTouchedCnt(engine->GetFrameCount(), piece->mPos.x + piece->mSize.x * 0.5f,
+                             piece->mPos.y + piece->mSize.y * 0.5f);
 }
 
 void Picture::DoPan(eng::Vec2 aMovement) {

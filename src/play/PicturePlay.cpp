@@ -13,6 +13,9 @@ void Picture::ExecutePieces() {
     for (Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
         p->Execute(dt);
     }
+    if (mGamePhase == GamePhase::Playing) {
+        KeepGroupsInReach();
+    }
 }
 
 bool Picture::IsMixing() const {

@@ -8,7 +8,6 @@
 #include "cutting/Picture.h"
 #include "pages/PageGame.h"
 #include "platform/Engine.h"
-#include "play/CanvasMetrics.h"
 #include "play/Piece.h"
 
 #include <algorithm>
@@ -23,12 +22,6 @@ namespace {
 
 constexpr int HEADER_WORDS = 4;
 constexpr float POS_SCALE = 10000.0f;
-
-// Board positions a stored piece may have: a few view sizes around the centre.
-float PositionLimit() {
-    const eng::Vec2 canvas = CanvasMetrics::Size();
-    return 5.0f * std::max({canvas.x, canvas.y, 1366.0f});
-}
 
 struct StoredSettings {
     int picture = 0;
@@ -191,7 +184,6 @@ bool Picture::CheckStoredPieces(const std::vector<int>& aBuffer, int aResX, int 
     for (int k = 0; k < pieces; ++k) {
         indexOf[IdAtListIndex(k, aResX, aResY)] = k;
     }
-    const float limit = PositionLimit();
     auto word = [&](int aRecord, int aField) { return aBuffer[size_t(HEADER_WORDS + aRecord * size + aField)]; };
     auto link = [&](int aRecord, int aField, int& aTarget) {
         const int id = word(aRecord, aField);
@@ -208,12 +200,6 @@ bool Picture::CheckStoredPieces(const std::vector<int>& aBuffer, int aResX, int 
     };
     std::vector<int> next(size_t(pieces), -1), prev(size_t(pieces), -1);
     for (int k = 0; k < pieces; ++k) {
-        const float x = float(word(k, 0)) / POS_SCALE;
-        const float y = float(word(k, 1)) / POS_SCALE;
-        if (!(std::fabs(x) <= limit && std::fabs(y) <= limit)) {
-            aWhy = "piece " + std::to_string(k) + " lies far outside the view";
-            return false;
-        }
         const int frame = word(k, 2);
         if (frame < 0 || frame > 3 || (!aRotating && frame != 0)) {
             aWhy = "piece " + std::to_string(k) + " has frame " + std::to_string(frame);
@@ -329,6 +315,8 @@ bool Picture::Load() {
         }
         index += p->Load(buffer, index);
     }
+    // A piece stored far off the board (any place a word holds) is brought back where it can be reached.
+    BringGroupsIntoReach();
     RestackGroups();
     return true;
 }

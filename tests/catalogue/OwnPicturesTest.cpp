@@ -83,7 +83,8 @@ TEST_F(OwnPicturesTest, RefusedFilesChangeNothing) {
         {"tiny", testimg::Png(testimg::Pattern(299, 400)), ImportResult::TooSmall},
         {"low landscape", testimg::Jpeg(testimg::Pattern(800, 399)), ImportResult::TooSmall},
         {"huge", ClaimedPng(8000, 5001), ImportResult::TooLarge},
-        {"too wide", ClaimedPng(20000, 1000), ImportResult::TooLarge},
+        {"a side too long", ClaimedPng(16385, 400), ImportResult::TooLong},
+        {"too tall", ClaimedPng(400, 20000), ImportResult::TooLong},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Import(c.bytes).result, c.result) << c.what;

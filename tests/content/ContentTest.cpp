@@ -187,6 +187,8 @@ TEST_F(ContentTest, EveryLanguageHasEveryText) {
     for (int id = 260; id <= 270; ++id) {
         ids.push_back(id);
     }
+    // A side too long, a picture's progress, refusals told together and their count.
+    ids.insert(ids.end(), {280, 281, 282, 283});
     ids.push_back(300);  // how to add a picture where the "+" opens a file picker (the web page)
     for (int language : {Localizer::English, Localizer::Hungarian, Localizer::German, Localizer::Italian}) {
         Localizer::Load(language);

@@ -518,23 +518,34 @@ TEST_F(Store, HangupTerminateAndALostDisplayEndTheGameAsAQuit) {
         GTEST_SKIP() << "no Xvfb";
     }
     fs::remove_all(folder);
-    const std::string display = ":" + std::to_string(200 + getpid() % 400);
+    // Xvfb picks a free display itself and writes its number to the pipe once it accepts clients, so a
+    // loaded machine or another server on a guessed number cannot make the game miss it.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t xvfb = -1;
     std::string program = "Xvfb";
     std::string screen = "1366x768x24";
-    std::string displayArg = display;
+    std::string fdFlag = "-displayfd";
+    std::string fdNumber = std::to_string(ready[1]);
     std::string screenFlag = "-screen";
     std::string screenNumber = "0";
-    char* argv[] = {program.data(), displayArg.data(), screenFlag.data(), screenNumber.data(), screen.data(), nullptr};
+    char* argv[] = {program.data(), fdFlag.data(), fdNumber.data(), screenFlag.data(), screenNumber.data(),
+                    screen.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
     ASSERT_EQ(posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
-    for (int i = 0; i < 200 && !fs::exists(socket); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') {
+        number += c;
     }
+    close(ready[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string display = ":" + number;
     {
         GameProcess game(mDir, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display});
         const bool up = WaitForLock(folder);

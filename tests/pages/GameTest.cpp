@@ -219,7 +219,6 @@ TEST_F(GameFixture, DamagedStoredGamesAreDropped) {
         {"one word short", std::vector<int>(good.begin(), good.end() - 1)},
         {"frame 1 on a board that does not turn", with(4 + 2, 1)},
         {"frame 7", with(4 + 2, 7)},
-        {"far away", with(4, 2000000000)},
         {"a link to no piece", with(firstLink, 0x50005)},
         {"a link to itself", with(firstLink, good.size() > 0 ? 2 | (2 << 16) : 0)},
     };

@@ -7,7 +7,12 @@
 #include "pages/PictureInbox.h"
 #include "shell/Localizer.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -17,7 +22,26 @@ class OwnPicturesGame : public GameFixture {
 protected:
     void Drop(const fs::path& aFile) {
         mRun->PushDrop(aFile.string());
+        mRun->Step(1);
+        SettleImports();
+    }
+    // Runs frames until every file waiting to be made a picture is done and told, each frame only once the
+    // work on the file has finished (so that the frames counted stay those of a fast machine).
+    void SettleImports() {
+        PictureInbox* inbox = Find("Inbox")->GetComponent<PictureInbox>();
+        for (int i = 0; i < 3000 && inbox->IsBusy(); ++i) {
+            while (!inbox->IsWorkReady()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            mRun->Step(1);
+        }
+        mRun->Step(1);
+    }
+    // The selection page, with the files of the inbox made into pictures.
+    void OpenSelection() {
+        Page::SetPage("Page_Select");
         mRun->Step(2);
+        SettleImports();
     }
     eng::Node* Cell(int aNumber) { return Find("MyPicture_" + std::to_string(aNumber)); }
     eng::Node* In(eng::Node* aRoot, const std::string& aPath) {
@@ -39,7 +63,142 @@ protected:
     std::vector<unsigned char> Prefs() { return testimg::ReadFile(mDir / "prefs"); }
 };
 
+// A disk that fills up while a picture is written into aFolder: a tmpfs of 64 KiB mounted there where the test
+// may mount, else the next picture's temporary file stands on /dev/full, where every write fails as on a full
+// disk.
+class FullDisk {
+public:
+    explicit FullDisk(const fs::path& aFolder) : mFolder(aFolder) {
+        fs::create_directories(aFolder);
+        mMounted = mount("tmpfs", aFolder.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!mMounted) {
+            fs::path part = OwnPictures::PictureFile(51);
+            part += ".part";
+            fs::create_symlink("/dev/full", part);
+        }
+    }
+    ~FullDisk() {
+        if (mMounted) {
+            umount2(mFolder.c_str(), MNT_DETACH);
+        }
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    fs::path mFolder;
+    bool mMounted = false;
+};
+
+std::vector<fs::path> FilesIn(const fs::path& aFolder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(aFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        files.push_back(it->path().filename());
+    }
+    return files;
+}
+
 } // namespace
+
+// A photo dropped while the disk is full: nothing of it stays on the disk, no picture is recorded, and the
+// player is told it could not be saved. Once there is room the same photo comes in.
+TEST_F(OwnPicturesGame, APhotoOnAFullDiskLeavesNothingAndIsToldItCouldNotBeSaved) {
+    OpenSelection();
+    testimg::WriteFile(mDir / "drops" / "lake.jpg", testimg::Jpeg(testimg::Generated("Pic/pic14")));
+    {
+        FullDisk full(OwnPictures::StoreFolder());
+        Drop(mDir / "drops" / "lake.jpg");
+        EXPECT_EQ(Banner(), Localizer::GetString(69));
+        EXPECT_EQ(TextOf(Find("LabelDetail")), "lake.jpg");
+        EXPECT_TRUE(FilesIn(OwnPictures::StoreFolder()).empty());
+        EXPECT_TRUE(OwnPictures::mPictures.empty());
+        EXPECT_EQ(Cell(51), nullptr);
+        Restart();  // nothing was recorded either
+        EXPECT_TRUE(OwnPictures::mPictures.empty());
+        OpenSelection();
+    }
+    fs::remove_all(OwnPictures::StoreFolder());
+    mRun->Step(int(PictureInbox::MESSAGE_TIME * 30.0f) + 2);
+    Drop(mDir / "drops" / "lake.jpg");
+    EXPECT_EQ(Banner(), Localizer::GetString(63));
+    EXPECT_NE(Cell(51), nullptr);
+}
+
+// A hundred files in the folder that the game cannot take (too small, or no pictures) are told in one
+// banner with their count. The next run tells nothing of them; one of them changed since is looked at again.
+TEST_F(OwnPicturesGame, ManyRefusedFilesAreToldOnceInOneBanner) {
+    const std::string text = "shopping list";
+    const auto tiny = testimg::Png(testimg::Pattern(200, 300));
+    for (int i = 0; i < 100; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), i < 60 ? "tiny%02d.png" : "notes%02d.txt", i);
+        testimg::WriteFile(mDir / "pictures" / name,
+                           i < 60 ? tiny : std::vector<unsigned char>(text.begin(), text.end()));
+    }
+    // Counts the banners shown while the folder is looked at and for a while after.
+    auto bannersWhileOpening = [&] {
+        Page::SetPage("Page_Select");
+        PictureInbox* inbox = Find("Inbox")->GetComponent<PictureInbox>();
+        int shown = 0;
+        bool was = false;
+        std::string last;
+        for (int frame = 0; frame < 3000 && (inbox->IsBusy() || frame < 400); ++frame) {
+            while (!inbox->IsWorkReady()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            mRun->Step(1);
+            const bool is = Find("Banner")->IsActiveSelf();
+            if (is && (!was || Banner() != last)) {
+                ++shown;
+                last = Banner();
+                EXPECT_EQ(Banner(), "100 files in the pictures folder were not added");
+                EXPECT_EQ(TextOf(Find("LabelDetail")).rfind("100 files: ", 0), 0u) << TextOf(Find("LabelDetail"));
+            }
+            was = is;
+        }
+        return shown;
+    };
+    EXPECT_EQ(bannersWhileOpening(), 1);
+    EXPECT_TRUE(OwnPictures::mPictures.empty());
+
+    Restart();
+    EXPECT_EQ(bannersWhileOpening(), 0);
+
+    // A file changed since it was refused is a new file.
+    testimg::WriteFile(mDir / "pictures" / "tiny07.png", testimg::Png(testimg::Pattern(600, 800)));
+    Restart();
+    OpenSelection();
+    EXPECT_EQ(Banner(), Localizer::GetString(63));
+    EXPECT_EQ(TextOf(Find("LabelDetail")), "tiny07.png");
+    EXPECT_NE(Cell(51), nullptr);
+}
+
+// A 40-megapixel photo is made into a picture while the frames go on, the banner telling how far it is; then it
+// is added as any other.
+TEST_F(OwnPicturesGame, ALargePhotoIsMadeIntoAPictureWhileTheFramesGoOn) {
+    OpenSelection();
+    testimg::WriteFile(mDir / "drops" / "DSC_0042.jpg", testimg::Jpeg(testimg::Pattern(7744, 5164), 80));
+    PictureInbox* inbox = Find("Inbox")->GetComponent<PictureInbox>();
+    mRun->PushDrop((mDir / "drops" / "DSC_0042.jpg").string());
+    int framesDuringWork = 0;
+    std::vector<std::string> progress;
+    mRun->Step(1);  // the drop arrives and the work begins
+    while (inbox->IsBusy() && !inbox->IsWorkReady()) {
+        mRun->Step(1);
+        ++framesDuringWork;
+        if (Find("Banner")->IsActiveSelf() && (progress.empty() || progress.back() != Banner())) {
+            progress.push_back(Banner());
+            EXPECT_EQ(TextOf(Find("LabelDetail")), "DSC_0042.jpg");
+        }
+    }
+    EXPECT_GT(framesDuringWork, 1);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front().rfind("Adding the picture", 0), 0u) << progress.front();
+    SettleImports();
+    EXPECT_EQ(Banner(), Localizer::GetString(63));
+    EXPECT_NE(Cell(51), nullptr);
+}
 
 // One photo put into the folder, a landscape one dropped on the window: both become puzzles. The first is
 // played at the fewest pieces and finished (its best time kept at that level), the second left midway and
@@ -49,8 +208,7 @@ TEST_F(OwnPicturesGame, PicturesFromTheFolderAndFromADropArePlayedFinishedAndCon
     testimg::WriteFile(mDir / "pictures" / "lake.jpg", testimg::Jpeg(testimg::Generated("Pic/pic14")));
     testimg::WriteFile(mDir / "elsewhere" / "wide.jpg",
                        testimg::Jpeg(testimg::Landscape(testimg::Generated("Pic/pic22"))));
-    Page::SetPage("Page_Select");
-    mRun->Step(3);
+    OpenSelection();
     ASSERT_NE(Cell(51), nullptr);
     EXPECT_EQ(Banner(), Localizer::GetString(63));
     EXPECT_EQ(TextOf(Find("LabelDetail")), "lake.jpg");
@@ -133,8 +291,7 @@ TEST_F(OwnPicturesGame, PicturesFromTheFolderAndFromADropArePlayedFinishedAndCon
 // Removing asks first; a removed picture's files go, and the folder's file does not bring it back.
 TEST_F(OwnPicturesGame, RemovingAPictureAsksFirstAndItStaysGone) {
     testimg::WriteFile(mDir / "pictures" / "lake.jpg", testimg::Jpeg(testimg::Pattern(900, 1200)));
-    Page::SetPage("Page_Select");
-    mRun->Step(3);
+    OpenSelection();
     ShowCell(51);
     eng::Node* box = Cell(51);
     ASSERT_NE(box, nullptr);
@@ -151,8 +308,7 @@ TEST_F(OwnPicturesGame, RemovingAPictureAsksFirstAndItStaysGone) {
     EXPECT_FALSE(fs::exists(OwnPictures::ThumbnailFile(51)));
 
     Restart();
-    Page::SetPage("Page_Select");
-    mRun->Step(3);
+    OpenSelection();
     EXPECT_EQ(Cell(51), nullptr);
     EXPECT_TRUE(OwnPictures::mPictures.empty());
     EXPECT_NE(Find("MyPictures"), nullptr);  // the cover still tells how to add one
@@ -180,6 +336,8 @@ TEST_F(OwnPicturesGame, RefusedDropsTellWhyAndChangeNothing) {
         {"cut.jpg", std::vector<unsigned char>(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2)), 64},
         {"tiny.png", testimg::Png(testimg::Pattern(200, 300)), 65},
         {"notes.txt", std::vector<unsigned char>(text.begin(), text.end()), 64},
+        // Few pixels, but a side over 16384: told about the side, not about megapixels.
+        {"panorama.png", testimg::Png(testimg::Pattern(16385, 400)), 280},
     };
     for (const Case& c : cases) {
         testimg::WriteFile(mDir / "drops" / c.name, c.bytes);

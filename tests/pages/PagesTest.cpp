@@ -267,6 +267,18 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
                 check("banner " + std::to_string(id) + ", language " + std::to_string(language));
             }
         }
+        // A picture's progress, and a hundred refusals told together.
+        auto withNumber = [](std::string aText, const std::string& aNumber) {
+            return aText.replace(aText.find('#'), 1, aNumber);
+        };
+        for (int id : {281, 282}) {
+            Find("Inbox")->GetComponent<PictureInbox>()->Display(
+                id, withNumber(Localizer::GetString(283), "100") + " " + std::string(60, 'W') + ".jpg",
+                withNumber(Localizer::GetString(id), "100"));
+            mRun->Step(1);
+            check("banner " + std::to_string(id) + ", language " + std::to_string(language));
+            mRun->WriteShot(mDir / ("Banner_" + std::to_string(id) + "_" + std::to_string(language) + ".png"));
+        }
         mRun->WriteShot(mDir / ("Banner_" + std::to_string(language) + ".png"));
         // The score table with every line, the next pack's note, every pack's name as the one unlocked,
         // and the hint under the table.
@@ -303,6 +315,44 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
         mRun->Step(1);
         EXPECT_FALSE(Find("StoreMessage")->IsActiveInHierarchy());
     }
+}
+
+// File names as banners show them: whole when short; over 40 characters shortened in the middle, the
+// extension kept; bytes that are no UTF-8, and characters no installed font has, written out as bytes;
+// control characters left out.
+TEST(PictureInboxNames, NamesAreShortenedInTheMiddleAndShownLegibly) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const auto noHan = [](char32_t aC) { return aC < 0x4E00 || aC > 0x9FFF; };
+    struct Case {
+        std::string name;
+        bool withFonts;  // every character drawable, else none of the Han ones
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {"lake.jpg", true, "lake.jpg"},
+        {std::string(40, 'a'), true, std::string(40, 'a')},
+        {std::string(36, 'a') + "b.jpg", true, std::string(20, 'a') + ellipsis + std::string(14, 'a') + "b.jpg"},
+        {"Holiday " + std::string(50, 'x') + " final.jpeg", true,
+         "Holiday " + std::string(12, 'x') + ellipsis + std::string(8, 'x') + " final.jpeg"},
+        {"tab\there.png", true, "tabhere.png"},
+        {"caf\xE9.jpg", true, "caf\\xE9.jpg"},
+        {"\xE6\xB9\x96.jpg", true, "\xE6\xB9\x96.jpg"},
+        {"\xE6\xB9\x96.jpg", false, "\\xE6\\xB9\\x96.jpg"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PictureInbox::DisplayName(c.name, c.withFonts ? std::function<bool(char32_t)>() : noHan), c.shown)
+            << c.name;
+    }
+    // A long name of characters no font has: still its start, an ellipsis, its end with the extension.
+    std::string han;
+    for (int i = 0; i < 30; ++i) {
+        han += "\xE6\xB9\x96";
+    }
+    const std::string shown = PictureInbox::DisplayName(han + ".png", noHan);
+    EXPECT_EQ(shown.rfind("\\xE6", 0), 0u);
+    EXPECT_NE(shown.find(ellipsis), std::string::npos);
+    EXPECT_EQ(shown.substr(shown.size() - 4), ".png");
+    EXPECT_LE(shown.size(), 40u + 3u);
 }
 
 // "Best" and "Time" stand either side of the stars' middle as one centred pair, however unequal the words

@@ -10,6 +10,8 @@
 
 #include <stb/stb_image_write.h>
 
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +108,48 @@ protected:
     Engine mEngine;
     fs::path mRoot;
 };
+
+// aImage as a print shop's JPEG: four inks (cyan, magenta, yellow, black), stored as aSpace (CMYK, or YCCK
+// made from them by the encoder); with aAdobe the inks are stored inverted behind an Adobe marker, as the usual
+// photo programs write them, else plain and without the marker.
+Bytes CmykJpeg(const testimg::Rgb& aImage, J_COLOR_SPACE aSpace, bool aAdobe) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(aImage.width);
+    info.image_height = JDIMENSION(aImage.height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, aSpace);
+    info.write_Adobe_marker = aAdobe ? TRUE : FALSE;
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row(size_t(aImage.width) * 4);
+    while (info.next_scanline < info.image_height) {
+        const unsigned char* rgb = &aImage.bytes[size_t(info.next_scanline) * size_t(aImage.width) * 3];
+        for (int x = 0; x < aImage.width; ++x) {
+            const int r = rgb[x * 3], g = rgb[x * 3 + 1], b = rgb[x * 3 + 2];
+            const int light = std::max({r, g, b});  // 255 - black ink
+            auto ink = [&](int aChannel) { return light == 0 ? 0 : 255 - aChannel * 255 / light; };
+            const int inks[4] = {ink(r), ink(g), ink(b), 255 - light};
+            for (int k = 0; k < 4; ++k) {
+                row[size_t(x) * 4 + size_t(k)] = static_cast<unsigned char>(aAdobe ? 255 - inks[k] : inks[k]);
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
 
 } // namespace
 
@@ -267,4 +311,36 @@ TEST_F(ImageCodecTest, JpegsOfThousandsOfScansAreRefused) {
     progressive.resize(scan + 10 * dcScan.size());
     progressive.insert(progressive.end(), {0xFF, 0xD9});
     EXPECT_NE(DecodeImage(progressive.data(), progressive.size(), &why), nullptr) << why;
+}
+
+// Print shops' JPEGs (four inks) are decoded in colour, whichever way the inks are stored.
+TEST_F(ImageCodecTest, CmykJpegsAreDecodedInColour) {
+    const testimg::Rgb image = testimg::Pattern(96, 64);
+    struct Case {
+        const char* what;
+        J_COLOR_SPACE space;
+        bool adobe;
+    };
+    for (const Case& c : {Case{"CMYK, inverted behind an Adobe marker", JCS_CMYK, true},
+                          Case{"YCCK, inverted behind an Adobe marker", JCS_YCCK, true},
+                          Case{"plain CMYK", JCS_CMYK, false}}) {
+        SCOPED_TRACE(c.what);
+        const Bytes jpeg = CmykJpeg(image, c.space, c.adobe);
+        const auto texture = DecodeImage(jpeg.data(), jpeg.size());
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(texture->GetWidth(), 96);
+        const auto pixels = texture->GetPixels();
+        // On average as close as a JPEG keeps colours; an ink taken for another, or inks read the wrong way
+        // round, are off by a hundred and more.
+        double error = 0.0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 96; ++x) {
+                const Color32 got = pixels[size_t(63 - y) * 96 + size_t(x)];
+                const unsigned char* want = &image.bytes[(size_t(y) * 96 + size_t(x)) * 3];
+                error += std::abs(got.r - want[0]) + std::abs(got.g - want[1]) + std::abs(got.b - want[2]);
+                EXPECT_EQ(got.a, 255);
+            }
+        }
+        EXPECT_LE(error / (96.0 * 64.0 * 3.0), 4.0);
+    }
 }

@@ -129,3 +129,35 @@ TEST(ImageImport, ResampleKeepsFlatColoursAndEdgesAndFlattensTransparency) {
     EXPECT_EQ(big.At(390, 300).r, 200);
     EXPECT_EQ(big.At(410, 300).g, 255);
 }
+
+// A photo far larger than the picture is decoded shrunk by the JPEG decoder (a quarter of each side here) and
+// comes out as the whole decoding would give it; the progress ends at its end. A photo only a little larger is
+// decoded whole.
+TEST(ImageImport, LargePhotosAreDecodedShrunkToWhatThePictureNeeds) {
+    const auto jpeg = testimg::Jpeg(testimg::Landscape(testimg::Generated("Pic/pic14")));  // 1200 x 800
+    const auto big = testimg::Jpeg(testimg::Pattern(2560, 3400));
+    for (const auto* bytes : {&jpeg, &big}) {
+        const auto info = eng::ProbeImage(*bytes);
+        ASSERT_TRUE(info.has_value());
+        eng::DecodeProgress progress;
+        const auto fitted = eng::FitPicture(*bytes, *info, 600, 800, &progress);
+        ASSERT_TRUE(fitted.has_value());
+        EXPECT_EQ(fitted->width, 600);
+        EXPECT_EQ(fitted->height, 800);
+        EXPECT_GE(progress.done.load(), 0.9f);
+        const auto whole = eng::Resample(eng::CropToAspect(*eng::DecodeUpright(*bytes), 3, 4), 600, 800);
+        double error = 0.0;
+        for (size_t i = 0; i < whole.pixels.size(); ++i) {
+            error += std::abs(whole.pixels[i].r - fitted->pixels[i].r) + std::abs(whole.pixels[i].g - fitted->pixels[i].g);
+        }
+        EXPECT_LE(error / double(whole.pixels.size() * 2), 3.0);
+    }
+    eng::PixelImage shrunk;
+    ASSERT_TRUE(eng::DecodePixels(big, 4, shrunk));
+    EXPECT_EQ(shrunk.width, 640);
+    EXPECT_EQ(shrunk.height, 850);
+    // Asked to stop, the work fails.
+    eng::DecodeProgress stop;
+    stop.cancel.store(true);
+    EXPECT_FALSE(eng::FitPicture(big, *eng::ProbeImage(big), 600, 800, &stop).has_value());
+}
