@@ -4,8 +4,8 @@ through the DevTools protocol) and checks what a player sees and keeps:
 
   the main page; the selection page; puzzle 1 (3 x 3) solved by touch drags to the end of its score count;
   a reload that keeps the score, the best time and the played mark; a game left mid-play (the page hidden,
-  as a phone's home button does) and continued after a reload with every piece where it was; no console
-  error on the way.
+  as a phone's home button does) and continued after a reload with every piece where it was; a photo
+  dropped on the page kept in My pictures; a start without network; no console error on the way.
 
     browser_test.py [--bench] BUILD_DIR
 
@@ -329,6 +329,25 @@ def run_test(browser, out):
     groups = lambda pieces: sorted(sorted(x["id"] for x in pieces if x["group"] == g)
                                    for g in {x["group"] for x in pieces})
     check(groups(before["board"]["pieces"]) == groups(d["board"]["pieces"]), "the groups changed")
+
+    # A photo dropped on the page becomes one of My pictures, kept in the browser's store over a reload.
+    browser.reload()
+    browser.wait_page("Page_Main", 10)
+    browser.tap_node("Page_Main/Buttons/ButtonPlay")
+    browser.wait_page("Page_Select")
+    browser.js("""fetch('pictures/pic7.jpg').then(function(r) { return r.blob(); }).then(function(blob) {
+        var dt = new DataTransfer();
+        dt.items.add(new File([blob], 'holiday photo.jpg', {type: 'image/jpeg'}));
+        window.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));
+    });""")
+    browser.wait_for("JSON.parse(window.zkDump()).nodes.some(function(n) { return /MyPicture_\\d+$/.test(n.path); })",
+                     15, "the dropped photo in My pictures")
+    browser.shot("dropped-photo")
+    browser.reload()
+    browser.wait_page("Page_Main", 10)
+    browser.tap_node("Page_Main/Buttons/ButtonPlay")
+    d = browser.wait_page("Page_Select")
+    check(any(n["path"].split("/")[-1].startswith("MyPicture_") for n in d["nodes"]), "the dropped photo was lost")
 
     # The offline copy: after this visit the page starts without a network, and the game is continued.
     browser.wait_for("navigator.serviceWorker && navigator.serviceWorker.controller", 15, "the service worker")
