@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -36,7 +37,6 @@ PageGame::PageGame() {
     AddHandler("TidyButtonPressed", [this](int) { TidyButtonPressed(); });
     AddHandler("OnPressStart", [this](int aId) { OnPressStart(aId); });
     AddHandler("OnPressStop", [this](int aId) { OnPressStop(aId); });
-    AddHandler("OnDrag", [this](int aId) { OnDrag(aId); });
 }
 
 PageGame::~PageGame() {
@@ -98,12 +98,12 @@ void PageGame::PageStart() {
         mClosing = true;
         return;
     }
-    const PuzzleDesc* desc = OwnPictures::FindPuzzleDesc(mPuzzleId);  // the catalogue's, or an own picture's
-    if (desc == nullptr) {
+    std::optional<PuzzleDesc> desc = OwnPictures::FindPuzzleDesc(mPuzzleId);  // the catalogue's, or an own one
+    if (!desc) {
         mPuzzleId = 1;
-        desc = PuzzleLoader::GetPuzzleDesc(mPuzzleId);
+        desc = OwnPictures::FindPuzzleDesc(mPuzzleId);
     }
-    if (desc == nullptr) {
+    if (!desc) {
         GetEngine().Log("PageGame: the catalogue has neither the puzzle asked for nor puzzle 1");
         return;
     }
@@ -240,9 +240,9 @@ void PageGame::OnPressStart(int mId) {
     }
 }
 
-void PageGame::OnDrag(int mId) {
+void PageGame::OnDragStep(int mId, eng::Vec2 aMovement) {
     if (mPicture != nullptr) {
-        mPicture->Drag(mId, ItemDragDrop::mDrag);
+        mPicture->Drag(mId, aMovement);
     }
 }
 

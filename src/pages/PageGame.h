@@ -10,6 +10,7 @@
 #include "platform/Ref.h"
 #include "platform/Texture.h"
 #include "shell/Page.h"
+#include "shell/Relays.h"
 
 #include <array>
 #include <memory>
@@ -18,7 +19,7 @@
 
 class Picture;
 
-class PageGame : public PageAction {
+class PageGame : public PageAction, public DragReceiver {
 public:
     static inline PageGame* mPageGame = nullptr;  // the game page; set when the page starts
     static inline bool mContinue = false;         // continue the stored game instead of mPuzzleId
@@ -71,7 +72,8 @@ public:
     void TidyButtonPressed();
     void OnPressStart(int mId);
     void OnPressStop(int mId);
-    void OnDrag(int mId);
+    // A drag step of piece mId by aMovement screen pixels (from its drag relay).
+    void OnDragStep(int mId, eng::Vec2 aMovement) override;
     void OnFaderReadyCallbackStart();
 
     // The score table (the board's score count drives it).

@@ -24,12 +24,17 @@
 #include <vector>
 
 // The game page's part in play: the relays' messages go to the board, and the board runs every frame.
-class BoardDriver : public eng::Component {
+class BoardDriver : public eng::Component, public DragReceiver {
 public:
     BoardDriver() {
         AddHandler("OnPressStart", [this](int aId) { Forward("OnPressStart", aId); });
-        AddHandler("OnDrag", [this](int aId) { Forward("OnDrag", aId); });
         AddHandler("OnPressStop", [this](int aId) { Forward("OnPressStop", aId); });
+    }
+    void OnDragStep(int aId, eng::Vec2 aMovement) override {
+        mMessages.push_back({"OnDrag", aId});
+        if (mBoard != nullptr) {
+            mBoard->Drag(aId, aMovement);
+        }
     }
     void Update() override {
         if (mBoard != nullptr) {
@@ -52,8 +57,6 @@ private:
         }
         if (aName == "OnPressStart") {
             mBoard->Select(aId);
-        } else if (aName == "OnDrag") {
-            mBoard->Drag(aId, ItemDragDrop::mDrag);
         } else {
             mBoard->Drop(aId);
         }
