@@ -3,7 +3,6 @@
 // once more, inverted into the picture's colours, which becomes the hint picture.
 
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "play/Piece.h"
 #include "raster/MemSprite.h"
 
@@ -57,7 +56,9 @@ int Picture::CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot) {
     // A power-of-two buffer with the masked copy of the box (MemSprite(W, H) and Fill in one pass).
     auto buffer = MemSprite::CreateMasked(bmp, bmp.mMin_X, bmp.mMin_Y, bit, Get2Pow(w), Get2Pow(h), w, h);
     auto piece = std::make_unique<Piece>(static_cast<float>(mPos.x + bmp.mMin_X),
-                                         static_cast<float>(mPos.y + bmp.mMin_Y), std::move(buffer), 0.0f, w, h);
+                                         static_cast<float>(mPos.y + bmp.mMin_Y), std::move(buffer), 0.0f, w, h,
+                                         mSettings.mIsRotating, mSettings.mIsShading);
+    piece->mBoard = this;
     piece->mId = mI | (mJ << 16);
     piece->mFillStart = eng::Vec2{float((mAX >> 8) - bmp.mMin_X), float((mAY >> 8) - bmp.mMin_Y)};
     piece->mPNext = mPieceRoot;
@@ -243,7 +244,7 @@ void Picture::FinishCut(eng::Node* aRoot) {
     CutAllLines(1);
     // In the game the picture becomes the hint frame; without a game page (the cut inspector, the
     // cutting's tests) it is shown under the board root.
-    if (PageGame::mHelpRoot) {
+    if (GetHintNode() != nullptr) {
         InitHelp();
     } else {
         CreateMemSprite(aRoot);

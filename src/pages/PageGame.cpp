@@ -49,11 +49,26 @@ std::string PageGame::GetPicName(int aNdx) { return OwnPictures::PicturePath(aNd
 
 bool PageGame::CheckStoredGame() { return Picture::CheckStoredGame(); }
 
-bool PageGame::BuildBoard(bool aLoaded) {
-    mPicture = Picture::Create(GetPicName(mPictureNdx), -Picture::PIC_X / 2, -Picture::PIC_Y / 2, mLevel, mLevel,
-                               STYLE(mShape), aLoaded);
+BoardSettings PageGame::GetBoardSettings() {
+    BoardSettings settings;
+    settings.mPictureNdx = mPictureNdx;
+    settings.mShape = STYLE(mShape);
+    settings.mLevel = mLevel;
+    settings.mColumns = mLevel;
+    settings.mRows = mLevel;
+    settings.mPuzzleId = mPuzzleId;
+    settings.mIsQuadratic = mIsQuadratic;
+    settings.mIsSlanting = mIsSlanting;
+    settings.mIsRotating = mIsRotating;
+    settings.mIsShading = mIsShading;
+    return settings;
+}
+
+bool PageGame::BuildBoard(const BoardSettings& aSettings) {
+    const std::string picture = GetPicName(aSettings.mPictureNdx);
+    mPicture = Picture::Create(picture, -Picture::PIC_X / 2, -Picture::PIC_Y / 2, aSettings, this);
     if (mPicture == nullptr) {
-        GetEngine().Log("PageGame: the picture " + GetPicName(mPictureNdx) + " cannot be cut");
+        GetEngine().Log("PageGame: the picture " + picture + " cannot be cut");
         return false;
     }
     const int pieces = mPicture->mResX * mPicture->mResY;
@@ -87,8 +102,20 @@ void PageGame::PageStart() {
     mPicture.reset();
 
     if (mContinue && SaveData::mSavedGameBuffer) {
-        if (Picture::LoadGameSettings() && BuildBoard(true) && mPicture->Load()) {
-            return;
+        BoardSettings stored;
+        if (Picture::LoadGameSettings(stored)) {
+            // The stored game's settings become the page's, which the other pages read.
+            mPictureNdx = stored.mPictureNdx;
+            mShape = stored.mShape;
+            mLevel = stored.mLevel;
+            mIsQuadratic = stored.mIsQuadratic;
+            mIsSlanting = stored.mIsSlanting;
+            mIsShading = stored.mIsShading;
+            mIsRotating = stored.mIsRotating;
+            mPuzzleId = stored.mPuzzleId;
+            if (BuildBoard(stored) && mPicture->Load()) {
+                return;
+            }
         }
         // A stored game that cannot be continued is dropped: back to the main page, without continue.
         if (SaveData::mSavedGameBuffer) {
@@ -114,7 +141,7 @@ void PageGame::PageStart() {
     mIsSlanting = desc->mIsSlanting;
     mIsRotating = SaveData::mRotation != 0;
     mIsShading = true;
-    if (BuildBoard(false)) {
+    if (BuildBoard(GetBoardSettings())) {
         mPicture->MixPieces();
     }
 }

@@ -1,18 +1,18 @@
 #include "play/Piece.h"
 
-#include "pages/PageGame.h"
 #include "platform/Ui.h"
 #include "raster/MemSprite.h"
 #include "shell/MyTools.h"
 
 #include <string>
 
-Piece::Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY) {
+Piece::Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY, bool aRotating,
+             bool aShading) {
     MemSprite& frame0 = *bmp;
-    const bool shading = PageGame::mIsShading;
+    const bool shading = aShading;
     // The turned frames are copied from the still unshaded cut and shaded after turning.
     mSizeBuff[0] = eng::Vec2{static_cast<float>(aSizeX), static_cast<float>(aSizeY)};
-    if (PageGame::mIsRotating) {
+    if (aRotating) {
         for (int k = 1; k < ROTPHASES; ++k) {
             mBMP[static_cast<size_t>(k)] = MemSprite::CreateFrom(frame0, k, shading);
             mSizeBuff[static_cast<size_t>(k)] =

@@ -13,6 +13,7 @@
 #include <vector>
 
 class MemSprite;
+class Picture;
 namespace eng {
 struct Sprite;
 }
@@ -34,10 +35,10 @@ public:
 
     // x, y: board position of the buffer's lower-left pixel; bmp: the piece's masked copy (becomes
     // frame 0); magn: magnification, 0 for none; aSizeX, aSizeY: the pixel box inside bmp.
-    // On rotating puzzles builds the turned frames from the unshaded copy, shades frame 0 when shading is
-    // on (PageGame::mIsRotating, PageGame::mIsShading), and makes the shadow: the unturned cut, shaded
-    // like frame 0.
-    Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY);
+    // With aRotating builds the turned frames from the unshaded copy, with aShading shades frame 0, and
+    // makes the shadow: the unturned cut, shaded like frame 0.
+    Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY, bool aRotating,
+          bool aShading);
     ~Piece();
     Piece(const Piece&) = delete;
     Piece& operator=(const Piece&) = delete;
@@ -78,8 +79,8 @@ public:
     void ShowShadow(bool aOnOff);
     // The drag relay on the piece node: identifier mId, messages to aReceiver.
     void AddCollider(eng::Node* aReceiver);
-    // The piece aId of the current board, or null.
-    static Piece* FoundById(int aId);
+    // The piece aId of this piece's board, or null.
+    Piece* FoundById(int aId) const;
     // One of the three match sounds, chosen by the engine's random source (never by the board's
     // generator, whose sequence the scatter and stored games depend on).
     static void PlayMatchSfx();
@@ -122,6 +123,7 @@ public:
     MemSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
     MemSprite* GetShadow() const { return mShadow.get(); }
 
+    Picture* mBoard = nullptr;    // the board that cut it out (null for a piece made alone)
     int mId = 0;                  // column in bits 0 to 15, row in bits 16 to 31
     eng::Vec2 mIniPos;            // solved position
     eng::Vec2 mFillStart;         // where its cut's fill started (its cell's centre), from the box's corner
