@@ -3,7 +3,6 @@
 #include "catalogue/PuzzleLoader.h"
 #include "cutting/CutObserver.h"
 #include "platform/Engine.h"
-#include "play/Piece.h"
 #include "raster/MemSprite.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 
 #include "catalogue/Rnd.h"
 #include "cutting/BoardSettings.h"
+#include "cutting/CutPiece.h"
 #include "cutting/Divide.h"
 #include "cutting/GamePhase.h"
 #include "cutting/I2Vect.h"
@@ -28,6 +29,11 @@ class BoardView;
 class CutObserver;
 class MemSprite;
 class Piece;
+
+// Deletes a board's piece (where the piece is a complete type: the board's play code).
+struct PieceDeleter {
+    void operator()(Piece* aPiece) const;
+};
 
 class Picture {
 public:
@@ -97,9 +103,16 @@ public:
     // Returns -1 while cells remain and 1 after the last one, which also finishes the cut (FinishCut).
     // With aGiveThePieceOnly it returns the new piece's mId instead and never finishes the cut.
     int CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot);
+    // The cutting's part of that: fills the cell (mI, mJ) from its centre, copies it out with its frames
+    // and shadow, and moves to the next cell (after the last one, back to the first column).
+    CutPiece ExtractPiece();
+    // Whether the next ExtractPiece cuts the last cell.
+    bool AtLastCell() const { return mI == mResX - 1 && mJ == mResY - 1; }
     // The second cutting pass (the cut lines inverted into the picture's colours) and the hint picture
     // under aRoot. Run by the last CreatePieces; callers that cut with aGiveThePieceOnly call it themselves.
     void FinishCut(eng::Node* aRoot);
+    // The cutting's part of that: the second pass alone.
+    void CutSecondPass();
     // Links every piece to its four grid neighbours and records their solved offsets.
     void CreateNeighbourhood();
     // Shows the picture buffer, now opaque, as the hint picture under aRoot.
@@ -346,7 +359,7 @@ private:
     Piece* mPieceRoot = nullptr;  // head of the piece list, newest first
     float mPieceZ = mZMin;        // depth value given to each new piece
 
-    std::vector<std::unique_ptr<Piece>> mPieces;  // owns the pieces (the list above links them)
+    std::vector<std::unique_ptr<Piece, PieceDeleter>> mPieces;  // owns the pieces (the list above links them)
     std::vector<int> mOrphans;                    // pixel indices of the holes FindOrphans found
     CutObserver* mObserver = nullptr;
     BoardSettings mSettings;

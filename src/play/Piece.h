@@ -4,6 +4,7 @@
 // in its group. The board owns its pieces; the links between pieces are plain pointers that live exactly
 // as long as the board.
 
+#include "cutting/CutPiece.h"
 #include "platform/Node.h"
 #include "platform/Ref.h"
 #include "platform/Types.h"
@@ -33,10 +34,11 @@ public:
     static inline int mRenderIdSeed = 0;
     static inline Piece* mSelected = nullptr;
 
-    // x, y: board position of the buffer's lower-left pixel; bmp: the piece's masked copy (becomes
-    // frame 0); magn: magnification, 0 for none; aSizeX, aSizeY: the pixel box inside bmp.
-    // With aRotating builds the turned frames from the unshaded copy, with aShading shades frame 0, and
-    // makes the shadow: the unturned cut, shaded like frame 0.
+    // The piece of the cell aCut on aBoard, with the frames and the shadow cut for it, at its solved place.
+    Piece(CutPiece aCut, Picture& aBoard);
+    // A piece made alone, on no board: x, y: board position of the buffer's lower-left pixel; bmp: the
+    // piece's masked copy (becomes frame 0); magn: magnification, 0 for none; aSizeX, aSizeY: the pixel box
+    // inside bmp; its frames and shadow are made as the cutting makes them (CutPiece::Make).
     Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY, bool aRotating,
           bool aShading);
     ~Piece();
@@ -123,7 +125,7 @@ public:
     MemSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
     MemSprite* GetShadow() const { return mShadow.get(); }
 
-    Picture* mBoard = nullptr;    // the board that cut it out (null for a piece made alone)
+    Picture* const mBoard;        // the board it belongs to (null for a piece made alone)
     int mId = 0;                  // column in bits 0 to 15, row in bits 16 to 31
     eng::Vec2 mIniPos;            // solved position
     eng::Vec2 mFillStart;         // where its cut's fill started (its cell's centre), from the box's corner
@@ -182,6 +184,8 @@ private:
     void Joined();
     // Gathers every shadow of the group under the member lowest in the pile.
     void GatherShadows();
+    // The piece of aCut on aBoard or on none.
+    Piece(CutPiece aCut, Picture* aBoard);
 
     std::array<std::shared_ptr<eng::Sprite>, ROTPHASES> mFrameSprite{};  // sprites of the frames shown so far
     int mShownFrame = 0;  // the frame whose image the piece node shows
