@@ -37,6 +37,7 @@ PageGame::PageGame() {
     AddHandler("TidyButtonPressed", [this](int) { TidyButtonPressed(); });
     AddHandler("OnPressStart", [this](int aId) { OnPressStart(aId); });
     AddHandler("OnPressStop", [this](int aId) { OnPressStop(aId); });
+    AddHandler("OnTap", [this](int aId) { OnTap(aId); });
 }
 
 PageGame::~PageGame() {
@@ -276,6 +277,12 @@ void PageGame::OnDragStep(int mId, eng::Vec2 aMovement) {
 void PageGame::OnPressStop(int mId) {
     if (mPicture != nullptr) {
         mPicture->Drop(mId);
+    }
+}
+
+void PageGame::OnTap(int mId) {
+    if (mPicture != nullptr) {
+        mPicture->Tap(mId);
     }
 }
 

@@ -76,6 +76,7 @@ public:
     void OnPressStop(int mId);
     // A drag step of piece mId by aMovement screen pixels (from its drag relay).
     void OnDragStep(int mId, eng::Vec2 aMovement) override;
+    void OnTap(int mId);
     void OnFaderReadyCallbackStart();
 
     // The board's nodes: the board node "Root" and the hint node "HelpRoot".
