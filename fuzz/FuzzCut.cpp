@@ -7,7 +7,7 @@
 #include "pages/PageGame.h"
 #include "platform/Resources.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <algorithm>
 #include <charconv>
@@ -187,12 +187,12 @@ struct PieceRecord {
 };
 
 uint64_t FnvPixels(const MemSprite& aSprite) {
-    return Fnv1a(aSprite.mBuffer.data(), aSprite.mBuffer.size() * sizeof(eng::Color32));
+    return Fnv1a(aSprite.mBuffer.data(), aSprite.mBuffer.size() * sizeof(Pixel));
 }
 
 uint64_t FnvAlpha(const MemSprite& aSprite) {
     uint64_t hash = FNV_OFFSET;
-    for (const eng::Color32& c : aSprite.mBuffer) {
+    for (const Pixel& c : aSprite.mBuffer) {
         hash = Fnv1a(&c.a, 1, hash);
     }
     return hash;
@@ -228,7 +228,7 @@ bool WriteMap(const std::string& aFile, const Picture& aBoard, const std::vector
         const eng::Color32 colour = PieceColour(static_cast<int>(n));
         for (int y = rec.box[1]; y <= rec.box[3]; ++y) {
             for (int x = rec.box[0]; x <= rec.box[2]; ++x) {
-                const eng::Color32& p = frame.mBuffer[static_cast<size_t>(x - rec.box[0] + (y - rec.box[1]) * frame.GetSizeX())];
+                const Pixel& p = frame.mBuffer[static_cast<size_t>(x - rec.box[0] + (y - rec.box[1]) * frame.GetSizeX())];
                 if (p.a == 0) {
                     continue;
                 }
@@ -248,7 +248,7 @@ bool WriteSheet(const std::string& aFile, const Picture& aBoard, const std::vect
     auto plot = [&](const MemSprite& aSprite, int aX, int aY, bool aShadow) {
         for (int y = 0; y < aSprite.GetSizeY(); ++y) {
             for (int x = 0; x < aSprite.GetSizeX(); ++x) {
-                const eng::Color32& p = aSprite.mBuffer[static_cast<size_t>(x + y * aSprite.GetSizeX())];
+                const Pixel& p = aSprite.mBuffer[static_cast<size_t>(x + y * aSprite.GetSizeX())];
                 const int sx = aX + x;
                 const int sy = aY + y;
                 if (p.a == 0 || sx < 0 || sy < 0 || sx >= w || sy >= h) {
@@ -421,7 +421,7 @@ int Run(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream&
         }
     }
     const MemSprite& hint = board->GetBMP();
-    if (!opt.hintPng.empty() && !eng::WritePng(opt.hintPng, hint.GetSizeX(), hint.GetSizeY(), hint.mBuffer.data())) {
+    if (!opt.hintPng.empty() && !eng::WritePng(opt.hintPng, hint.GetSizeX(), hint.GetSizeY(), TexturedSprite::ColorsOf(hint).data())) {
         aErr << "jigsaw-cut: cannot write '" << opt.hintPng << "'\n";
         status = EXIT_FAILED;
     }

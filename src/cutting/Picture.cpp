@@ -5,7 +5,7 @@
 #include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <algorithm>
 #include <cassert>
@@ -44,7 +44,7 @@ std::unique_ptr<Picture> Picture::Create(const std::shared_ptr<eng::Texture>& aI
     if (!GetGrid(aImage->GetWidth(), aImage->GetHeight(), dx, dy, PageGame::mIsQuadratic, resX, resY)) {
         return nullptr;
     }
-    return std::make_unique<Picture>(std::make_unique<MemSprite>(aImage), x, y, dx, dy, type, aLoaded,
+    return std::make_unique<Picture>(std::make_unique<TexturedSprite>(aImage), x, y, dx, dy, type, aLoaded,
                                      aObserver);
 }
 
@@ -122,7 +122,7 @@ int Picture::Get2Pow(int aSize) {
     return size;
 }
 
-Picture::Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, int dx, int dy, STYLE type, bool aLoaded,
+Picture::Picture(std::unique_ptr<TexturedSprite> aBMP, int x, int y, int dx, int dy, STYLE type, bool aLoaded,
                  CutObserver* aObserver)
     : mBMP(std::move(aBMP)), mObserver(aObserver) {
     assert(mBMP != nullptr);

@@ -25,6 +25,7 @@ class Texture;
 }
 class CutObserver;
 class MemSprite;
+class TexturedSprite;
 class Piece;
 
 class Picture {
@@ -84,7 +85,7 @@ public:
     static int Get2Pow(int aSize);
 
     // Takes a loaded picture buffer whose size fits the grid (Create checks that).
-    Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, int dx, int dy, STYLE type, bool aLoaded,
+    Picture(std::unique_ptr<TexturedSprite> aBMP, int x, int y, int dx, int dy, STYLE type, bool aLoaded,
             CutObserver* aObserver = nullptr);
     ~Picture();
     Picture(const Picture&) = delete;
@@ -223,7 +224,7 @@ public:
 
     // ---- Read access for the board's users --------------------------------------------------------
     Piece* GetPieceRoot() const { return mPieceRoot; }
-    const MemSprite& GetBMP() const { return *mBMP; }
+    const TexturedSprite& GetBMP() const { return *mBMP; }
     const std::array<int, SL_LEN>& GetSLines() const { return SLines; }
     const Divide& GetDivideData() const { return mDivideData; }
     const Rnd& GetRnd() const { return mRnd; }
@@ -320,7 +321,7 @@ private:
     bool mLoaded = false;
 
     Rnd mRnd;                        // the board's generator: the cut and the scattering
-    std::unique_ptr<MemSprite> mBMP; // the picture, with the mask plane in its alpha bytes while cutting
+    std::unique_ptr<TexturedSprite> mBMP; // the picture, with the mask plane in its alpha bytes while cutting
     int mPSizeX = 0;
     int mPSizeY = 0;
     int mI = 0;   // column of the next cell to cut out

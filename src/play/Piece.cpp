@@ -2,19 +2,19 @@
 
 #include "pages/PageGame.h"
 #include "platform/Ui.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 #include "shell/MyTools.h"
 
 #include <string>
 
-Piece::Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY) {
+Piece::Piece(float x, float y, std::unique_ptr<TexturedSprite> bmp, float magn, int aSizeX, int aSizeY) {
     MemSprite& frame0 = *bmp;
     const bool shading = PageGame::mIsShading;
     // The turned frames are copied from the still unshaded cut and shaded after turning.
     mSizeBuff[0] = eng::Vec2{static_cast<float>(aSizeX), static_cast<float>(aSizeY)};
     if (PageGame::mIsRotating) {
         for (int k = 1; k < ROTPHASES; ++k) {
-            mBMP[static_cast<size_t>(k)] = MemSprite::CreateFrom(frame0, k, shading);
+            mBMP[static_cast<size_t>(k)] = TexturedSprite::CreateFrom(frame0, k, shading);
             mSizeBuff[static_cast<size_t>(k)] =
                 (k & 1) != 0 ? eng::Vec2{static_cast<float>(aSizeY), static_cast<float>(aSizeX)}
                              : eng::Vec2{static_cast<float>(aSizeX), static_cast<float>(aSizeY)};
@@ -25,7 +25,7 @@ Piece::Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int a
     }
     // The shadow is the unturned cut, shaded like frame 0: shading is a function of the pixels alone, so a
     // plain copy of the shaded frame 0 gives it without shading the same pixels twice.
-    mShadow = MemSprite::CreateFrom(frame0, 0, false);
+    mShadow = TexturedSprite::CreateFrom(frame0, 0, false);
     mPos = eng::Vec2{x, y};
     mIniPos = eng::Vec2{x, y};
     mFlightFrom = mIniPos;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class MemSprite;
+class TexturedSprite;
 namespace eng {
 struct Sprite;
 }
@@ -37,7 +37,7 @@ public:
     // On rotating puzzles builds the turned frames from the unshaded copy, shades frame 0 when shading is
     // on (PageGame::mIsRotating, PageGame::mIsShading), and makes the shadow: the unturned cut, shaded
     // like frame 0.
-    Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY);
+    Piece(float x, float y, std::unique_ptr<TexturedSprite> bmp, float magn, int aSizeX, int aSizeY);
     ~Piece();
     Piece(const Piece&) = delete;
     Piece& operator=(const Piece&) = delete;
@@ -119,8 +119,8 @@ public:
     // Flight (to the scattered place, or to the tidy grid), flash, glide with bounces, delayed snap test.
     void Execute(float aDt);
 
-    MemSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
-    MemSprite* GetShadow() const { return mShadow.get(); }
+    TexturedSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
+    TexturedSprite* GetShadow() const { return mShadow.get(); }
 
     int mId = 0;                  // column in bits 0 to 15, row in bits 16 to 31
     eng::Vec2 mIniPos;            // solved position
@@ -128,8 +128,8 @@ public:
     eng::Vec2 mPos;               // current position (lower-left corner of the box)
     eng::Vec2 mSize;              // size of the current frame
     std::array<eng::Vec2, ROTPHASES> mSizeBuff{};  // box size of each frame
-    std::array<std::unique_ptr<MemSprite>, ROTPHASES> mBMP;  // frame 0 as cut, 1 to 3 turned
-    std::unique_ptr<MemSprite> mShadow;                       // silhouette drawn as the shadow
+    std::array<std::unique_ptr<TexturedSprite>, ROTPHASES> mBMP;  // frame 0 as cut, 1 to 3 turned
+    std::unique_ptr<TexturedSprite> mShadow;                     // silhouette drawn as the shadow
     float mFlashTime = 0.0f;
     int mFrame = 0;
     int mStatus = 0;

@@ -4,7 +4,7 @@
 #include "pages/PageGame.h"
 #include "platform/Node.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <array>
 #include <climits>

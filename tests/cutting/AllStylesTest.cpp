@@ -5,7 +5,7 @@
 #include "BoardFixture.h"
 
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <bit>
 #include <sstream>
@@ -57,7 +57,7 @@ TEST_F(BoardFixture, AllStylesTileThePicture) {
                     const MemSprite& bmp = board->GetBMP();
                     int unowned = 0;
                     int shared = 0;
-                    for (const eng::Color32& c : bmp.mBuffer) {
+                    for (const Pixel& c : bmp.mBuffer) {
                         const int bits = std::popcount(static_cast<unsigned>(c.a & 0x1E));
                         unowned += bits == 0 ? 1 : 0;
                         shared += bits > 1 ? 1 : 0;

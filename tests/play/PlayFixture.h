@@ -12,7 +12,7 @@
 #include "platform/Node.h"
 #include "platform/Ui.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 #include "shell/MyTools.h"
 #include "shell/Relays.h"
 #include "shell/Sfx.h"
