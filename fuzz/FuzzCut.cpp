@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int STYLES = 10;  // LINE to CURVE
 constexpr int LEVELS = 11;  // catalogue levels 0 to 10
 
 } // namespace
@@ -27,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     if (image == nullptr) {
         return 0;
     }
-    const auto style = static_cast<STYLE>(aData[0] % STYLES);
+    const auto style = static_cast<STYLE>(aData[0] % STYLE_COUNT);
     const int level = aData[1] % LEVELS;
     PageGame::mIsQuadratic = (aData[2] & 1) != 0;
     PageGame::mIsSlanting = (aData[2] & 2) != 0;

@@ -1,6 +1,7 @@
 #include "cutting/CutTool.h"
 
 #include "cutting/CutObserver.h"
+#include "cutting/CutStyles.h"
 #include "cutting/Picture.h"
 #include "pages/PageGame.h"
 #include "platform/Engine.h"
@@ -37,11 +38,20 @@ std::string Hex16(uint64_t aValue) {
 
 namespace {
 
-const char* const USAGE =
+// The styles as the usage lists them: "0 LINE, 1 ZIGZAG, ...".
+std::string StyleList() {
+    std::string list;
+    for (const CutStyle& style : CutStyles::All()) {
+        list += (list.empty() ? "" : ", ") + std::to_string(int(style.mStyle)) + " " + style.mName;
+    }
+    return list;
+}
+
+const std::string USAGE =
     "usage: jigsaw-cut --picture FILE.png --style N --level L [--quadratic] [--slanting] [--rotating]\n"
     "                  [--no-shading] [--seed S] [--json OUT.json] [--hint-png OUT.png] [--map-png OUT.png]\n"
     "                  [--sheet-png OUT.png]\n"
-    "  --style N      cut style 0 to 9 (0 LINE ... 8 CRYSTAL, 9 CURVE)\n"
+    "  --style N      cut style 0 to " + std::to_string(STYLE_COUNT - 1) + ": " + StyleList() + "\n"
     "  --level L      grid level 0 to 10: L + 3 columns and rows are asked for\n"
     "  --seed S       cut the board as for a stored game from the generator state S\n"
     "  --json FILE    the cut report (standard output when not given)\n"
@@ -143,8 +153,8 @@ bool ParseOptions(const std::vector<std::string>& aArgs, Options& aOptions, std:
         aErr << "jigsaw-cut: --style is required\n";
         return false;
     }
-    if (*aOptions.style < 0 || *aOptions.style > 9) {
-        aErr << "jigsaw-cut: --style must be 0 to 9, not " << *aOptions.style << "\n";
+    if (CutStyles::Find(*aOptions.style) == nullptr) {
+        aErr << "jigsaw-cut: --style must be 0 to " << STYLE_COUNT - 1 << ", not " << *aOptions.style << "\n";
         return false;
     }
     if (!aOptions.level) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/PuzzleLoader.h"
 #include "cutting/CutObserver.h"
+#include "cutting/CutStyles.h"
 #include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "play/Piece.h"
@@ -152,15 +153,7 @@ Picture::Picture(std::unique_ptr<TexturedSprite> aBMP, int x, int y, int dx, int
     }
 
     if (PageGame::mIsSlanting) {
-        const int w = mBMP->GetSizeX() / mResX;
-        int a = w >> 3;
-        switch (type) {
-        case LINE: a = 3 * a; break;
-        case ZIGZAG: a = a + (w >> 5); break;
-        case JIGSAW: a = a - a / 3; break;
-        case WAVE: a = a + (w >> 6); break;
-        default: a = a - (w >> 6); break;
-        }
+        const int a = CutStyles::Slant(type, mBMP->GetSizeX() / mResX);
         for (int i = 0; i < SL_LEN; ++i) {
             SLines[i] = static_cast<int>(mRnd.FSRnd(static_cast<float>(a)));
         }
@@ -187,7 +180,8 @@ Picture::~Picture() {
 }
 
 void Picture::CutAllLines(int aPass) {
-    if (mTYPE == CRYSTAL) {
+    const CutStyle* style = CutStyles::Find(mTYPE);
+    if (style != nullptr && style->mDivider == CutStyle::Divider::Crystal) {
         Divide2(*mBMP, aPass);
         return;
     }

@@ -11,7 +11,7 @@
 #include "cutting/Divide.h"
 #include "cutting/GamePhase.h"
 #include "cutting/I2Vect.h"
-#include "cutting/Style.h"
+#include "catalogue/Style.h"
 #include "platform/Types.h"
 
 #include <array>

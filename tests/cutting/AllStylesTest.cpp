@@ -35,7 +35,7 @@ TEST_F(BoardFixture, AllStylesTileThePicture) {
     const auto picture = MakePicture(W, H);
     const int seeds[] = {4661540, 4663111, 4665635};
     int seedIndex = 0;
-    for (int style = LINE; style <= CURVE; ++style) {
+    for (int style = LINE; style < STYLE_COUNT; ++style) {
         for (int level : {0, 5, 10}) {
             for (bool slanting : {false, true}) {
                 for (bool quadratic : {false, true}) {
