@@ -124,11 +124,13 @@ public:
     Piece* FoundById(int aId) const;
 
     // Piece input from the relays, taken only in Playing while no pan or zoom gesture is active and no piece
-    // flies (and ignored for an unknown identifier). Select: press (flash, restack, double tap on rotating
-    // boards); Drag: aOffset is the pointer movement in screen pixels, y up; Drop: release and snap test.
+    // flies (and ignored for an unknown identifier). Select: press (flash, restack); Drag: aOffset is the
+    // pointer movement in screen pixels, y up; Drop: release of a drag and snap test; Tap: release of a press
+    // that never became a drag (two of them on a piece in quick succession turn it on rotating boards).
     void Select(int aId);
     void Drag(int aId, eng::Vec2 aOffset);
     void Drop(int aId);
+    void Tap(int aId);
     // Pan and zoom gestures from the raw input: two fingers on touch platforms, the mouse with Z (pan)
     // or X (zoom) held elsewhere.
     void CheckInput();

@@ -37,6 +37,7 @@ PageGame::PageGame() {
     AddHandler("OnPressStart", [this](int aId) { OnPressStart(aId); });
     AddHandler("OnPressStop", [this](int aId) { OnPressStop(aId); });
     AddHandler("OnDrag", [this](int aId) { OnDrag(aId); });
+    AddHandler("OnTap", [this](int aId) { OnTap(aId); });
 }
 
 PageGame::~PageGame() {
@@ -249,6 +250,12 @@ void PageGame::OnDrag(int mId) {
 void PageGame::OnPressStop(int mId) {
     if (mPicture != nullptr) {
         mPicture->Drop(mId);
+    }
+}
+
+void PageGame::OnTap(int mId) {
+    if (mPicture != nullptr) {
+        mPicture->Tap(mId);
     }
 }
 

@@ -72,6 +72,7 @@ public:
     void OnPressStart(int mId);
     void OnPressStop(int mId);
     void OnDrag(int mId);
+    void OnTap(int mId);
     void OnFaderReadyCallbackStart();
 
     // The score table (the board's score count drives it).

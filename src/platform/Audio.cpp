@@ -26,6 +26,21 @@ constexpr uint32_t MAX_RATE = 384000;
 
 } // namespace
 
+float AudioMixer::SoftLimit(float aSample) {
+    const float level = std::fabs(aSample);
+    if (level <= LIMIT_KNEE) {
+        return aSample;
+    }
+    if (std::isnan(aSample)) {
+        return 0.0f;
+    }
+    // Above the knee the level bends smoothly (slope 1 at the knee, falling towards 0) up to the ceiling,
+    // which it never reaches: no corner, no flat top.
+    const float room = LIMIT_CEILING - LIMIT_KNEE;
+    const float bent = LIMIT_KNEE + room * std::tanh((level - LIMIT_KNEE) / room);
+    return std::copysign(std::min(bent, LIMIT_CEILING), aSample);
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<unsigned char>& aBytes) {
     const size_t size = aBytes.size();
     const unsigned char* bytes = aBytes.data();
@@ -261,8 +276,45 @@ void AudioMixer::Mix(float* aOut, int aFrames, int aChannels, int aRate) {
             s->mCursor += step;
         }
     }
-    for (size_t i = 0; i < total; ++i) {
-        aOut[i] = std::clamp(aOut[i], -1.0f, 1.0f);
+    Limit(aOut, aFrames, aChannels, aRate);
+}
+
+void AudioMixer::Limit(float* aOut, int aFrames, int aChannels, int aRate) {
+    // The gain a frame's peak needs is held for LIMIT_HOLD_SECONDS (longer than a cycle of the lowest
+    // tones), so the gain settles on what the waveform's peaks need instead of following each cycle; the
+    // gain goes down to it quickly and back up slowly (one-pole steps).
+    const double attack = 1.0 - std::exp(-1.0 / (LIMIT_ATTACK_SECONDS * double(aRate)));
+    const double release = 1.0 - std::exp(-1.0 / (LIMIT_RELEASE_SECONDS * double(aRate)));
+    const int hold = std::max(1, int(LIMIT_HOLD_SECONDS * double(aRate)));
+    // Within this of 1 the gain is 1 again, so a sound after a loud moment plays exactly as it is.
+    constexpr double UNITY = 1e-5;
+    for (int frame = 0; frame < aFrames; ++frame) {
+        float* out = aOut + static_cast<size_t>(frame) * static_cast<size_t>(aChannels);
+        float peak = 0.0f;
+        for (int c = 0; c < aChannels; ++c) {
+            peak = std::max(peak, std::fabs(out[c]));
+        }
+        const double need = peak > LIMIT_KNEE ? double(LIMIT_KNEE) / double(peak) : 1.0;
+        if (need <= mHeldNeed) {
+            mHeldNeed = need;
+            mHoldLeft = hold;
+        } else if (mHoldLeft > 0) {
+            --mHoldLeft;
+        } else {
+            mHeldNeed = need;
+        }
+        if (mHeldNeed < mLimitGain) {
+            mLimitGain += (mHeldNeed - mLimitGain) * attack;
+        } else if (mLimitGain < 1.0) {
+            mLimitGain += (mHeldNeed - mLimitGain) * release;
+            if (mHeldNeed == 1.0 && 1.0 - mLimitGain < UNITY) {
+                mLimitGain = 1.0;
+            }
+        }
+        const float gain = float(mLimitGain);
+        for (int c = 0; c < aChannels; ++c) {
+            out[c] = SoftLimit(gain == 1.0f ? out[c] : out[c] * gain);
+        }
     }
 }
 

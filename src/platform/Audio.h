@@ -64,8 +64,24 @@ public:
     // Hands every source's current clip, volume, pitch and loop switch to the audio thread (the engine
     // calls this once per frame on the main thread).
     void Sync();
-    // Writes aFrames frames of interleaved float samples at aRate for aChannels channels.
+    // Writes aFrames frames of interleaved float samples at aRate for aChannels channels: the sum of the
+    // playing sources through the limiter.
+    //
+    // The limiter keeps the mix below full scale without touching a single sound. Sound effects are made
+    // with their peaks below -1 dBFS (LIMIT_KNEE), so one sound alone passes bit for bit. Where simultaneous
+    // sounds add up above that, a gain comes down within LIMIT_ATTACK_SECONDS to bring the sum's peaks back
+    // to the knee, the whole waveform scaled and not flattened, and returns over LIMIT_RELEASE_SECONDS once
+    // they are over; what a peak exceeds the knee by while the gain comes down is bent by SoftLimit, which
+    // stays below LIMIT_CEILING: headroom that the device's conversion never clips.
     void Mix(float* aOut, int aFrames, int aChannels, int aRate);
+    // The knee: samples up to LIMIT_KNEE pass unchanged, larger ones bend smoothly (no corner) towards
+    // LIMIT_CEILING without reaching it.
+    static float SoftLimit(float aSample);
+    static constexpr float LIMIT_KNEE = 0.891f;  // -1 dBFS
+    static constexpr float LIMIT_CEILING = 0.98f;
+    static constexpr double LIMIT_ATTACK_SECONDS = 0.0005;
+    static constexpr double LIMIT_HOLD_SECONDS = 0.02;
+    static constexpr double LIMIT_RELEASE_SECONDS = 0.15;
     std::mutex& Mutex() { return mMutex; }
     // Whether any source is playing now.
     bool IsAnyPlaying();
@@ -75,6 +91,13 @@ public:
 private:
     std::mutex mMutex;
     std::vector<AudioSource*> mSources;
+    // The limiter over one mixed buffer; mLimitGain carries over from buffer to buffer.
+    void Limit(float* aOut, int aFrames, int aChannels, int aRate);
+
+    // The gain's state runs in double: its slow return to 1 takes steps too small for a float.
+    double mLimitGain = 1.0;
+    double mHeldNeed = 1.0;  // the lowest gain a peak needed within the hold time
+    int mHoldLeft = 0;       // frames until that need is let go
 };
 
 } // namespace eng

@@ -22,6 +22,22 @@ bool Input::GetKey(Key aKey) const { return Contains(mKeysHeld, aKey); }
 bool Input::GetKeyDown(Key aKey) const { return Contains(mKeysDown, aKey); }
 bool Input::GetKeyUp(Key aKey) const { return Contains(mKeysUp, aKey); }
 
+bool Input::GetKeyUpUnused(Key aKey) const { return Contains(mKeysUp, aKey) && !Contains(mKeysUpUsed, aKey); }
+
+void Input::UseHeldKeys() {
+    for (Key key : mKeysHeld) {
+        if (!Contains(mKeysUsed, key)) {
+            mKeysUsed.push_back(key);
+        }
+    }
+    // A press and its release within one frame: the release is this frame's too.
+    for (Key key : mKeysDown) {
+        if (Contains(mKeysUp, key) && !Contains(mKeysUpUsed, key)) {
+            mKeysUpUsed.push_back(key);
+        }
+    }
+}
+
 bool Input::AnyKey() const {
     if (!mKeysHeld.empty() || mMouse[0] || mMouse[1] || mMouse[2]) {
         return true;
@@ -48,6 +64,7 @@ void Input::BeginFrame(const std::vector<InputEvent>& aEvents) {
     std::fill(std::begin(mMouseUp), std::end(mMouseUp), false);
     mKeysDown.clear();
     mKeysUp.clear();
+    mKeysUpUsed.clear();
     mWheel = 0.0f;
     mTouchBegan = false;
     mDroppedFiles.clear();
@@ -107,6 +124,7 @@ void Input::BeginFrame(const std::vector<InputEvent>& aEvents) {
             break;
         }
         case InputEvent::Type::KeyDown:
+            // A second down of a held key is its repeat: no new press.
             if (!Contains(mKeysHeld, e.key)) {
                 mKeysHeld.push_back(e.key);
                 mKeysDown.push_back(e.key);
@@ -115,6 +133,12 @@ void Input::BeginFrame(const std::vector<InputEvent>& aEvents) {
         case InputEvent::Type::KeyUp:
             if (Contains(mKeysHeld, e.key)) {
                 std::erase(mKeysHeld, e.key);
+            }
+            if (Contains(mKeysUsed, e.key)) {
+                std::erase(mKeysUsed, e.key);
+                if (!Contains(mKeysUpUsed, e.key)) {
+                    mKeysUpUsed.push_back(e.key);
+                }
             }
             if (!Contains(mKeysUp, e.key)) {
                 mKeysUp.push_back(e.key);

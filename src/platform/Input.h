@@ -47,6 +47,11 @@ public:
     bool GetKey(Key aKey) const;
     bool GetKeyDown(Key aKey) const;
     bool GetKeyUp(Key aKey) const;
+    // The key was let go this frame and nothing had used its press: one press is one action, so what a
+    // press already did (closing a page, opening one) is not done again by its release.
+    bool GetKeyUpUnused(Key aKey) const;
+    // Marks the press of every key held now (or pressed this frame) as used.
+    void UseHeldKeys();
     // Any key, mouse button or touch held / went down this frame.
     bool AnyKey() const;
     bool AnyKeyDown() const;
@@ -66,6 +71,8 @@ private:
     std::vector<Key> mKeysHeld;
     std::vector<Key> mKeysDown;
     std::vector<Key> mKeysUp;
+    std::vector<Key> mKeysUsed;    // held keys whose press has been used
+    std::vector<Key> mKeysUpUsed;  // keys let go this frame whose press had been used
     bool mTouchBegan = false;  // a touch began this frame (even if it also ended)
     std::vector<std::string> mDroppedFiles;
 };

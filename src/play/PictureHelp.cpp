@@ -89,6 +89,8 @@ void Picture::DoHelp() {
         break;
     case 2:
         if (engine != nullptr && engine->GetInput().AnyKeyDown()) {
+            // The press closes the hint frame; a back key's release then does not close the game too.
+            engine->GetInput().UseHeldKeys();
             mHelpPhase = 3;
             Sfx::playSFX(SFX::Button);
         } else {

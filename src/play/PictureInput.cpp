@@ -60,13 +60,6 @@ void Picture::Select(int aId) {
     }
     piece->FlashGroup(false);
     RestackPressed(*piece);
-    // A second press within 20 frames turns the group about the pressed piece's centre.
-    if (PageGame::mIsRotating) {
-        if (const eng::Engine* engine = eng::Engine::Current()) {
-            piece->SetlastTouchedCnt(engine->GetFrameCount(), piece->mPos.x + piece->mSize.x * 0.5f,
-                                     piece->mPos.y + piece->mSize.y * 0.5f);
-        }
-    }
 }
 
 void Picture::Drag(int aId, eng::Vec2 aOffset) {
@@ -100,7 +93,23 @@ void Picture::Drop(int aId) {
         return;
     }
     piece->mMoving = false;
+    // A drag is never half of a double tap: the next tap starts a new pair.
+    piece->mTouchCnt = Piece::NO_TAP;
     piece->Dropped();
+}
+
+void Picture::Tap(int aId) {
+    if (!TakesPieceInput() || !PageGame::mIsRotating) {
+        return;
+    }
+    Piece* piece = FoundById(aId);
+    const eng::Engine* engine = eng::Engine::Current();
+    if (piece == nullptr || engine == nullptr) {
+        return;
+    }
+    // A second tap within 20 frames of the first turns the group about the tapped piece's centre.
+    piece->SetlastTouchedCnt(engine->GetFrameCount(), piece->mPos.x + piece->mSize.x * 0.5f,
+                             piece->mPos.y + piece->mSize.y * 0.5f);
 }
 
 void Picture::DoPan(eng::Vec2 aMovement) {

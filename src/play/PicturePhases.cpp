@@ -130,6 +130,8 @@ void Picture::Execute() {
     case GamePhase::DoShowResult: {
         const bool complete = DotScoreCounting();
         if (complete && engine->GetInput().AnyKeyDown()) {
+            // The press shows the picture; its release does nothing more (a back key's does not close).
+            engine->GetInput().UseHeldKeys();
             mGamePhase = GamePhase::ShowPicture;
             if (page != nullptr) {
                 page->InitPicture();
@@ -144,6 +146,7 @@ void Picture::Execute() {
         break;
     case GamePhase::EndShowPicture:
         if (engine->GetInput().AnyKeyDown() && page != nullptr) {
+            engine->GetInput().UseHeldKeys();
             page->CloseButtonPressed();
         }
         break;

@@ -95,8 +95,11 @@ public:
     eng::Vec2 RotatedSub(const Piece* pp, eng::Vec2& corr, eng::Vec2 dist) const;
     // Turns the group a quarter turn about (aX, aY): counter-clockwise with aRight, else clockwise.
     void Rotate(float aX, float aY, bool aRight);
-    // Double tap: turns the group when this tap's count is fewer than 20 after the previous one's.
+    // Double tap: turns the group when this tap's count is fewer than 20 after the previous one's; a tap
+    // that turned it is used up, so a third tap starts a new pair.
     void SetlastTouchedCnt(int aCnt, float aX, float aY);
+    // mTouchCnt when no tap waits for its second: far enough back that the next tap never pairs.
+    static constexpr int NO_TAP = -99999;
     // Starts a flash on each neighbour.
     void Help();
 
@@ -149,7 +152,7 @@ public:
     eng::Vec2 mDistRight;
     float mMovedCnt = 0.0f;
     bool mMoving = false;
-    int mTouchCnt = -99999;
+    int mTouchCnt = NO_TAP;
     eng::Vec3 mV;
     float mVLength = 0.0f;
     bool mFadeOn = true;

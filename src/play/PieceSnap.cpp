@@ -174,6 +174,8 @@ void Piece::SetlastTouchedCnt(int aCnt, float aX, float aY) {
     }
     if (aCnt - mTouchCnt < DOUBLE_TAP) {
         Rotate(aX, aY, true);
+        mTouchCnt = NO_TAP;
+        return;
     }
     mTouchCnt = aCnt;
 }

@@ -8,7 +8,7 @@
 
 bool PageAction::BackPressed() const {
     eng::Engine& engine = GetEngine();
-    return engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUp(eng::Key::Escape);
+    return engine.GetPlatformKind() != eng::PlatformKind::Web && engine.GetInput().GetKeyUpUnused(eng::Key::Escape);
 }
 
 void PageAction::DoReload() {
@@ -56,6 +56,10 @@ bool Page::SetPage(const std::string& aName) {
             continue;
         }
         if (desc.mName == aName) {
+            // A key held now was pressed on the page before: its release is not this page's back press.
+            if (eng::Engine* engine = eng::Engine::Current()) {
+                engine->GetInput().UseHeldKeys();
+            }
             root->SetActive(true);
             if (PageAction* action = desc.mPageAction.Get()) {
                 action->PageStart();

@@ -21,7 +21,8 @@ public:
 
 protected:
     // The back key was let go this frame (Android's back button, Escape on the desktop; never in the web
-    // player, where Escape belongs to the browser).
+    // player, where Escape belongs to the browser), after a press that nothing used before: not the
+    // release of a press that closed the page before or opened this one.
     bool BackPressed() const;
 };
 

@@ -55,7 +55,19 @@ void ItemDragDrop::Send(const char* aMessage) const {
     }
 }
 
-void ItemDragDrop::OnPointerDown(const eng::PointerEvent&) { Send("OnPressStart"); }
+void ItemDragDrop::OnPointerDown(const eng::PointerEvent&) {
+    mDragging = false;
+    Send("OnPressStart");
+}
+
+void ItemDragDrop::OnPointerUp(const eng::PointerEvent&) {
+    // A drag's release comes here first too; its end is "OnPressStop" alone.
+    if (!mDragging) {
+        Send("OnTap");
+    }
+}
+
+void ItemDragDrop::OnBeginDrag(const eng::PointerEvent&) { mDragging = true; }
 
 void ItemDragDrop::OnDrag(const eng::PointerEvent& aEvent) {
     mDrag = aEvent.delta;

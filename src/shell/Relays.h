@@ -36,8 +36,10 @@ public:
 };
 
 // Sends "OnPressStart" on a press, "OnDrag" for every drag step (its movement in mDrag) and "OnPressStop"
-// at the end of its own drag, wherever the pointer is released.
-class ItemDragDrop : public eng::Component, public eng::IPointerDownHandler, public eng::IDragHandler {
+// at the end of its own drag, wherever the pointer is released. A press released without having become a
+// drag (it moved less than the drag threshold) is a tap and sends "OnTap" instead.
+class ItemDragDrop : public eng::Component, public eng::IPointerDownHandler, public eng::IPointerUpHandler,
+                     public eng::IDragHandler {
 public:
     int32_t mId = 0;
     eng::NodeRef Receiver;
@@ -45,9 +47,13 @@ public:
     static inline eng::Vec2 mDrag{};
 
     void OnPointerDown(const eng::PointerEvent& aEvent) override;
+    void OnPointerUp(const eng::PointerEvent& aEvent) override;
+    void OnBeginDrag(const eng::PointerEvent& aEvent) override;
     void OnDrag(const eng::PointerEvent& aEvent) override;
     void OnEndDrag(const eng::PointerEvent& aEvent) override;
 
 private:
     void Send(const char* aMessage) const;
+
+    bool mDragging = false;  // the current press has become a drag
 };

@@ -37,9 +37,9 @@ protected:
         const json* n = Node(aDump, aPathEnd);
         return n != nullptr && n->contains("text") ? (*n)["text"].get<std::string>() : "<none>";
     }
-    // Turns every piece back to frame 0 by double taps at its grab point (each further tap within 20
-    // frames turns it once more), reading the board from dumps; pieces covered by others are laid out with
-    // the tidy button. False when a turned piece cannot be reached.
+    // Turns every piece back to frame 0 by double taps at its grab point (each pair of taps within 20
+    // frames turns it once), reading the board from dumps; pieces covered by others are laid out with the
+    // tidy button. False when a turned piece cannot be reached.
     bool TurnUprightByTaps(autoplay_tool::Session& aSession);
 };
 
@@ -235,6 +235,41 @@ TEST_F(PlayThrough, ThePhonesBackKeyGoesBack) {
     EXPECT_EQ(s->Finish(), 0);
 }
 
+// One press of the back key is one back action: the press that shows the finished picture does not close
+// the game with its release, the press that closes the finished picture lands on the main page, and neither
+// its repeat nor its release there quits the game; the next press does.
+TEST_F(PlayThrough, OnePressOfTheBackKeyOnTheFinishedPictureLandsOnTheMainPage) {
+    auto s = Start({"--platform", "android"});
+    StartGame(*s);
+    json d = SolveByDumps(*s, 0);
+    ASSERT_TRUE(d["board"].is_object());
+    ASSERT_NE(d["board"]["phase"], "Playing") << "the puzzle was not finished";
+    Ok(*s, "wait 900");  // the whole count
+    ASSERT_EQ(Dump(*s)["board"]["phase"], "DoShowResult");
+    // The score table's press (here Escape, "any key") shows the picture; its release is not a back press.
+    Ok(*s, "key Escape down");
+    Ok(*s, "key Escape up");
+    Ok(*s, "wait 60");
+    Ok(*s, "expect-page Page_Game");
+    ASSERT_EQ(Dump(*s)["board"]["phase"], "EndShowPicture");
+    // The back key closes the picture on its press; it is held (and repeats) while the main page comes.
+    Ok(*s, "key AC Back down");
+    Ok(*s, "key AC Back down");
+    Ok(*s, "wait 25");
+    Ok(*s, "key AC Back down");
+    Ok(*s, "key AC Back up");
+    Ok(*s, "wait 5");
+    Ok(*s, "expect-page Page_Main");
+    d = Dump(*s);
+    EXPECT_TRUE(d["board"].is_null());
+    EXPECT_EQ(d["save"]["mPuzzleFlag"][0], 1);
+    // A new press on the main page is its own back action: the game quits.
+    Ok(*s, "key AC Back down");
+    Ok(*s, "key AC Back up");
+    EXPECT_NE(s->Send("expect-page Page_Main").find("quit"), std::string::npos);
+    EXPECT_EQ(s->Finish(), 1);
+}
+
 namespace {
 
 bool PlayThrough::TurnUprightByTaps(autoplay_tool::Session& aSession) {
@@ -267,9 +302,11 @@ bool PlayThrough::TurnUprightByTaps(autoplay_tool::Session& aSession) {
         tidied = false;
         const int id = (*pick)["id"].get<int>();
         json grab = (*pick)["grab"];
-        Ok(aSession, "tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>()));
         for (int turn = 0; turn < 4; ++turn) {
-            Ok(aSession, "tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>()));
+            const std::string tap =
+                "tap " + std::to_string(grab[0].get<int>()) + " " + std::to_string(grab[1].get<int>());
+            Ok(aSession, tap);
+            Ok(aSession, tap);
             const json now = Dump(aSession);
             int frame = -1;
             for (const json& p : now["board"]["pieces"]) {
@@ -343,5 +380,77 @@ TEST_F(PlayThrough, ARotatingGameIsTurnedByDoubleTapsStoredContinuedAndSolved) {
     d = Dump(*s);
     EXPECT_EQ(Text(d, "Step1/Number"), "100");  // difficulty 1 gives nothing, the turned pieces 100
     EXPECT_EQ(d["save"]["mPuzzleFlag"][0], 1);
+    EXPECT_EQ(s->Finish(), 0);
+}
+
+// A double tap is two taps on a piece (press and release without a drag), within 20 frames: a drag and a
+// quick grab after it never turn the piece, a real double tap turns it once, and a third tap starts a new
+// pair.
+TEST_F(PlayThrough, OnlyTwoRealTapsTurnAPieceNeverADragAndAGrab) {
+    auto s = Start({"--pref-int", "mRotation=1"});
+    StartGame(*s);
+    json d = Dump(*s);
+    ASSERT_EQ(d["board"]["phase"], "Playing");
+    int id = -1;
+    for (const json& p : d["board"]["pieces"]) {
+        if (p["grabbable"].get<bool>()) {
+            id = p["id"].get<int>();
+            break;
+        }
+    }
+    ASSERT_GE(id, 0);
+    // The piece's frame and its grab point now.
+    auto piece = [&](int& aFrame) {
+        const json now = Dump(*s);
+        for (const json& p : now["board"]["pieces"]) {
+            if (p["id"].get<int>() == id) {
+                EXPECT_TRUE(p["grabbable"].get<bool>());
+                aFrame = p["frame"].get<int>();
+                return std::to_string(p["grab"][0].get<int>()) + " " + std::to_string(p["grab"][1].get<int>());
+            }
+        }
+        ADD_FAILURE() << "piece " << id << " is gone";
+        return std::string("0 0");
+    };
+    int frame = 0;
+    std::string at = piece(frame);
+    const int start = frame;
+    // A drag, then at once a tap and another short drag: no two taps, no turn.
+    std::istringstream xy(at);
+    int x = 0;
+    int y = 0;
+    xy >> x >> y;
+    Ok(*s, "drag " + at + " " + std::to_string(x + 40) + " " + std::to_string(y) + " 4");
+    at = piece(frame);
+    Ok(*s, "tap " + at);
+    Ok(*s, "drag " + at + " " + std::to_string(x + 40) + " " + std::to_string(y + 30) + " 4");
+    at = piece(frame);
+    Ok(*s, "tap " + at);
+    piece(frame);
+    EXPECT_EQ(frame, start) << "a drag counted as a tap";
+    Ok(*s, "wait 30");
+
+    // Two taps turn it once; a third tap does not, a fourth turns it again.
+    at = piece(frame);
+    Ok(*s, "tap " + at);
+    EXPECT_EQ((piece(frame), frame), start) << "one tap turned the piece";
+    Ok(*s, "tap " + at);
+    at = piece(frame);
+    EXPECT_EQ(frame, (start + 1) % 4);
+    Ok(*s, "tap " + at);
+    at = piece(frame);
+    EXPECT_EQ(frame, (start + 1) % 4) << "the third tap made a pair with the second";
+    Ok(*s, "tap " + at);
+    piece(frame);
+    EXPECT_EQ(frame, (start + 2) % 4);
+
+    // Taps further apart than 20 frames are two single taps.
+    Ok(*s, "wait 30");
+    at = piece(frame);
+    Ok(*s, "tap " + at);
+    Ok(*s, "wait 20");
+    Ok(*s, "tap " + at);
+    piece(frame);
+    EXPECT_EQ(frame, (start + 2) % 4);
     EXPECT_EQ(s->Finish(), 0);
 }

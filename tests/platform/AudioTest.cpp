@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace eng;
 
@@ -92,11 +95,12 @@ TEST_F(AudioTest, DecodesPcmAndRejectsTruncatedOrHostileFiles) {
 }
 
 TEST_F(AudioTest, TwoSourcesMixAtOnceAndPlayRestartsFromTheBeginning) {
-    // A ramp 0, 0.1, 0.2, ... at the device rate and a constant 0.25.
+    // A ramp 0, 0.07, 0.14, ... at the device rate and a constant 0.25 (together never louder than one
+    // sound may be, so the limiter leaves the sum alone).
     auto ramp = std::make_shared<AudioClip>();
     ramp->sampleRate = 100;
     for (int i = 0; i < 10; ++i) {
-        ramp->samples.push_back(0.1f * float(i));
+        ramp->samples.push_back(0.07f * float(i));
     }
     AudioSource* a = AddSource(ramp);
     AudioSource* b = AddSource(Constant(0.25f, 100));
@@ -106,13 +110,13 @@ TEST_F(AudioTest, TwoSourcesMixAtOnceAndPlayRestartsFromTheBeginning) {
     auto out = Mix(4, 2, 100);
     for (int f = 0; f < 4; ++f) {
         SCOPED_TRACE(f);
-        EXPECT_NEAR(out[size_t(f * 2)], 0.1f * float(f) + 0.125f, 1e-6);  // mono clip on both channels
-        EXPECT_NEAR(out[size_t(f * 2 + 1)], 0.1f * float(f) + 0.125f, 1e-6);
+        EXPECT_NEAR(out[size_t(f * 2)], 0.07f * float(f) + 0.125f, 1e-6);  // mono clip on both channels
+        EXPECT_NEAR(out[size_t(f * 2 + 1)], 0.07f * float(f) + 0.125f, 1e-6);
     }
     a->Play();  // restart: the ramp begins again at 0
     out = Mix(2, 1, 100);
     EXPECT_NEAR(out[0], 0.125f, 1e-6);
-    EXPECT_NEAR(out[1], 0.225f, 1e-6);
+    EXPECT_NEAR(out[1], 0.195f, 1e-6);
 
     // The ramp ends (8 frames left) and stops; the other source goes on.
     out = Mix(10, 1, 100);
@@ -141,4 +145,65 @@ TEST_F(AudioTest, PitchAndRateConversionResampleLinearly) {
     mEngine.GetScene().FlushDestroyed();
     out = Mix(2, 1, 200);
     EXPECT_EQ(out, (std::vector<float>{0.0f, 0.0f}));
+}
+
+TEST_F(AudioTest, SimultaneousSoundsStayBelowFullScaleAndOneSoundPassesUnchanged) {
+    constexpr int RATE = 48000;
+    // One sound at the loudest peak a sound effect is made with passes bit for bit, as it did unmixed.
+    AudioSource* alone = AddSource(Constant(0.88f, RATE, RATE));
+    alone->Play();
+    EXPECT_EQ(Mix(4, 2, RATE), std::vector<float>(8, 0.88f));
+    alone->Stop();
+
+    // Two 1 kHz tones in phase, 1.6 at their peaks: within a few milliseconds the gain has brought the
+    // peaks back to the knee, and the waveform is scaled, not flattened.
+    auto tone = std::make_shared<AudioClip>();
+    tone->sampleRate = RATE;
+    for (int i = 0; i < RATE / 2; ++i) {
+        tone->samples.push_back(0.8f * float(std::sin(2.0 * 3.14159265358979 * 1000.0 * i / RATE)));
+    }
+    AudioSource* a = AddSource(tone);
+    AudioSource* b = AddSource(tone);
+    a->Play();
+    b->Play();
+    std::vector<float> out = Mix(RATE / 10, 1, RATE);
+    float loudest = 0.0f;
+    for (float v : out) {
+        loudest = std::max(loudest, std::fabs(v));
+    }
+    EXPECT_LE(loudest, AudioMixer::LIMIT_CEILING);
+    for (size_t i = RATE / 200; i < out.size(); ++i) {  // from 5 ms on
+        SCOPED_TRACE(i);
+        const float dry = 2.0f * tone->samples[i];
+        EXPECT_LE(std::fabs(out[i]), AudioMixer::LIMIT_KNEE + 1e-4f);
+        // One gain for the whole cycle: every sample is the sum times about the same factor.
+        EXPECT_NEAR(out[i], dry * AudioMixer::LIMIT_KNEE / 1.6f, 0.01f);
+    }
+    // Once they are over, the gain returns, and a single sound is itself again.
+    a->Stop();
+    b->Stop();
+    Mix(RATE * 2, 1, RATE);
+    alone->Play();
+    EXPECT_EQ(Mix(3, 1, RATE), std::vector<float>(3, 0.88f));
+}
+
+TEST_F(AudioTest, TheKneeBendsSmoothlyBelowTheCeiling) {
+    // Sums above the knee bend below the ceiling: the louder sum stays the louder sample, and neither
+    // polarity ever reaches full scale.
+    float previous = AudioMixer::LIMIT_KNEE;
+    for (float sum : {0.9f, 0.95f, 1.0f, 1.1f, 1.2f}) {
+        SCOPED_TRACE(sum);
+        const float up = AudioMixer::SoftLimit(sum);
+        EXPECT_GT(up, previous);
+        EXPECT_LT(up, AudioMixer::LIMIT_CEILING);
+        EXPECT_LE(up, sum);
+        EXPECT_EQ(AudioMixer::SoftLimit(-sum), -up);
+        previous = up;
+    }
+    EXPECT_LE(AudioMixer::SoftLimit(40.0f), AudioMixer::LIMIT_CEILING);
+    // No corner at the knee: just above it the level still rises at almost the same rate.
+    const float k = AudioMixer::LIMIT_KNEE;
+    EXPECT_NEAR((AudioMixer::SoftLimit(k + 0.001f) - k) / 0.001f, 1.0f, 0.02f);
+    EXPECT_EQ(AudioMixer::SoftLimit(0.5f), 0.5f);
+    EXPECT_EQ(AudioMixer::SoftLimit(std::nanf("")), 0.0f);
 }

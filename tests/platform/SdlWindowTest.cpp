@@ -1,16 +1,22 @@
-// The desktop window through the SDL backend (dummy video driver, whose screen is 1024 x 768): fullscreen
-// and back, the window's place and size remembered across runs (and damaged or stale values ignored), the
-// idle loop's clock, and the side bars of a game screen narrower than the window.
+// The desktop window through the SDL backend (dummy video driver, whose screen is 1024 x 768): the first
+// window as large as the screen takes, fullscreen and back, the window's place and size remembered across
+// runs (and brought back inside the screen where they would not fit), the idle loop's clock, the side bars
+// of a game screen narrower than the window, and the random source seeded anew at every start.
 
 #include "TestDir.h"
 #include "platform/sdl/SdlApp.h"
 
+#include "cutting/Picture.h"
+#include "pages/PageGame.h"
 #include "platform/Ui.h"
+#include "shell/GameComponents.h"
+#include "shell/Page.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -66,20 +72,25 @@ protected:
 
 } // namespace
 
-TEST_F(SdlWindowTest, AFreshStoreOpensTheDefaultWindowAndFullscreenIsRemembered) {
+TEST_F(SdlWindowTest, AFreshStoreOpensTheLargestPortraitWindowTheScreenTakesAndFullscreenIsRemembered) {
     {
         auto app = Open();
         eng::WindowState s = State(*app);
-        EXPECT_EQ(s.width, 540);
-        EXPECT_EQ(s.height, 960);
+        // 9 : 16 within 90 % of the 1024 x 768 screen (688 of 691 pixels high), centred on it.
+        EXPECT_EQ(s.width, 387);
+        EXPECT_EQ(s.height, 688);
+        EXPECT_EQ(s.x, (1024 - 387) / 2);
+        EXPECT_EQ(s.y, (768 - 688) / 2);
         EXPECT_FALSE(s.fullscreen);
+        EXPECT_EQ(app->GetEngine().GetScreenWidth(), 387);
+        EXPECT_EQ(app->GetEngine().GetScreenHeight(), 688);
         EXPECT_TRUE(app->GetEngine().ToggleFullscreen());
         s = State(*app);
         EXPECT_TRUE(s.fullscreen);
         // The game's screen is the whole monitor; the windowed size is kept for later.
         EXPECT_EQ(app->GetEngine().GetScreenWidth(), 1024);
         EXPECT_EQ(app->GetEngine().GetScreenHeight(), 768);
-        EXPECT_EQ(s.width, 540);
+        EXPECT_EQ(s.width, 387);
         Close(*app);
     }
     auto app = Open();
@@ -87,30 +98,36 @@ TEST_F(SdlWindowTest, AFreshStoreOpensTheDefaultWindowAndFullscreenIsRemembered)
     EXPECT_TRUE(app->GetEngine().ToggleFullscreen());
     const eng::WindowState s = State(*app);
     EXPECT_FALSE(s.fullscreen);
-    EXPECT_EQ(s.width, 540);
-    EXPECT_EQ(s.height, 960);
+    EXPECT_EQ(s.width, 387);
+    EXPECT_EQ(s.height, 688);
 }
 
-TEST_F(SdlWindowTest, StoredPlaceAndSizeAreUsedWhenSoundAndIgnoredOtherwise) {
+TEST_F(SdlWindowTest, StoredPlaceAndSizeAreUsedWhenSoundAndBroughtInsideTheScreenOtherwise) {
     const struct {
         int x, y, w, h;
-        int wantX, wantY, wantW, wantH;  // -1: centred on the screen
+        int wantX, wantY, wantW, wantH;
     } cases[] = {
         {10, 20, 600, 700, 10, 20, 600, 700},
-        {-300, 100, 400, 500, -300, 100, 400, 500},  // partly off the screen, still reachable
-        {5000, 5000, 400, 500, -1, -1, 400, 500},    // on a screen that is gone
-        {10, 20, -5, 99999, 10, 20, 540, 960},       // no such size
-        {1 << 30, 0, 300, 400, -1, -1, 300, 400},
+        {-300, 100, 400, 500, -300, 100, 400, 500},  // partly off the screen, its title bar still reachable
+        {100, 760, 400, 500, 100, 760, 400, 500},
+        {100, 765, 400, 500, 100, 268, 400, 500},    // the title bar below the screen
+        {0, -56, 540, 960, 0, 0, 387, 688},          // larger than the screen, the title bar above it
+        {10, 20, 1500, 600, 10, 20, 920, 368},       // wider than the screen: its shape, 90 % of the width
+        {5000, 5000, 400, 500, 624, 268, 400, 500},  // on a screen that is gone
+        {10, 20, -5, 99999, 10, 20, 387, 688},       // no such size: as a fresh start
+        {1 << 30, 0, 300, 400, 362, 184, 300, 400},  // no such place: centred
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h));
         Store(c.x, c.y, c.w, c.h, 0);
         {
             auto app = Open();
             const eng::WindowState s = State(*app);
-            EXPECT_EQ(s.width, c.wantW) << c.x << "," << c.y << " " << c.w << "x" << c.h;
-            EXPECT_EQ(s.height, c.wantH) << c.x << "," << c.y << " " << c.w << "x" << c.h;
-            EXPECT_EQ(s.x, c.wantX >= 0 || c.wantY >= 0 ? c.wantX : (1024 - c.wantW) / 2) << c.x << "," << c.y;
-            EXPECT_EQ(s.y, c.wantX >= 0 || c.wantY >= 0 ? c.wantY : (768 - c.wantH) / 2) << c.x << "," << c.y;
+            EXPECT_EQ(s.width, c.wantW);
+            EXPECT_EQ(s.height, c.wantH);
+            EXPECT_EQ(s.x, c.wantX);
+            EXPECT_EQ(s.y, c.wantY);
             Close(*app);
         }
         // What the game stored stays; the window is stored as it was.
@@ -118,20 +135,22 @@ TEST_F(SdlWindowTest, StoredPlaceAndSizeAreUsedWhenSoundAndIgnoredOtherwise) {
         prefs.SetFile(mDir / "prefs");
         ASSERT_TRUE(prefs.Load());
         EXPECT_EQ(prefs.GetInt("mScore"), 120);
+        EXPECT_EQ(prefs.GetInt(eng::SdlApp::PREF_WINDOW_X), c.wantX);
+        EXPECT_EQ(prefs.GetInt(eng::SdlApp::PREF_WINDOW_Y), c.wantY);
         EXPECT_EQ(prefs.GetInt(eng::SdlApp::PREF_WINDOW_WIDTH), c.wantW);
         EXPECT_EQ(prefs.GetInt(eng::SdlApp::PREF_WINDOW_FULLSCREEN), 0);
     }
 }
 
 TEST_F(SdlWindowTest, AWideWindowShowsTheGameScreenBetweenBars) {
-    Store(0, 0, 1000, 800, 0);
+    Store(0, 0, 1000, 720, 0);
     auto app = Open(9, 16);
-    // 800 high at 9 : 16 is 450 wide, in the middle of 1000.
-    EXPECT_EQ(app->GetEngine().GetScreenWidth(), 450);
-    EXPECT_EQ(app->GetEngine().GetScreenHeight(), 800);
-    const eng::Vec2 corner = app->GetEvents().WindowToScreen(275.0f, 0.0f);
+    // 720 high at 9 : 16 is 405 wide, in the middle of 1000.
+    EXPECT_EQ(app->GetEngine().GetScreenWidth(), 405);
+    EXPECT_EQ(app->GetEngine().GetScreenHeight(), 720);
+    const eng::Vec2 corner = app->GetEvents().WindowToScreen(297.0f, 0.0f);
     EXPECT_FLOAT_EQ(corner.x, 0.0f);
-    EXPECT_FLOAT_EQ(corner.y, 800.0f);
+    EXPECT_FLOAT_EQ(corner.y, 720.0f);
     // The captured frame is the game's screen, not the bars.
     auto* image = app->GetEngine().GetScene().CreateNode("fill")->AddComponent<eng::Image>();
     image->GetNode()->Layout().sizeDelta = {2000.0f, 4000.0f};
@@ -139,7 +158,7 @@ TEST_F(SdlWindowTest, AWideWindowShowsTheGameScreenBetweenBars) {
     app->StepFrames(1);
     const auto frame = app->GetBackend().CaptureFrame();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetWidth(), 450);
+    EXPECT_EQ(frame->GetWidth(), 405);
     EXPECT_EQ(frame->GetPixels()[0], (eng::Color32{255, 0, 0, 255}));
 }
 
@@ -153,4 +172,25 @@ TEST_F(SdlWindowTest, AnIdleLoopWaitsForInputWithTheClockRunning) {
     // before it notices, then about ten times a second.
     EXPECT_LT(app->GetEngine().GetFrameCount() - frames, 40);
     EXPECT_NEAR(app->GetEngine().GetTime() - time, 1.0, 0.1);
+}
+
+TEST_F(SdlWindowTest, EveryStartOfTheGameCutsItsFirstBoardFromAnotherSeed) {
+    RegisterGameComponents();
+    // The board's generator has 4096 start states: three starts that all met on one would be a 1 in 16
+    // million chance, a source seeded the same way at every start a certainty.
+    std::set<int> seeds;
+    for (int start = 0; start < 3; ++start) {
+        auto app = Open();
+        ASSERT_TRUE(app->LoadScene("scene"));
+        app->StepFrames(2);
+        PageGame::mPuzzleId = 1;
+        PageGame::mContinue = false;
+        Page::SetPage("Page_Game");
+        app->StepFrames(2);
+        ASSERT_NE(PageGame::mPageGame, nullptr);
+        const Picture* board = PageGame::mPageGame->GetPicture();
+        ASSERT_NE(board, nullptr);
+        seeds.insert(board->GetPuzzleRndSeed());
+    }
+    EXPECT_GT(seeds.size(), 1u);
 }

@@ -244,12 +244,22 @@ TEST_F(PlayTest, ADoubleTapTurnsTheGroupOnRotatingBoardsOnly) {
         PageGame::mIsRotating = rotating;
         PlayBoard& play = Make();
         Piece& p = play.At(1, 1);
+        // Presses are no taps: a tap is a press released without a drag.
         play.Board().Select(p.mId);
+        play.Board().Select(p.mId);
+        EXPECT_EQ(p.mFrame, 0);
+        play.Board().Tap(p.mId);
         Step(19);
-        play.Board().Select(p.mId);
+        play.Board().Tap(p.mId);
         EXPECT_EQ(p.mFrame, rotating ? 1 : 0);
+        play.Board().Tap(p.mId);
+        EXPECT_EQ(p.mFrame, rotating ? 1 : 0) << "a third tap starts a new pair";
         Step(20);
-        play.Board().Select(p.mId);
+        play.Board().Tap(p.mId);
         EXPECT_EQ(p.mFrame, rotating ? 1 : 0) << "taps 20 frames apart are two single taps";
+        // The end of a drag between two taps breaks the pair.
+        play.Board().Drop(p.mId);
+        play.Board().Tap(p.mId);
+        EXPECT_EQ(p.mFrame, rotating ? 1 : 0) << "a drag counted as a tap";
     }
 }

@@ -15,7 +15,7 @@ using Type = eng::InputEvent::Type;
 class Listener : public eng::Component {
 public:
     Listener(Journal* aJournal, std::string aTag = "") : mJournal(aJournal), mTag(std::move(aTag)) {
-        for (const char* name : {"ButtonClicked", "ClickEvent", "OnPressStart", "OnPressStop"}) {
+        for (const char* name : {"ButtonClicked", "ClickEvent", "OnPressStart", "OnPressStop", "OnTap"}) {
             AddHandler(name, [this, name](int aId) { mJournal->push_back(mTag + name + " " + std::to_string(aId)); });
         }
         AddHandler("OnDrag", [this](int aId) {
@@ -191,13 +191,13 @@ TEST_F(RelaysTest, PressStopComesFromTheDraggedRelayWhereverItIsReleased) {
         const std::string drag = "OnDrag " + id + " (" + std::to_string(int(c.releaseX)) + ",0)";
         EXPECT_EQ(mJournal, (Journal{"OnPressStart " + id, drag, "OnPressStop " + id}));
     }
-    // A press released without a drag is a press alone.
+    // A press released without a drag (it moved less than the drag threshold) is a tap; a drag never is.
     mJournal.clear();
     Touch(Type::TouchDown, 0, 0);
     Step();
     Touch(Type::TouchUp, 2, 0);
     Step();
-    EXPECT_EQ(mJournal, (Journal{"OnPressStart 65538"}));
+    EXPECT_EQ(mJournal, (Journal{"OnPressStart 65538", "OnTap 65538"}));
 }
 
 TEST_F(RelaysTest, OneDragStepPerPointerAndFrameEachReadingItsOwnMovement) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -38,6 +39,8 @@ struct Options {
     int width = 540;
     int height = 960;
     eng::PlatformKind platform = eng::PlatformKind::Desktop;
+    // The start state of the game's uniform random source; without it the engine's fixed one.
+    std::optional<uint32_t> randomSeed;
     std::vector<std::pair<std::string, int32_t>> prefInts;
     std::vector<std::pair<std::string, std::string>> prefStrings;
 };
@@ -45,7 +48,7 @@ struct Options {
 int Usage(const std::string& aReason) {
     std::fprintf(stderr, "jigsaw-autoplay: %s\n", aReason.c_str());
     std::fprintf(stderr,
-                 "usage: jigsaw-autoplay [--prefs DIR] [--size WxH] [--platform desktop|android]\n"
+                 "usage: jigsaw-autoplay [--prefs DIR] [--size WxH] [--platform desktop|android] [--random-seed N]\n"
                  "                       [--pref-int KEY=N]... [--pref-str KEY=TEXT]... SCRIPT|-\n");
     return eng::AutoplayResult::MALFORMED;
 }
@@ -82,7 +85,7 @@ int ParseOptions(int argc, char** argv, Options& aOptions) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool takesValue = arg == "--prefs" || arg == "--size" || arg == "--platform" || arg == "--pref-int" ||
-                                arg == "--pref-str";
+                                arg == "--pref-str" || arg == "--random-seed";
         if (takesValue && i + 1 >= argc) {
             return Usage(arg + " needs a value");
         }
@@ -102,6 +105,13 @@ int ParseOptions(int argc, char** argv, Options& aOptions) {
             } else {
                 return Usage("--platform takes desktop or android: " + value);
             }
+        } else if (arg == "--random-seed") {
+            const std::string value = argv[++i];
+            uint32_t seed = 0;
+            if (!ParseWhole(std::string_view(value), seed)) {
+                return Usage("--random-seed takes a whole number from 0 to 4294967295: " + value);
+            }
+            aOptions.randomSeed = seed;
         } else if (arg == "--pref-int") {
             std::string key;
             std::string value;
@@ -197,6 +207,9 @@ int Play(const Options& aOptions, const eng::AutoplayScript* aScript, const fs::
     }
     // Before the scene loads: the game reads the platform while it starts.
     run.GetEngine().SetPlatformKind(aOptions.platform);
+    if (aOptions.randomSeed.has_value()) {
+        run.GetEngine().SeedRandom(*aOptions.randomSeed);
+    }
     if (!run.LoadScene("scene")) {
         std::fprintf(stderr, "jigsaw-autoplay: cannot load the scene\n");
         return eng::AutoplayResult::FAILED;

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <chrono>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -19,10 +20,11 @@ namespace {
 // Stored window sizes outside this range are not used.
 constexpr int32_t WINDOW_SIZE_MIN = 120;
 constexpr int32_t WINDOW_SIZE_MAX = 16384;
-// Stored positions further out than this are not used (the backend also checks that a screen shows it).
+// Stored positions further out than this are not used (the backend brings the others onto a display).
 constexpr int32_t WINDOW_POSITION_LIMIT = 1 << 20;
 
-SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions, bool aRemember, const PrefStore& aPrefs) {
+SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions, bool aDesktop, bool aRemember,
+                                 const PrefStore& aPrefs) {
     if (aOptions.headless) {
         // Overrides whatever the environment asks for: a headless run never opens a real window or device.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -35,12 +37,17 @@ SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions, bool aRemember, 
     options.hidden = aOptions.headless;
     options.maxAspectW = aOptions.maxAspectW;
     options.maxAspectH = aOptions.maxAspectH;
+    // A desktop window is kept on the display; without a size of its own it opens as large as the display
+    // comfortably takes, in the options' shape. (A phone's window is the screen; a web page sizes its own.)
+    options.placeOnDisplay = aDesktop && !aOptions.headless;
+    options.fitDisplay = options.placeOnDisplay;
     if (aRemember) {
         const int32_t w = aPrefs.GetInt(SdlApp::PREF_WINDOW_WIDTH, 0);
         const int32_t h = aPrefs.GetInt(SdlApp::PREF_WINDOW_HEIGHT, 0);
         if (w >= WINDOW_SIZE_MIN && w <= WINDOW_SIZE_MAX && h >= WINDOW_SIZE_MIN && h <= WINDOW_SIZE_MAX) {
             options.width = w;
             options.height = h;
+            options.fitDisplay = false;
         }
         if (aPrefs.HasKey(SdlApp::PREF_WINDOW_X) && aPrefs.HasKey(SdlApp::PREF_WINDOW_Y)) {
             const int32_t x = aPrefs.GetInt(SdlApp::PREF_WINDOW_X, 0);
@@ -103,6 +110,11 @@ PlatformKind CurrentPlatform() {
 
 SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>()) {
     mEngine->SetPlatformKind(CurrentPlatform());
+    if (aOptions.randomSeed.has_value()) {
+        mEngine->SeedRandom(*aOptions.randomSeed);
+    } else if (!aOptions.headless) {
+        mEngine->SeedRandom(EntropySeed());
+    }
     // The game is laid out for portrait screens; phones keep it upright.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     mEngine->GetResources().SetRoot(aOptions.assetRoot.empty() ? DefaultAssetRoot() : aOptions.assetRoot);
@@ -128,7 +140,9 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
         prefs.Load();
     }
     mRememberWindow = aOptions.rememberWindow && !aOptions.headless && !mEngine->GetPrefs().GetFile().empty();
-    mBackend = std::make_unique<SdlBackend>(*mEngine, BackendOptions(aOptions, mRememberWindow, mEngine->GetPrefs()));
+    const bool desktop = CurrentPlatform() == PlatformKind::Desktop;
+    mBackend = std::make_unique<SdlBackend>(*mEngine,
+                                            BackendOptions(aOptions, desktop, mRememberWindow, mEngine->GetPrefs()));
     mEvents = std::make_unique<SdlEvents>(*mEngine, *mBackend);
     if (!aOptions.headless && mBackend->GetWindow() != nullptr) {
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -190,7 +204,7 @@ int SdlApp::Run() {
 bool SdlApp::RunFor(double aSeconds) {
     const double end = NowSeconds() + aSeconds;
     while (!mEngine->IsQuitRequested() && NowSeconds() < end) {
-        RunFrame();
+        RunFrame(end);
     }
     return mEngine->IsQuitRequested();
 }
@@ -231,7 +245,7 @@ void SdlApp::EndWithoutDisplay() {
     std::_Exit(0);
 }
 
-void SdlApp::RunFrame() {
+void SdlApp::RunFrame(double aDeadline) {
     HandleSignals();
     const double period = 1.0 / double(std::max(1, mEngine->GetTargetFrameRate()));
     double now = NowSeconds();
@@ -244,7 +258,8 @@ void SdlApp::RunFrame() {
     if (mEngine->GetQuietFrames() >= IDLE_AFTER_FRAMES) {
         // Nothing moves: sleep until input arrives, but step now and then with the real time that went by,
         // so whatever runs on the clock (a timer, a delayed action) is on time to within the wait.
-        mEvents->WaitAndPump(IDLE_WAIT_MS);
+        const double left = (aDeadline - now) * 1000.0;
+        mEvents->WaitAndPump(left < double(IDLE_WAIT_MS) ? std::max(0, int(left)) : IDLE_WAIT_MS);
         now = NowSeconds();
         mNextDue = now;
     } else {
@@ -321,6 +336,17 @@ std::filesystem::path SdlApp::DefaultAssetRoot() {
     }
 #endif
     return exeDir / "assets";
+}
+
+uint32_t SdlApp::EntropySeed() {
+    // Either source alone would do on most systems; together a start differs from the last one even where
+    // the entropy device is a fixed sequence or the clock is coarse.
+    std::random_device device;
+    const auto ticks = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::seed_seq seq{device(), device(), static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32)};
+    uint32_t seed = 0;
+    seq.generate(&seed, &seed + 1);
+    return seed;
 }
 
 bool SdlApp::BringRunningCopyForward(const std::filesystem::path& aPrefsFile) {

@@ -9,8 +9,11 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlEvents.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -19,6 +22,8 @@ struct SdlAppOptions {
     // Dummy video and audio drivers, the software renderer and a hidden window.
     bool headless = false;
     bool software = false;
+    // The window's size in a headless run. A real window without a remembered size opens at the largest
+    // size of this shape within about 90 % of the display's usable area, centred on it.
     int width = 540;
     int height = 960;
     // Empty: the asset tree found by DefaultAssetRoot().
@@ -27,12 +32,18 @@ struct SdlAppOptions {
     std::filesystem::path prefsFile;
     bool audio = true;
     // A real window (not headless) with a preference file opens where the last run left it, as large as it
-    // was and fullscreen if it was, and Run() stores that again when the game ends.
+    // was and fullscreen if it was, and Run() stores that again when the game ends. A remembered place
+    // whose title bar would lie off every display, or a size larger than the display, is brought back
+    // inside it.
     bool rememberWindow = true;
     // The widest game screen (width : height); a wider window shows it with bars at the sides. 0 : 0 is
     // no limit.
     int maxAspectW = 0;
     int maxAspectH = 0;
+    // The start state of the engine's uniform random source, which seeds every new board. Without it the
+    // real game starts from the clock and the system's entropy (each start cuts other boards), and a
+    // headless run from the engine's fixed state (so it repeats exactly).
+    std::optional<uint32_t> randomSeed;
 };
 
 class SdlApp {
@@ -72,6 +83,8 @@ public:
     static std::filesystem::path DefaultAssetRoot();
     // <SDL pref path for Zelkor/Jigsaw>/prefs; empty when the platform has no such folder.
     static std::filesystem::path PlayerPrefsFile();
+    // A seed that differs from start to start: the system's entropy mixed with the clock.
+    static uint32_t EntropySeed();
     // A copy of the game with a window already writes the store aPrefsFile: asks it to bring its window
     // forward and returns true (this copy then ends). False when no copy holds the store, or the one that
     // does cannot be asked (this copy then runs without saving).
@@ -97,8 +110,9 @@ public:
     [[noreturn]] void EndWithoutDisplay();
 
 private:
-    // One pass of the real loop: waits (for the next frame, or for input while idle), then steps.
-    void RunFrame();
+    // One pass of the real loop: waits (for the next frame, or for input while idle, but not past
+    // aDeadline, in seconds of the loop's steady clock), then steps.
+    void RunFrame(double aDeadline = std::numeric_limits<double>::infinity());
     // Signals that arrived since the last frame: SIGHUP and SIGTERM quit as the window's close button does,
     // SIGUSR1 (a second copy of the game) brings the window forward.
     void HandleSignals();

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace eng {
 
@@ -157,24 +159,128 @@ bool AsRectangleCopy(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Verte
     return true;
 }
 
-// Whether a window at (aX, aY) of aW x aH would show enough of itself on some screen to be grabbed and
-// moved: a remembered place on a screen that is gone is not used.
-bool OnSomeScreen(int aX, int aY, int aW, int aH) {
-    constexpr int VISIBLE = 64;
+// ---- Where a window opens ------------------------------------------------------------------------------
+
+// Pixels of a window's title bar (or its top edge, without a frame) that must lie on a display, across and
+// down, for the player to grab it and move the window.
+constexpr int GRAB_WIDTH = 64;
+constexpr int GRAB_HEIGHT = 8;
+
+// The window's frame around its inside, in window system pixels.
+struct Borders {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+struct Placement {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+Borders WindowBorders(SDL_Window* aWindow) {
+    Borders b;
+    if (SDL_GetWindowBordersSize(aWindow, &b.top, &b.left, &b.bottom, &b.right) != 0) {
+        return {};  // no frame, or a window system that does not tell
+    }
+    return Borders{std::max(0, b.top), std::max(0, b.left), std::max(0, b.bottom), std::max(0, b.right)};
+}
+
+// The part of every display that windows may use (without panels and docks).
+std::vector<SDL_Rect> UsableAreas() {
+    std::vector<SDL_Rect> areas;
     const int displays = SDL_GetNumVideoDisplays();
     for (int i = 0; i < displays; ++i) {
-        SDL_Rect bounds{};
-        if (SDL_GetDisplayBounds(i, &bounds) != 0) {
-            continue;
-        }
-        const SDL_Rect window{aX, aY, aW, aH};
-        SDL_Rect common{};
-        if (SDL_IntersectRect(&window, &bounds, &common) == SDL_TRUE && common.w >= std::min(VISIBLE, aW) &&
-            common.h >= std::min(VISIBLE, aH)) {
-            return true;
+        SDL_Rect area{};
+        if (SDL_GetDisplayUsableBounds(i, &area) == 0 || SDL_GetDisplayBounds(i, &area) == 0) {
+            if (area.w > 0 && area.h > 0) {
+                areas.push_back(area);
+            }
         }
     }
-    return false;
+    return areas;
+}
+
+int Overlap(int aFrom, int aLength, int aAreaFrom, int aAreaLength) {
+    return std::max(0, std::min(aFrom + aLength, aAreaFrom + aAreaLength) - std::max(aFrom, aAreaFrom));
+}
+
+// The largest size of aW : aH's shape that fits FIT_SHARE of aArea: whole multiples of the reduced shape
+// where one fits (540 x 960 gives exact 9 : 16 sizes), else the nearest pixels.
+void FitShape(int& aW, int& aH, const SDL_Rect& aArea) {
+    if (aW <= 0 || aH <= 0) {
+        return;
+    }
+    const double roomW = SdlBackend::FIT_SHARE * double(aArea.w);
+    const double roomH = SdlBackend::FIT_SHARE * double(aArea.h);
+    const int g = std::gcd(aW, aH);
+    const int shapeW = aW / g;
+    const int shapeH = aH / g;
+    const int k = int(std::min(roomW / double(shapeW), roomH / double(shapeH)));
+    if (k >= 1) {
+        aW = k * shapeW;
+        aH = k * shapeH;
+        return;
+    }
+    const double s = std::min(roomW / double(aW), roomH / double(aH));
+    aW = std::max(1, int(double(aW) * s));
+    aH = std::max(1, int(double(aH) * s));
+}
+
+// Whether the title bar of a window whose inside is at (aX, aY) lies on aArea enough to be grabbed.
+bool TitleBarOn(const SDL_Rect& aArea, int aX, int aY, int aW, const Borders& aB) {
+    const int top = aY - aB.top;
+    const int across = Overlap(aX - aB.left, aW + aB.left + aB.right, aArea.x, aArea.w);
+    return top >= aArea.y && top + GRAB_HEIGHT <= aArea.y + aArea.h && across >= std::min(GRAB_WIDTH, aW);
+}
+
+// Where the window's inside goes and how large it is, given its frame.
+Placement PlaceOnDisplay(const SdlBackendOptions& aOptions, const Borders& aB) {
+    Placement p{0, 0, aOptions.width, aOptions.height};
+    const bool remembered = aOptions.x.has_value() && aOptions.y.has_value();
+    if (remembered) {
+        p.x = *aOptions.x;
+        p.y = *aOptions.y;
+    }
+    const std::vector<SDL_Rect> areas = UsableAreas();
+    if (areas.empty()) {
+        return p;
+    }
+    // The display that shows most of the remembered window, else the first.
+    SDL_Rect area = areas.front();
+    if (remembered) {
+        int64_t best = 0;
+        for (const SDL_Rect& a : areas) {
+            const int64_t shown = int64_t(Overlap(p.x - aB.left, p.w + aB.left + aB.right, a.x, a.w)) *
+                                  int64_t(Overlap(p.y - aB.top, p.h + aB.top + aB.bottom, a.y, a.h));
+            if (shown > best) {
+                best = shown;
+                area = a;
+            }
+        }
+    }
+    if (aOptions.fitDisplay || p.w + aB.left + aB.right > area.w || p.h + aB.top + aB.bottom > area.h) {
+        FitShape(p.w, p.h, area);
+    }
+    const int frameW = p.w + aB.left + aB.right;
+    const int frameH = p.h + aB.top + aB.bottom;
+    if (!remembered) {
+        p.x = area.x + (area.w - frameW) / 2 + aB.left;
+        p.y = area.y + (area.h - frameH) / 2 + aB.top;
+        return p;
+    }
+    for (const SDL_Rect& a : areas) {
+        if (TitleBarOn(a, p.x, p.y, p.w, aB)) {
+            return p;
+        }
+    }
+    // Brought back inside its display, as little moved as it takes.
+    p.x = std::clamp(p.x, area.x + aB.left, std::max(area.x + aB.left, area.x + area.w - frameW + aB.left));
+    p.y = std::clamp(p.y, area.y + aB.top, std::max(area.y + aB.top, area.y + area.h - frameH + aB.top));
+    return p;
 }
 
 } // namespace
@@ -191,14 +297,19 @@ SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
     // Full-resolution drawing on high-density screens: the drawing surface has the screen's own pixels.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= aOptions.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    int x = int(SDL_WINDOWPOS_CENTERED);
-    int y = int(SDL_WINDOWPOS_CENTERED);
-    if (aOptions.x.has_value() && aOptions.y.has_value() &&
-        OnSomeScreen(*aOptions.x, *aOptions.y, aOptions.width, aOptions.height)) {
-        x = *aOptions.x;
-        y = *aOptions.y;
+    int x = aOptions.x.value_or(int(SDL_WINDOWPOS_CENTERED));
+    int y = aOptions.y.value_or(int(SDL_WINDOWPOS_CENTERED));
+    int w = aOptions.width;
+    int h = aOptions.height;
+    if (aOptions.placeOnDisplay) {
+        // Its frame is not known yet: placed as if it had none, and corrected once it is framed.
+        const Placement p = PlaceOnDisplay(aOptions, Borders{});
+        x = p.x;
+        y = p.y;
+        w = p.w;
+        h = p.h;
     }
-    mWindow = SDL_CreateWindow(aOptions.title.c_str(), x, y, aOptions.width, aOptions.height, flags);
+    mWindow = SDL_CreateWindow(aOptions.title.c_str(), x, y, w, h, flags);
     if (mWindow == nullptr) {
         mError = std::string("SDL window: ") + SDL_GetError();
         return;
@@ -220,6 +331,11 @@ SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
         mSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         mRendererName = info.name != nullptr ? info.name : "";
     }
+    // After the renderer: making one may make the window again (an OpenGL window for an accelerated
+    // renderer), and the window system places a new window again.
+    if (aOptions.placeOnDisplay) {
+        PlaceFramedWindow(aOptions);
+    }
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     mAlive = std::make_shared<char>(0);
     mEngine.SetBackend(this);
@@ -228,6 +344,25 @@ SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
         SetFullscreen(true);
     }
     SyncScreenSize();
+}
+
+void SdlBackend::PlaceFramedWindow(const SdlBackendOptions& aOptions) {
+    // A shown window is mapped by now; the window system's answers (its frame, where it put the window)
+    // arrive with the events.
+    SDL_PumpEvents();
+    const Placement p = PlaceOnDisplay(aOptions, WindowBorders(mWindow));
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(mWindow, &w, &h);
+    if (w != p.w || h != p.h) {
+        SDL_SetWindowSize(mWindow, p.w, p.h);
+    }
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(mWindow, &x, &y);
+    if (x != p.x || y != p.y) {
+        SDL_SetWindowPosition(mWindow, p.x, p.y);
+    }
 }
 
 SdlBackend::~SdlBackend() {

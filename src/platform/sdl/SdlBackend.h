@@ -21,9 +21,15 @@ namespace eng {
 struct SdlBackendOptions {
     int width = 540;
     int height = 960;
-    // Where the window opens (window system coordinates); centred on the first screen without.
+    // Where the window's inside opens (window system coordinates); centred on the first screen without.
     std::optional<int> x;
     std::optional<int> y;
+    // A window the player sees is kept on a display: with fitDisplay it opens at the largest size of
+    // width : height's shape within FIT_SHARE of the display's usable area, centred on it; a place whose
+    // title bar would lie off every display, or a size larger than the display, is brought back inside it.
+    // The window's frame counts as soon as the window system tells its size.
+    bool placeOnDisplay = false;
+    bool fitDisplay = false;
     bool fullscreen = false;
     // The widest game screen, as width : height; a wider drawing surface shows the game's screen in its
     // middle with bars at the sides. 0 : 0 uses the whole surface, whatever its shape.
@@ -37,6 +43,9 @@ struct SdlBackendOptions {
 
 class SdlBackend : public IBackend {
 public:
+    // The share of a display's usable area (in width and height) that a fitted window takes at most.
+    static constexpr double FIT_SHARE = 0.9;
+
     // Opens the window and the renderer, hands the engine its screen size and becomes its backend.
     // IsOk() tells whether that worked; a backend that failed draws nothing.
     explicit SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions = {});
@@ -77,6 +86,10 @@ public:
     uint64_t GetUploadCount() const { return mUploadCount; }
 
 private:
+    // Moves and sizes the new window where its options want it, now that the window system has framed it:
+    // a window system that puts the frame's corner, not the inside's, at the place asked for (and so would
+    // shift a window by its title bar at every start) is corrected here.
+    void PlaceFramedWindow(const SdlBackendOptions& aOptions);
     SDL_Texture* PrepareTexture(const Texture& aTexture);
     // Textured triangles through the software renderer: upright rectangles as scaled copies, the rest cut
     // smaller where its rasteriser would overflow.
