@@ -129,7 +129,6 @@ Picture::Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, int dx, int dy, 
     mPackUnlocked = 0;
     mPicture = this;
 
-    mInputState = 0;
     mGamePhase = GamePhase::Mixing;
     mStartMixSfx = 1.0f;
     mZoom = 1.0f;
