@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <chrono>
@@ -258,8 +259,10 @@ void SdlApp::RunFrame(double aDeadline) {
     if (mEngine->GetQuietFrames() >= IDLE_AFTER_FRAMES) {
         // Nothing moves: sleep until input arrives, but step now and then with the real time that went by,
         // so whatever runs on the clock (a timer, a delayed action) is on time to within the wait.
+        // The wait near a deadline is rounded up to whole milliseconds: rounded down, the last fraction of
+        // a millisecond would pass in waits of 0, stepping as fast as the machine can.
         const double left = (aDeadline - now) * 1000.0;
-        mEvents->WaitAndPump(left < double(IDLE_WAIT_MS) ? std::max(0, int(left)) : IDLE_WAIT_MS);
+        mEvents->WaitAndPump(left < double(IDLE_WAIT_MS) ? std::max(0, int(std::ceil(left))) : IDLE_WAIT_MS);
         now = NowSeconds();
         mNextDue = now;
     } else {
