@@ -7,7 +7,8 @@
 // board: while it lasts, the other device's gestures do not start.
 //
 // The board feeds every frame's events (Feed) and asks for the gestures in the frames it takes them
-// (Recognise); the answer is what to apply, in order.
+// (Recognise); the answer is what to apply, in order. What was held down before the first frame fed is not
+// known: a gesture starts from fingers and presses seen arriving.
 
 #include "platform/Input.h"
 #include "platform/Types.h"
