@@ -5,6 +5,8 @@
 #include "TestDir.h"
 
 #include "catalogue/SaveData.h"
+#include "pages/PageGame.h"
+#include "pages/PageSelect.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "platform/sdl/HeadlessRun.h"
@@ -22,6 +24,10 @@ class PagesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         mDir = FreshScratchDir("pages");
+        // Each test is a game started afresh: no puzzle chosen by an earlier test of this program (the
+        // order of the tests differs between builds).
+        PageGame::mPuzzleId = -1;
+        PageSelect::mScrollToPicture = 0;
         RegisterGameComponents();
         Start();
     }
