@@ -1,13 +1,15 @@
 #pragma once
 // The whole game headless (the real scene, pages and templates) with its preferences in the test's own
 // scratch folder. Restart() starts it again on the same preferences, as a player starting the game again.
+// The game steps and lays out without drawing (the tests read nodes, not pixels); DrawnPagesFixture draws
+// every frame with the software renderer, for tests that leave screenshots.
 
 #include "TestDir.h"
 
 #include "catalogue/SaveData.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 #include "shell/GameComponents.h"
 #include "shell/MyTools.h"
 #include "shell/Page.h"
@@ -28,7 +30,7 @@ protected:
     void TearDown() override { mRun.reset(); }
 
     void Start() {
-        mRun = std::make_unique<eng::HeadlessRun>(540, 960, ZK_ASSET_DIR, mDir / "prefs");
+        mRun = std::make_unique<eng::HeadlessRun>(540, 960, ZK_ASSET_DIR, mDir / "prefs", mDrawing);
         ASSERT_TRUE(mRun->IsOk());
         ASSERT_TRUE(mRun->LoadScene("scene"));
         mRun->Step(2);
@@ -83,4 +85,10 @@ protected:
 
     std::filesystem::path mDir;
     std::unique_ptr<eng::HeadlessRun> mRun;
+    eng::HeadlessRun::Drawing mDrawing = eng::HeadlessRun::Drawing::Off;
+};
+
+class DrawnPagesFixture : public PagesFixture {
+protected:
+    DrawnPagesFixture() { mDrawing = eng::HeadlessRun::Drawing::On; }
 };

@@ -209,7 +209,7 @@ TEST_F(PagesFixture, MagnetGlidesToTheNearerCellBoundary) {
 
 // Every caption fits its button or box in every language, on every page, cells included. The pages'
 // screenshots are left in the test's scratch folder for a look.
-TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
+TEST_F(DrawnPagesFixture, EveryTextFitsInEveryLanguage) {
     for (int pack = 0; pack < 3; ++pack) {
         SaveData::SetPackUnlocked(pack);
     }
