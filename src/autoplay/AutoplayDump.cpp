@@ -49,6 +49,8 @@ std::string Compact(const nlohmann::ordered_json& aValue) {
     return aValue.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+} // namespace
+
 // One top-level entry a line, and a list of objects (the nodes) one object a line: a person can read and
 // diff it, and it stays plain JSON.
 std::string FormatDump(const nlohmann::ordered_json& aDump) {
@@ -70,8 +72,6 @@ std::string FormatDump(const nlohmann::ordered_json& aDump) {
     }
     return text + "\n}\n";
 }
-
-} // namespace
 
 WindowRect GetWindowRect(const Engine& aEngine, const Node& aNode) {
     const Rect local = aNode.GetRect();
@@ -125,7 +125,11 @@ Node* FindActiveNode(const Scene& aScene, std::string_view aPath) {
 }
 
 nlohmann::ordered_json DumpState(HeadlessRun& aRun, const AutoplayGame& aGame) {
-    Engine& engine = aRun.GetEngine();
+    return DumpState(aRun.GetEngine(), aGame);
+}
+
+nlohmann::ordered_json DumpState(Engine& aEngine, const AutoplayGame& aGame) {
+    Engine& engine = aEngine;
     nlohmann::ordered_json dump;
     dump["format"] = FORMAT;
     dump["frame"] = engine.GetFrameCount();
@@ -135,7 +139,7 @@ nlohmann::ordered_json DumpState(HeadlessRun& aRun, const AutoplayGame& aGame) {
     dump["fading"] = aGame.fading ? aGame.fading() : false;
     nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
     std::vector<Node*> active;
-    aRun.GetScene().CollectNodes(active, true);
+    engine.GetScene().CollectNodes(active, true);
     for (const Node* n : active) {
         if (!n->IsDestroyPending()) {
             nodes.push_back(DumpNode(engine, *n));

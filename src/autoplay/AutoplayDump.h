@@ -41,6 +41,10 @@ std::string GetNodePath(const Node& aNode);
 Node* FindActiveNode(const Scene& aScene, std::string_view aPath);
 
 nlohmann::ordered_json DumpState(HeadlessRun& aRun, const AutoplayGame& aGame);
+// The same for any running engine and its scene (the web page's hook dumps the game it runs).
+nlohmann::ordered_json DumpState(Engine& aEngine, const AutoplayGame& aGame);
+// A dump as the text the dump command writes.
+std::string FormatDump(const nlohmann::ordered_json& aDump);
 // Writes DumpState to aFile (its folder made when missing). False when the file cannot be written.
 bool WriteDump(HeadlessRun& aRun, const AutoplayGame& aGame, const std::filesystem::path& aFile);
 

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <optional>
 
@@ -41,10 +43,19 @@ std::optional<int> ParseInt(std::string_view aToken) {
     return value;
 }
 
+// A decimal number ("12", "-3.5", "1e2"). strtof, not from_chars: not every standard library the game is
+// built with has the floating-point from_chars. The forms strtof takes beyond plain decimals (a leading
+// "+", hexadecimal, blanks) are refused, as the script's format has none of them.
 std::optional<float> ParseCoord(std::string_view aToken) {
-    float value = 0.0f;
-    const auto [end, ec] = std::from_chars(aToken.data(), aToken.data() + aToken.size(), value);
-    if (ec != std::errc() || end != aToken.data() + aToken.size() || !std::isfinite(value)) {
+    if (aToken.empty() || aToken[0] == '+' ||
+        aToken.find_first_of("xX \t\n\v\f\r") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string text(aToken);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;

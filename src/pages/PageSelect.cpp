@@ -30,6 +30,9 @@ eng::ScrollView* ScrollOf(const eng::NodeRef& aNode) {
 constexpr int TEXT_MY_PICTURES = 60;
 constexpr int TEXT_HOW_TO_ADD = 61;
 constexpr int TEXT_OPENS_NEXT = 221;
+constexpr int TEXT_HOW_TO_PICK = 300;
+// The "+" of My pictures, where the platform has a file picker: no puzzle has this id.
+constexpr int ADD_PICTURE_ID = 0;
 
 // A folder path in lines that fit aLabel's width, broken after a separator.
 std::string BreakPath(eng::Node* aLabel, const std::string& aPath) {
@@ -307,6 +310,22 @@ void PageSelect::AddOwnCover(int aX) {
     }
     SetPackName(cover, Localizer::GetString(TEXT_MY_PICTURES));
     ColorizeBox(2, MyTools::FindObjectReq(cover, "Box"));
+    eng::Node* plus = MyTools::FindObjectReq(cover, "Plus");
+    if (GetEngine().HasFilePicker()) {
+        // A platform with a file picker (the browser): the "+" opens it, and no folder is shown.
+        MyTools::SetLabel(MyTools::FindObjectReq(cover, "LabelHow"), Localizer::GetString(TEXT_HOW_TO_PICK));
+        if (eng::Node* folder = MyTools::FindObjectReq(cover, "LabelFolder")) {
+            folder->SetActive(false);
+        }
+        if (::ButtonClicked* relay = plus != nullptr ? plus->GetComponent<::ButtonClicked>() : nullptr) {
+            relay->mId = ADD_PICTURE_ID;
+            relay->Receiver = GetNode();
+        }
+        return;
+    }
+    if (eng::Image* image = plus != nullptr ? plus->GetComponent<eng::Image>() : nullptr) {
+        image->raycastTarget = false;  // the "+" is only a sign here
+    }
     MyTools::SetLabel(MyTools::FindObjectReq(cover, "LabelHow"), Localizer::GetString(TEXT_HOW_TO_ADD));
     const std::filesystem::path inbox = OwnPictures::InboxFolder();
     if (eng::Node* folder = MyTools::FindObjectReq(cover, "LabelFolder"); folder != nullptr && !inbox.empty()) {
@@ -414,6 +433,10 @@ void PageSelect::DoMagnet() {
 
 void PageSelect::ButtonClicked(int mId) {
     Sfx::playSFX(SFX::Button);
+    if (mId == ADD_PICTURE_ID) {
+        GetEngine().OpenFilePicker();
+        return;
+    }
     // The game's settings change only for a fade that happens: a refused one leaves them as they are.
     if (Fader::Begin([this] { OnFaderReadyGameCallback(); })) {
         PageGame::mPuzzleId = mId;

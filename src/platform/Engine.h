@@ -171,6 +171,16 @@ public:
     // Everything logged so far this run (tests read it); also written to stderr unless silenced.
     const std::vector<std::string>& GetLog() const { return mLog; }
     void SetLogToStderr(bool aOn) { mLogToStderr = aOn; }
+    // The platform's own picker of files to import (a browser's file dialog), set by the platform; the
+    // files picked arrive as dropped files. Platforms without one (the desktop: files are dropped on the
+    // window) leave it unset.
+    void SetFilePicker(std::function<void()> aPicker) { mFilePicker = std::move(aPicker); }
+    bool HasFilePicker() const { return static_cast<bool>(mFilePicker); }
+    void OpenFilePicker() {
+        if (mFilePicker) {
+            mFilePicker();
+        }
+    }
     // A uniform random value in [0, 1].
     float RandomValue();
     void SeedRandom(uint32_t aSeed) { mRandom.seed(aSeed); }
@@ -232,6 +242,7 @@ private:
     bool mRedrawRequested = true;  // nothing is on screen yet
     bool mFramePresented = false;
     int mQuietFrames = 0;
+    std::function<void()> mFilePicker;
     double mTime = 0.0;
     float mDeltaTime = 0.0f;
     int mFrameCount = 0;

@@ -428,6 +428,10 @@ bool PrefStore::Save() const {
         ::fsync(dir);
         ::close(dir);
     }
+    if (mAfterWrite && !mAfterWrite()) {
+        mSaveProblem = PrefSaveProblem::Failed;
+        return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ public:
     // lies beside its target). The store replaced becomes the second generation. Returns false on failure
     // (GetSaveProblem says why); the old file stays intact.
     bool Save() const;
+    // Runs after every successful write of the file, before Save returns; its false makes the save a failed
+    // one. A platform whose files live in memory until copied elsewhere (the browser's storage) copies them
+    // there. Unset: the written file is the save.
+    void SetAfterWrite(std::function<bool()> aHook) { mAfterWrite = std::move(aHook); }
     // The file's bytes for the entries held now, and the reverse: Parse replaces the entries by those of
     // aBytes, or leaves the store empty (returns false) when they do not parse exactly.
     std::string Serialize() const;
@@ -94,6 +99,7 @@ private:
     void KeepGeneration(const std::filesystem::path& aFile, const std::string& aBytes) const;
 
     std::filesystem::path mFile;
+    std::function<bool()> mAfterWrite;
     std::map<std::string, std::variant<int32_t, std::string>> mValues;
     PrefLoadOutcome mLoadOutcome = PrefLoadOutcome::NoFile;
     mutable PrefSaveProblem mSaveProblem = PrefSaveProblem::None;  // of the last Save

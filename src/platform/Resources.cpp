@@ -111,6 +111,12 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& aPath) {
         return nullptr;
     }
     auto bytes = ReadBytes(*file);
+    if (!bytes && mFetcher) {
+        // Not there yet: the platform may bring it (and then reads it from where it put it).
+        if (const auto fetched = mFetcher(aPath)) {
+            bytes = ReadBytes(*fetched);
+        }
+    }
     if (!bytes) {
         return nullptr;
     }

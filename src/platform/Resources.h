@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,12 +45,19 @@ public:
     // Caches aTexture as what aPath loads (a picture just written from memory need not be read back).
     void PutTexture(const std::string& aPath, std::shared_ptr<Texture> aTexture);
 
+    // A picture whose file is not there is asked of aFetcher (resource path in, the file it put in place
+    // out, or nothing): the web build's puzzle pictures arrive after the start, and one needed sooner is
+    // fetched at once. Unset: a missing file is a missing resource.
+    using Fetcher = std::function<std::optional<std::filesystem::path>(const std::string& aPath)>;
+    void SetFetcher(Fetcher aFetcher) { mFetcher = std::move(aFetcher); }
+
     // Resolves aPath + aExtension below the root; empty when the path is unsafe.
     std::optional<std::filesystem::path> Resolve(const std::string& aPath, const std::string& aExtension) const;
 
 private:
     std::filesystem::path mRoot;
     std::map<std::string, std::filesystem::path> mFiles;
+    Fetcher mFetcher;
     std::map<std::string, std::shared_ptr<Texture>> mTextures;
     std::map<std::string, std::shared_ptr<AudioClip>> mClips;
     std::map<std::string, std::shared_ptr<const Template>> mTemplates;

@@ -31,15 +31,25 @@ inline uint64_t Load64(const eng::Color32* aPixels) {
 // The alpha bytes of two pixels in one 64-bit word (pixels are r, g, b, a in memory).
 constexpr uint64_t ALPHA2 = std::endian::native == std::endian::little ? 0xFF000000FF000000ull : 0x000000FF000000FFull;
 
+// The bits of aFrom as a To (std::bit_cast, which not every standard library the game is built with has).
+template <typename To, typename From>
+inline To BitCast(const From& aFrom) {
+    static_assert(sizeof(To) == sizeof(From));
+    static_assert(std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+    To to;
+    std::memcpy(static_cast<void*>(&to), &aFrom, sizeof(To));
+    return to;
+}
+
 // The masked copy of aCount pixels: a pixel whose alpha shares a bit with aMask arrives with alpha 255,
 // every other one as transparent black. Written without branches on 32-bit words so that it vectorises.
 void CopyMaskedRow(const eng::Color32* aSrc, eng::Color32* aDst, int aCount, uint8_t aMask) {
-    const uint32_t alphaBits = std::bit_cast<uint32_t>(eng::Color32{0, 0, 0, 0xFF});
-    const uint32_t maskBits = std::bit_cast<uint32_t>(eng::Color32{0, 0, 0, aMask});
+    const uint32_t alphaBits = BitCast<uint32_t>(eng::Color32{0, 0, 0, 0xFF});
+    const uint32_t maskBits = BitCast<uint32_t>(eng::Color32{0, 0, 0, aMask});
     for (int x = 0; x < aCount; ++x) {
-        const uint32_t v = std::bit_cast<uint32_t>(aSrc[x]);
+        const uint32_t v = BitCast<uint32_t>(aSrc[x]);
         const uint32_t keep = (v & maskBits) != 0 ? ~uint32_t{0} : 0;
-        aDst[x] = std::bit_cast<eng::Color32>((v | alphaBits) & keep);
+        aDst[x] = BitCast<eng::Color32>((v | alphaBits) & keep);
     }
 }
 

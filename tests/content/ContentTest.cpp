@@ -189,6 +189,7 @@ TEST_F(ContentTest, EveryLanguageHasEveryText) {
     }
     // A side too long, a picture's progress, refusals told together and their count.
     ids.insert(ids.end(), {280, 281, 282, 283});
+    ids.push_back(300);  // how to add a picture where the "+" opens a file picker (the web page)
     for (int language : {Localizer::English, Localizer::Hungarian, Localizer::German, Localizer::Italian}) {
         Localizer::Load(language);
         EXPECT_EQ(Localizer::mTable.size(), ids.size()) << Localizer::mFileNames[static_cast<size_t>(language)];

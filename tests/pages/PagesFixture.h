@@ -1,12 +1,14 @@
 #pragma once
 // The whole game headless (the real scene, pages and templates) with its preferences in the test's own
 // scratch folder. Restart() starts it again on the same preferences, as a player starting the game again.
-// The game steps and lays out without drawing (the tests read nodes, not pixels); DrawnPagesFixture draws
-// every frame with the software renderer, for tests that leave screenshots.
+// The game steps and lays out without drawing (the tests read nodes, not pixels), unless ZK_TEST_SHOTS asks
+// for the screenshots some tests leave for a look (TestDir.h).
 
 #include "TestDir.h"
 
 #include "catalogue/SaveData.h"
+#include "pages/PageGame.h"
+#include "pages/PageSelect.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "autoplay/HeadlessRun.h"
@@ -24,6 +26,10 @@ class PagesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         mDir = FreshScratchDir("pages");
+        // Each test is a game started afresh: no puzzle chosen by an earlier test of this program (the
+        // order of the tests differs between builds).
+        PageGame::mPuzzleId = -1;
+        PageSelect::mScrollToPicture = 0;
         RegisterGameComponents();
         Start();
     }
@@ -85,10 +91,5 @@ protected:
 
     std::filesystem::path mDir;
     std::unique_ptr<eng::HeadlessRun> mRun;
-    eng::HeadlessRun::Drawing mDrawing = eng::HeadlessRun::Drawing::Off;
-};
-
-class DrawnPagesFixture : public PagesFixture {
-protected:
-    DrawnPagesFixture() { mDrawing = eng::HeadlessRun::Drawing::On; }
+    eng::HeadlessRun::Drawing mDrawing = TestShotsWanted() ? eng::HeadlessRun::Drawing::On : eng::HeadlessRun::Drawing::Off;
 };

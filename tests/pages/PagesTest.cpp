@@ -11,6 +11,7 @@
 #include "pages/PageSelect.h"
 #include "shell/Fader.h"
 #include "shell/Localizer.h"
+#include "shell/Relays.h"
 
 #include <cmath>
 #include <vector>
@@ -207,9 +208,9 @@ TEST_F(PagesFixture, MagnetGlidesToTheNearerCellBoundary) {
     }
 }
 
-// Every caption fits its button or box in every language, on every page, cells included. The pages'
-// screenshots are left in the test's scratch folder for a look.
-TEST_F(DrawnPagesFixture, EveryTextFitsInEveryLanguage) {
+// Every caption fits its button or box in every language, on every page, cells included. With
+// ZK_TEST_SHOTS=1 the pages' screenshots are left in the test's scratch folder for a look.
+TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
     for (int pack = 0; pack < 3; ++pack) {
         SaveData::SetPackUnlocked(pack);
     }
@@ -463,4 +464,31 @@ TEST_F(PagesFixture, BackKeyOnPhoneAndDesktopGoesBack) {
     EXPECT_FALSE(Engine().IsQuitRequested());
     back();
     EXPECT_TRUE(Engine().IsQuitRequested());
+}
+
+// My pictures' "+": where the platform has a file picker (the web page) it opens it and the cover says so,
+// with no folder; elsewhere it is only a sign, and the cover names the folder.
+TEST_F(PagesFixture, ThePlusOfMyPicturesOpensAFilePickerWhereThereIsOne) {
+    for (const bool picker : {false, true}) {
+        SCOPED_TRACE(picker ? "with a picker" : "without");
+        int opened = 0;
+        if (picker) {
+            Engine().SetFilePicker([&opened] { ++opened; });
+        }
+        Page::SetPage("Page_Select");
+        mRun->Step(1);
+        Node* cover = Find("MyPictures");
+        ASSERT_NE(cover, nullptr);
+        Node* plus = MyTools::FindObjectReq(cover, "Plus");
+        ASSERT_NE(plus, nullptr);
+        EXPECT_EQ(plus->GetComponent<eng::Image>()->raycastTarget, picker);
+        EXPECT_EQ(TextOf(MyTools::FindObjectReq(cover, "LabelHow")), Localizer::GetString(picker ? 300 : 61));
+        EXPECT_EQ(MyTools::FindObjectReq(cover, "LabelFolder")->IsActiveSelf(), !picker);
+        plus->GetComponent<::ButtonClicked>()->Clicked();
+        mRun->Step(2);
+        EXPECT_EQ(opened, picker ? 1 : 0);
+        EXPECT_FALSE(Fader::mIsWorking) << "the \"+\" starts no game";
+        EXPECT_EQ(Page::GetShownName(), "Page_Select");
+        Restart();
+    }
 }

@@ -434,3 +434,31 @@ TEST_F(PrefsTest, OneCopyHoldsTheStoresLock) {
     EXPECT_FALSE(StoreLock::ReadHolder(mFile, pid, window)) << "a lock nobody holds names nobody";
     EXPECT_EQ(second.Acquire(mFile), StoreLock::Result::Taken);
 }
+
+TEST_F(PrefsTest, TheStepAfterAWriteDecidesTheSave) {
+    // The web build copies the written file to the browser's storage; a refused copy is a failed save.
+    PrefStore store = SavedStore();
+    int calls = 0;
+    bool copied = true;
+    store.SetAfterWrite([&]() {
+        ++calls;
+        EXPECT_FALSE(ReadFile().empty()) << "the step runs after the file is written";
+        return copied;
+    });
+    EXPECT_TRUE(store.Save());
+    copied = false;
+    store.SetInt("mScore", 1235);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(store.GetSaveProblem(), PrefSaveProblem::Failed);
+    EXPECT_EQ(calls, 2);
+    PrefStore again;
+    again.SetFile(mFile);
+    EXPECT_TRUE(again.Load()) << "the file itself stays whole";
+
+    // No step after a write that failed (the folder named is a file).
+    copied = true;
+    store.SetFile(mFile / "prefs");
+    EXPECT_FALSE(store.Save());
+    EXPECT_NE(store.GetSaveProblem(), PrefSaveProblem::None);
+    EXPECT_EQ(calls, 2);
+}

@@ -41,6 +41,35 @@ TEST_F(ResourcesTest, PathsThatLeaveTheRootAreRefused) {
     EXPECT_EQ(r.LoadTemplate("absent"), nullptr);
 }
 
+TEST_F(ResourcesTest, AMissingPictureIsAskedOfTheFetcher) {
+    std::vector<Color32> pixels(4, Color32{10, 20, 30, 255});
+    Resources& r = mEngine.GetResources();
+    std::vector<std::string> asked;
+    r.SetFetcher([&](const std::string& aPath) -> std::optional<fs::path> {
+        asked.push_back(aPath);
+        if (aPath != "Pic/pic7") {
+            return std::nullopt;
+        }
+        const fs::path file = mRoot / "fetched.png";
+        EXPECT_TRUE(WritePng(file, 2, 2, pixels.data()));
+        r.AddFile(aPath, file);
+        return file;
+    });
+    EXPECT_EQ(r.LoadTexture("Pic/pic8"), nullptr);
+    const auto texture = r.LoadTexture("Pic/pic7");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetPixels()[3], pixels[3]);
+    // Found in the cache, and from the file put in place, without asking again.
+    EXPECT_EQ(r.LoadTexture("Pic/pic7"), texture);
+    r.UnloadUnused();
+    EXPECT_NE(r.LoadTexture("Pic/pic7"), nullptr);
+    // A picture that is there is never asked for; unsafe paths neither.
+    ASSERT_TRUE(WritePng(mRoot / "Pic/pic1.png", 2, 2, pixels.data()));
+    EXPECT_NE(r.LoadTexture("Pic/pic1"), nullptr);
+    EXPECT_EQ(r.LoadTexture("../outside"), nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Pic/pic8", "Pic/pic7"}));
+}
+
 TEST_F(ResourcesTest, PngRoundTripKeepsTheBottomRowFirstAndIsCached) {
     // 2 x 3: row 0 (bottom) red, row 2 (top) blue.
     std::vector<Color32> pixels(6, Color32{0, 255, 0, 255});

@@ -548,7 +548,7 @@ const char* APP_ICON_SVG = R"svg(<?xml version="1.0" encoding="UTF-8"?>
 bool WriteAppIcons(const std::filesystem::path& aDir)
 {
     bool ok = true;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 192, 256, 512}) {
         const std::string name = std::string(APP_ICON_NAME) + "-" + std::to_string(size) + ".png";
         if (!AppIcon(size).SavePng(aDir / name, true)) {
             std::fprintf(stderr, "artgen: cannot write %s\n", name.c_str());

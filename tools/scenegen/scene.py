@@ -278,7 +278,8 @@ cover=N("OwnCover", R(size=(600,760)), [], [
     N("RectRight", R(size=(24,24),pos=(150,312)), [IMG("Ui/ornament")]),
     N("Line", R(size=(300,6),pos=(0,280)), [IMG("Ui/line")]),
     box("Box", 0.5, y=120, dim=True),
-    N("Plus", R(size=(200,200),pos=(0,126)), [TXT("+",150,color=GOLD)]),
+    N("Plus", R(size=(200,200),pos=(0,126)), [IMG(None,[1,1,1,0],ray=True), BTN("cover_plus","ButtonClicked","Clicked"), {"type":"ButtonClicked","mId":0}],
+      [N("Label", R(size=(200,200)), [TXT("+",150,color=GOLD)])], id="cover_plus"),
     N("LabelHow", R(size=(500,170),pos=(0,-95)), [TXT("",28,"UpperCenter",SOFT,wrap=True)]),
     N("LabelFolder", R(size=(500,110),pos=(0,-240)), [TXT("",22,"UpperCenter",GOLD,wrap=True)]),
 ])

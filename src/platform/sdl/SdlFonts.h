@@ -49,7 +49,7 @@ private:
     const Resources& mResources;
     bool mTtfReady = false;
     bool mReportedMissing = false;
-    bool mFontconfigReady = false;
+    [[maybe_unused]] bool mFontconfigReady = false;  // unused in a build without fontconfig (the web)
     std::map<int, TTF_Font*> mFonts;
     std::map<char32_t, std::string> mFallbackFiles;
     std::map<std::pair<std::string, int>, TTF_Font*> mFallbacks;
