@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 #include "platform/Scene.h"
 #include "platform/sdl/HeadlessRun.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 
 #include <nlohmann/json.hpp>
 

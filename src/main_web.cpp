@@ -5,7 +5,7 @@
 #include "GameSections.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlWeb.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 
 #include <cstdio>
 #include <filesystem>

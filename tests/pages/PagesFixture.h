@@ -10,7 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "platform/sdl/HeadlessRun.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 #include "shell/MyTools.h"
 #include "shell/Page.h"
 

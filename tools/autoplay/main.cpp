@@ -10,7 +10,7 @@
 #include "platform/Prefs.h"
 #include "platform/sdl/AutoplayScript.h"
 #include "platform/sdl/HeadlessRun.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 
 #include <charconv>
 #include <cstdint>
