@@ -70,7 +70,9 @@ class FullDisk {
 public:
     explicit FullDisk(const fs::path& aFolder) : mFolder(aFolder) {
         fs::create_directories(aFolder);
+#ifndef __EMSCRIPTEN__
         mMounted = mount("tmpfs", aFolder.c_str(), "tmpfs", 0, "size=64k") == 0;
+#endif
         if (!mMounted) {
             fs::path part = OwnPictures::PictureFile(51);
             part += ".part";
@@ -78,9 +80,11 @@ public:
         }
     }
     ~FullDisk() {
+#ifndef __EMSCRIPTEN__
         if (mMounted) {
             umount2(mFolder.c_str(), MNT_DETACH);
         }
+#endif
     }
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
