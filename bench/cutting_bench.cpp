@@ -3,7 +3,6 @@
 // second pass and hint picture) and CreateNeighbourhood, per style and grid.
 
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "platform/Texture.h"
 
@@ -36,17 +35,21 @@ std::shared_ptr<eng::Texture> BenchPicture() {
 void BuildBoard(benchmark::State& aState) {
     const STYLE style = static_cast<STYLE>(aState.range(0));
     const int grid = static_cast<int>(aState.range(1));
-    PageGame::mIsShading = aState.range(2) != 0;
-    PageGame::mIsRotating = aState.range(3) != 0;
-    PageGame::mIsQuadratic = false;
-    PageGame::mIsSlanting = true;
+    BoardSettings settings;
+    settings.mShape = style;
+    settings.mColumns = grid;
+    settings.mRows = grid;
+    settings.mIsShading = aState.range(2) != 0;
+    settings.mIsRotating = aState.range(3) != 0;
+    settings.mIsSlanting = true;
+    settings.mLoaded = true;
+    settings.mSeed = 4661540;
     eng::Engine engine;
     engine.SetLogToStderr(false);
     const auto picture = BenchPicture();
     for (auto _ : aState) {
         eng::Node* root = engine.GetScene().CreateNode("Root");
-        Picture::mDivRndSeed = 4661540;
-        auto board = Picture::Create(picture, -300, -400, grid, grid, style, true);
+        auto board = Picture::Create(picture, -300, -400, settings);
         for (int n = 0; n < board->mResX * board->mResY; ++n) {
             board->CreatePieces(false, root);
         }

@@ -2,10 +2,10 @@
 // of a group of 168 pieces against the last loose one.
 
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Texture.h"
+#include "play/BoardView.h"
 #include "play/Piece.h"
 
 #include <benchmark/benchmark.h>
@@ -33,18 +33,37 @@ std::shared_ptr<eng::Texture> MakePicture() {
     return texture;
 }
 
+// The page's part: the board node, and nothing else.
+struct BenchView : BoardView {
+    eng::Node* GetBoardNode() override { return root; }
+    eng::Node* GetHintNode() override { return nullptr; }
+    void InitScore() override {}
+    void SetNumLabel(int, int) override {}
+    void ShowLine(int) override {}
+    void ShowLock(bool) override {}
+    void ShowUnlocked(int, bool) override {}
+    void InitPicture() override {}
+    bool DoPicture() override { return true; }
+    void CloseButtonPressed() override {}
+    eng::Node* root = nullptr;
+};
+
 // An engine whose frame time is 1/30 s and a 13 x 13 board in play, its pieces at their solved places.
 struct Board {
     Board() {
         engine.SetLogToStderr(false);
-        PageGame::mIsShading = true;
-        PageGame::mIsRotating = false;
         root = engine.GetScene().CreateNode("Root");
-        PageGame::mRoot = root;
+        view.root = root;
         eng::Node* hint = engine.GetScene().CreateNode("Hint");
         hint->SetActive(false);
-        Picture::mDivRndSeed = 4711;
-        picture = Picture::Create(MakePicture(), -PIC_W / 2, -PIC_H / 2, GRID, GRID, JIGSAW, true);
+        BoardSettings settings;
+        settings.mShape = JIGSAW;
+        settings.mColumns = GRID;
+        settings.mRows = GRID;
+        settings.mIsShading = true;
+        settings.mLoaded = true;
+        settings.mSeed = 4711;
+        picture = Picture::Create(MakePicture(), -PIC_W / 2, -PIC_H / 2, settings, &view);
         for (int n = 0; n < GRID * GRID; ++n) {
             picture->CreatePieces(true, root);
         }
@@ -57,12 +76,12 @@ struct Board {
         picture->SetGamePhase(GamePhase::Playing);
         engine.Step(1.0f / 30.0f);
     }
-    ~Board() { PageGame::mRoot = nullptr; }
 
     Piece* At(int aColumn, int aRow) const { return picture->FoundById(aColumn | (aRow << 16)); }
 
     eng::Engine engine;
     eng::Node* root = nullptr;
+    BenchView view;
     std::unique_ptr<Picture> picture;
 };
 

@@ -4,7 +4,6 @@
 // must belong to exactly one piece.
 #include "FuzzCheck.h"
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Resources.h"
 #include "play/Piece.h"
 #include "raster/MemSprite.h"
@@ -29,16 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     }
     const auto style = static_cast<STYLE>(aData[0] % STYLES);
     const int level = aData[1] % LEVELS;
-    PageGame::mIsQuadratic = (aData[2] & 1) != 0;
-    PageGame::mIsSlanting = (aData[2] & 2) != 0;
-    PageGame::mIsRotating = (aData[2] & 4) != 0;
-    PageGame::mIsShading = (aData[2] & 8) != 0;
-    Picture::mDivRndSeed = static_cast<int>(aData[3]) * 4661540 + (aData[2] >> 4);
+    BoardSettings settings;
+    settings.mShape = style;
+    settings.mColumns = level + Picture::RES_MIN;
+    settings.mRows = level + Picture::RES_MIN;
+    settings.mIsQuadratic = (aData[2] & 1) != 0;
+    settings.mIsSlanting = (aData[2] & 2) != 0;
+    settings.mIsRotating = (aData[2] & 4) != 0;
+    settings.mIsShading = (aData[2] & 8) != 0;
+    settings.mLoaded = true;
+    settings.mSeed = static_cast<int>(aData[3]) * 4661540 + (aData[2] >> 4);
 
     eng::Node* root = engine.GetScene().CreateNode("Root");
-    std::unique_ptr<Picture> board =
-        Picture::Create(image, -Picture::PIC_X / 2, -Picture::PIC_Y / 2, level + Picture::RES_MIN,
-                        level + Picture::RES_MIN, style, true);
+    std::unique_ptr<Picture> board = Picture::Create(image, -Picture::PIC_X / 2, -Picture::PIC_Y / 2, settings);
     if (board != nullptr) {
         const int width = board->GetPSizeX();
         const int height = board->GetPSizeY();

@@ -221,23 +221,22 @@ OwnPicture* OwnPictures::FindByPuzzle(int aPuzzleId) {
     return Find(aPuzzleId - PUZZLE_ID_BASE);
 }
 
-const PuzzleDesc* OwnPictures::FindPuzzleDesc(int aPuzzleId) {
+std::optional<PuzzleDesc> OwnPictures::FindPuzzleDesc(int aPuzzleId) {
     if (const PuzzleDesc* shipped = PuzzleLoader::GetPuzzleDesc(aPuzzleId)) {
-        return shipped;
+        return *shipped;
     }
     const OwnPicture* own = FindByPuzzle(aPuzzleId);
     if (own == nullptr) {
-        return nullptr;
+        return std::nullopt;
     }
-    static PuzzleDesc desc;
-    desc = PuzzleDesc{};
+    PuzzleDesc desc;
     desc.mId = aPuzzleId;
     desc.mDifficulty = 1;
     desc.mPictureNdx = own->mNumber;
     desc.mShape = own->mShape;
     desc.mLevel = own->mLevel;
     desc.mIsQuadratic = true;
-    return &desc;
+    return desc;
 }
 
 int OwnPictures::FreeNumber() {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,8 @@ public:
     static OwnPicture* FindByPuzzle(int aPuzzleId);
     // The description of puzzle aPuzzleId: the catalogue's, else an own picture's (square pieces, no
     // slanting, the lowest difficulty, no par time of its own: the score and the stars take that of the
-    // catalogue's puzzles with as many pieces); null when neither has it. An own description is valid
-    // until the next call.
-    static const PuzzleDesc* FindPuzzleDesc(int aPuzzleId);
+    // catalogue's puzzles with as many pieces); none when neither has it.
+    static std::optional<PuzzleDesc> FindPuzzleDesc(int aPuzzleId);
 
     // The lowest free number, or -1 when every number is taken.
     static int FreeNumber();

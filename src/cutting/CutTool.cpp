@@ -2,7 +2,6 @@
 
 #include "cutting/CutObserver.h"
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "play/Piece.h"
@@ -276,27 +275,6 @@ bool WriteSheet(const std::string& aFile, const Picture& aBoard, const std::vect
     return eng::WritePng(aFile, w, h, sheet.data());
 }
 
-// Restores the game page's settings when the inspector is done with them.
-class SettingsGuard {
-public:
-    SettingsGuard()
-        : mQuadratic(PageGame::mIsQuadratic), mSlanting(PageGame::mIsSlanting),
-          mRotating(PageGame::mIsRotating), mShading(PageGame::mIsShading), mSeed(Picture::mDivRndSeed) {}
-    ~SettingsGuard() {
-        PageGame::mIsQuadratic = mQuadratic;
-        PageGame::mIsSlanting = mSlanting;
-        PageGame::mIsRotating = mRotating;
-        PageGame::mIsShading = mShading;
-        Picture::mDivRndSeed = mSeed;
-    }
-    SettingsGuard(const SettingsGuard&) = delete;
-    SettingsGuard& operator=(const SettingsGuard&) = delete;
-
-private:
-    bool mQuadratic, mSlanting, mRotating, mShading;
-    int mSeed;
-};
-
 } // namespace
 
 int Run(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr) {
@@ -325,19 +303,21 @@ int Run(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream&
     }
     eng::Node* root = eng::Engine::Current()->GetScene().CreateNode("Root");
 
-    SettingsGuard guard;
-    PageGame::mIsQuadratic = opt.quadratic;
-    PageGame::mIsSlanting = opt.slanting;
-    PageGame::mIsRotating = opt.rotating;
-    PageGame::mIsShading = opt.shading;
-    if (opt.seed) {
-        Picture::mDivRndSeed = *opt.seed;
-    }
     const int asked = *opt.level + Picture::RES_MIN;
+    BoardSettings settings;
+    settings.mShape = static_cast<STYLE>(*opt.style);
+    settings.mLevel = asked;
+    settings.mColumns = asked;
+    settings.mRows = asked;
+    settings.mIsQuadratic = opt.quadratic;
+    settings.mIsSlanting = opt.slanting;
+    settings.mIsRotating = opt.rotating;
+    settings.mIsShading = opt.shading;
+    settings.mLoaded = opt.seed.has_value();
+    settings.mSeed = opt.seed.value_or(0);
     LineRecorder recorder;
-    std::unique_ptr<Picture> board = Picture::Create(image, -Picture::PIC_X / 2, -Picture::PIC_Y / 2, asked,
-                                                     asked, static_cast<STYLE>(*opt.style), opt.seed.has_value(),
-                                                     &recorder);
+    std::unique_ptr<Picture> board =
+        Picture::Create(image, -Picture::PIC_X / 2, -Picture::PIC_Y / 2, settings, nullptr, &recorder);
     if (board == nullptr) {
         constexpr int MAX_SIDE = 32768;  // the largest side the pieces' flood fill works on
         aErr << "jigsaw-cut: the picture (" << image->GetWidth() << " x " << image->GetHeight() << ") ";
@@ -376,7 +356,7 @@ int Run(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream&
     json << "  \"format\": \"jigsaw-cut/1\",\n";
     json << "  \"picture\": {\"width\": " << board->GetPSizeX() << ", \"height\": " << board->GetPSizeY() << "},\n";
     json << "  \"grid\": {\"columns\": " << board->mResX << ", \"rows\": " << board->mResY << "},\n";
-    json << "  \"seed\": " << Picture::mDivRndSeed << ",\n";
+    json << "  \"seed\": " << board->GetDivRndSeed() << ",\n";
     json << "  \"puzzle_seed\": " << board->GetPuzzleRndSeed() << ",\n";
     json << "  \"slant\": ";
     WriteList(json, board->GetSLines());

@@ -2,9 +2,7 @@
 
 #include "catalogue/PuzzleLoader.h"
 #include "cutting/CutObserver.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
-#include "play/Piece.h"
 #include "raster/MemSprite.h"
 
 #include <algorithm>
@@ -20,17 +18,17 @@ constexpr int MAX_FILL_SIDE = 32768;
 
 } // namespace
 
-std::unique_ptr<Picture> Picture::Create(const std::string& pname, int x, int y, int dx, int dy, STYLE type,
-                                         bool aLoaded, CutObserver* aObserver) {
+std::unique_ptr<Picture> Picture::Create(const std::string& pname, int x, int y, const BoardSettings& aSettings,
+                                         BoardView* aView, CutObserver* aObserver) {
     eng::Engine* engine = eng::Engine::Current();
     if (engine == nullptr) {
         return nullptr;
     }
-    return Create(engine->GetResources().LoadTexture(pname), x, y, dx, dy, type, aLoaded, aObserver);
+    return Create(engine->GetResources().LoadTexture(pname), x, y, aSettings, aView, aObserver);
 }
 
-std::unique_ptr<Picture> Picture::Create(const std::shared_ptr<eng::Texture>& aImage, int x, int y, int dx,
-                                         int dy, STYLE type, bool aLoaded, CutObserver* aObserver) {
+std::unique_ptr<Picture> Picture::Create(const std::shared_ptr<eng::Texture>& aImage, int x, int y,
+                                         const BoardSettings& aSettings, BoardView* aView, CutObserver* aObserver) {
     if (aImage == nullptr) {
         return nullptr;
     }
@@ -41,11 +39,11 @@ std::unique_ptr<Picture> Picture::Create(const std::shared_ptr<eng::Texture>& aI
     }
     int resX = 0;
     int resY = 0;
-    if (!GetGrid(aImage->GetWidth(), aImage->GetHeight(), dx, dy, PageGame::mIsQuadratic, resX, resY)) {
+    if (!GetGrid(aImage->GetWidth(), aImage->GetHeight(), aSettings.mColumns, aSettings.mRows,
+                 aSettings.mIsQuadratic, resX, resY)) {
         return nullptr;
     }
-    return std::make_unique<Picture>(std::make_unique<MemSprite>(aImage), x, y, dx, dy, type, aLoaded,
-                                     aObserver);
+    return std::make_unique<Picture>(std::make_unique<MemSprite>(aImage), x, y, aSettings, aView, aObserver);
 }
 
 bool Picture::GetGrid(int aSizeX, int aSizeY, int dx, int dy, bool aQuadratic, int& aResX, int& aResY) {
@@ -122,9 +120,9 @@ int Picture::Get2Pow(int aSize) {
     return size;
 }
 
-Picture::Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, int dx, int dy, STYLE type, bool aLoaded,
+Picture::Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, const BoardSettings& aSettings, BoardView* aView,
                  CutObserver* aObserver)
-    : mBMP(std::move(aBMP)), mObserver(aObserver) {
+    : mBMP(std::move(aBMP)), mObserver(aObserver), mSettings(aSettings), mView(aView) {
     assert(mBMP != nullptr);
     mPackUnlocked = 0;
     mPicture = this;
@@ -133,25 +131,28 @@ Picture::Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, int dx, int dy, 
     mGamePhase = GamePhase::Mixing;
     mStartMixSfx = 1.0f;
     mZoom = 1.0f;
-    mLoaded = aLoaded;
+    mLoaded = aSettings.mLoaded;
+    const STYLE type = aSettings.mShape;
     mPieceZ = mZMin;
 
     mPSizeX = mBMP->GetSizeX();
     mPSizeY = mBMP->GetSizeY();
     mBMP->SetAllAlpha(0);  // an empty mask plane
 
-    const bool gridOk = GetGrid(mPSizeX, mPSizeY, dx, dy, PageGame::mIsQuadratic, mResX, mResY);
+    const bool gridOk =
+        GetGrid(mPSizeX, mPSizeY, aSettings.mColumns, aSettings.mRows, aSettings.mIsQuadratic, mResX, mResY);
     assert(gridOk && "the picture is too small for the grid; Picture::Create checks this");
     (void)gridOk;
 
     // From here on every draw is reproducible from mDivRndSeed.
-    if (aLoaded) {
+    if (mLoaded) {
+        mDivRndSeed = aSettings.mSeed;
         mRnd.mRndSeed = mDivRndSeed;
     } else {
         mDivRndSeed = mRnd.mRndSeed;
     }
 
-    if (PageGame::mIsSlanting) {
+    if (aSettings.mIsSlanting) {
         const int w = mBMP->GetSizeX() / mResX;
         int a = w >> 3;
         switch (type) {

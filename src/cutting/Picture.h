@@ -8,6 +8,8 @@
 // scene nodes only need an eng::Engine.
 
 #include "catalogue/Rnd.h"
+#include "cutting/BoardSettings.h"
+#include "cutting/CutPiece.h"
 #include "cutting/Divide.h"
 #include "cutting/GamePhase.h"
 #include "cutting/I2Vect.h"
@@ -23,9 +25,15 @@ namespace eng {
 class Node;
 class Texture;
 }
+class BoardView;
 class CutObserver;
 class MemSprite;
 class Piece;
+
+// Deletes a board's piece (where the piece is a complete type: the board's play code).
+struct PieceDeleter {
+    void operator()(Piece* aPiece) const;
+};
 
 class Picture {
 public:
@@ -57,16 +65,17 @@ public:
     static inline Picture* mPicture = nullptr;  // the current board (the newest one alive)
     static inline int mPackUnlocked = 0;        // 1 when this game unlocked a pack
     static inline int mGroupMarker = 1;         // last marker used for stacking
-    static inline int mDivRndSeed = 0;          // generator state the current cut is drawn from
 
-    // Builds the board for the picture at resource path pname ("Pic/pic" + number) with the game
-    // page's switches mIsQuadratic and mIsSlanting. Null when the picture is missing or too small for
-    // the grid asked for (see GetGrid); the caller tests it.
-    static std::unique_ptr<Picture> Create(const std::string& pname, int x, int y, int dx, int dy, STYLE type,
-                                           bool aLoaded, CutObserver* aObserver = nullptr);
+    // Builds the board for the picture at resource path pname ("Pic/pic" + number), its pixel (0, 0) at
+    // board position (x, y), cut and played as aSettings say. aView is the page that shows it (null for
+    // none: no score table, no hint frame). Null when the picture is missing or too small for the grid
+    // asked for (see GetGrid); the caller tests it.
+    static std::unique_ptr<Picture> Create(const std::string& pname, int x, int y, const BoardSettings& aSettings,
+                                           BoardView* aView = nullptr, CutObserver* aObserver = nullptr);
     // The same for a picture already in memory (the cut inspector decodes its own file).
-    static std::unique_ptr<Picture> Create(const std::shared_ptr<eng::Texture>& aImage, int x, int y, int dx,
-                                           int dy, STYLE type, bool aLoaded, CutObserver* aObserver = nullptr);
+    static std::unique_ptr<Picture> Create(const std::shared_ptr<eng::Texture>& aImage, int x, int y,
+                                           const BoardSettings& aSettings, BoardView* aView = nullptr,
+                                           CutObserver* aObserver = nullptr);
 
     // The grid for a picture of aSizeX x aSizeY pixels asked to have dx columns and dy rows: with
     // aQuadratic the longer side gets more cells so that they are about square, clamped to RES_MAX.
@@ -84,8 +93,8 @@ public:
     static int Get2Pow(int aSize);
 
     // Takes a loaded picture buffer whose size fits the grid (Create checks that).
-    Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, int dx, int dy, STYLE type, bool aLoaded,
-            CutObserver* aObserver = nullptr);
+    Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, const BoardSettings& aSettings,
+            BoardView* aView = nullptr, CutObserver* aObserver = nullptr);
     ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -94,9 +103,16 @@ public:
     // Returns -1 while cells remain and 1 after the last one, which also finishes the cut (FinishCut).
     // With aGiveThePieceOnly it returns the new piece's mId instead and never finishes the cut.
     int CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot);
+    // The cutting's part of that: fills the cell (mI, mJ) from its centre, copies it out with its frames
+    // and shadow, and moves to the next cell (after the last one, back to the first column).
+    CutPiece ExtractPiece();
+    // Whether the next ExtractPiece cuts the last cell.
+    bool AtLastCell() const { return mI == mResX - 1 && mJ == mResY - 1; }
     // The second cutting pass (the cut lines inverted into the picture's colours) and the hint picture
     // under aRoot. Run by the last CreatePieces; callers that cut with aGiveThePieceOnly call it themselves.
     void FinishCut(eng::Node* aRoot);
+    // The cutting's part of that: the second pass alone.
+    void CutSecondPass();
     // Links every piece to its four grid neighbours and records their solved offsets.
     void CreateNeighbourhood();
     // Shows the picture buffer, now opaque, as the hint picture under aRoot.
@@ -193,14 +209,14 @@ public:
     // The stored game. Save stores a game in Playing and writes the save data; a game left before it
     // reached Playing (a new game during its scatter, a continued one before its first frame) keeps the
     // stored game it found, and one left after Playing (finished) drops it. While Playing the game is
-    // stored after every join and at least every STORE_INTERVAL seconds. LoadGameSettings sets
-    // the game page's settings and the cut seed from a stored game that passes CheckStoredSettings; Load
-    // restores the pieces after CheckStoredPieces.
+    // stored after every join and at least every STORE_INTERVAL seconds. LoadGameSettings gives the
+    // settings and the cut seed of a stored game that passes CheckStoredSettings; Load restores the pieces
+    // after CheckStoredPieces.
     void Save();
     static constexpr double STORE_INTERVAL = 30.0;
     // A join happened: the game is stored at the end of this frame's play.
     void NoteJoin() { mJoinedSinceStore = true; }
-    static bool LoadGameSettings();
+    static bool LoadGameSettings(BoardSettings& aSettings);
     bool Load();
     // Checks of a stored game read from outside: its settings (before building), and its records against
     // a board of aResX x aResY pieces (before the pieces are touched). aWhy says what is wrong.
@@ -224,6 +240,12 @@ public:
     int GetInputState() const { return mInputState; }
 
     // ---- Read access for the board's users --------------------------------------------------------
+    const BoardSettings& GetSettings() const { return mSettings; }
+    // The generator state the cut was drawn from: a stored game's, or the one a new board drew.
+    int GetDivRndSeed() const { return mDivRndSeed; }
+    // The page's board node and hint node, or null.
+    eng::Node* GetBoardNode() const;
+    eng::Node* GetHintNode() const;
     Piece* GetPieceRoot() const { return mPieceRoot; }
     const MemSprite& GetBMP() const { return *mBMP; }
     const std::array<int, SL_LEN>& GetSLines() const { return SLines; }
@@ -339,7 +361,10 @@ private:
     Piece* mPieceRoot = nullptr;  // head of the piece list, newest first
     float mPieceZ = mZMin;        // depth value given to each new piece
 
-    std::vector<std::unique_ptr<Piece>> mPieces;  // owns the pieces (the list above links them)
+    std::vector<std::unique_ptr<Piece, PieceDeleter>> mPieces;  // owns the pieces (the list above links them)
     std::vector<int> mOrphans;                    // pixel indices of the holes FindOrphans found
     CutObserver* mObserver = nullptr;
+    BoardSettings mSettings;
+    BoardView* mView = nullptr;
+    int mDivRndSeed = 0;  // generator state the cut is drawn from
 };

@@ -1,10 +1,9 @@
 // Piece extraction: each grid cell is flood-filled from its centre with the cell's piece bit, copied out
-// into a power-of-two buffer of its own and made into a Piece; after the last cell the cut lines are drawn
-// once more, inverted into the picture's colours, which becomes the hint picture.
+// into a power-of-two buffer of its own with its frames and shadow, and handed over as a CutPiece; after
+// the last cell the cut lines are drawn once more, inverted into the picture's colours, which becomes the
+// hint picture.
 
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
-#include "play/Piece.h"
 #include "raster/MemSprite.h"
 
 #include <algorithm>
@@ -32,7 +31,7 @@ bool NoLineBit(const eng::Color32* aPixels) {
 
 } // namespace
 
-int Picture::CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot) {
+CutPiece Picture::ExtractPiece() {
     const int bit = PieceBit(mI, mJ);
     MemSprite& bmp = *mBMP;
     bmp.Fill(mAX >> 8, mAY >> 8, static_cast<uint8_t>(bit + 1), static_cast<uint8_t>(bit));
@@ -56,34 +55,25 @@ int Picture::CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot) {
 
     // A power-of-two buffer with the masked copy of the box (MemSprite(W, H) and Fill in one pass).
     auto buffer = MemSprite::CreateMasked(bmp, bmp.mMin_X, bmp.mMin_Y, bit, Get2Pow(w), Get2Pow(h), w, h);
-    auto piece = std::make_unique<Piece>(static_cast<float>(mPos.x + bmp.mMin_X),
-                                         static_cast<float>(mPos.y + bmp.mMin_Y), std::move(buffer), 0.0f, w, h);
-    piece->mId = mI | (mJ << 16);
-    piece->mFillStart = eng::Vec2{float((mAX >> 8) - bmp.mMin_X), float((mAY >> 8) - bmp.mMin_Y)};
-    piece->mPNext = mPieceRoot;
-    mPieceRoot = piece.get();
-    piece->CreateSprite(aRoot);
-    piece->SetZ(mPieceZ);
-    const int id = piece->mId;
-    mPieces.push_back(std::move(piece));
+    CutPiece cut = CutPiece::Make(mI | (mJ << 16),
+                                  eng::Vec2{static_cast<float>(mPos.x + bmp.mMin_X),
+                                            static_cast<float>(mPos.y + bmp.mMin_Y)},
+                                  std::move(buffer), w, h,
+                                  eng::Vec2{float((mAX >> 8) - bmp.mMin_X), float((mAY >> 8) - bmp.mMin_Y)},
+                                  mSettings.mIsRotating, mSettings.mIsShading);
 
     if (mI < mResX - 1) {
         mI += 1;
         mAX += mSX;
-        return aGiveThePieceOnly ? id : -1;
+        return cut;
     }
     mI = 0;
     mAX = mSX >> 1;
     if (mJ < mResY - 1) {
         mJ += 1;
         mAY += mSY;
-        return aGiveThePieceOnly ? id : -1;
     }
-    if (aGiveThePieceOnly) {
-        return id;
-    }
-    FinishCut(aRoot);
-    return 1;
+    return cut;
 }
 
 void Picture::FindOrphans() {
@@ -237,72 +227,14 @@ void Picture::ClaimOrphans(int aBit) {
     }
 }
 
-void Picture::FinishCut(eng::Node* aRoot) {
+void Picture::CutSecondPass() {
     // The generator restarts from the first pass's seed, so the same lines come out again.
     mRnd.mRndSeed = mPuzzleRndSeed;
     CutAllLines(1);
-    // In the game the picture becomes the hint frame; without a game page (the cut inspector, the
-    // cutting's tests) it is shown under the board root.
-    if (PageGame::mHelpRoot) {
-        InitHelp();
-    } else {
-        CreateMemSprite(aRoot);
-    }
 }
 
 void Picture::CreateMemSprite(eng::Node* aRoot) {
     mBMP->SetAllAlpha(255);
     mBMP->CreateSprite(aRoot, nullptr);
     mBMP->SetPos(-300.0f, -389.0f);
-}
-
-void Picture::CreateNeighbourhood() {
-    for (Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
-        const int col = p->mId & 0xFFFF;
-        const int row = p->mId >> 16;
-        if (col == 0) {
-            p->mNLeft = nullptr;
-            p->mNFlag |= NF_LEFT;
-        } else if (col == mResX - 1) {
-            p->mNRight = nullptr;
-            p->mNFlag |= NF_RIGHT;
-        }
-        if (row == 0) {
-            p->mNUp = nullptr;
-            p->mNFlag |= NF_UP;
-        } else if (row == mResY - 1) {
-            p->mNDown = nullptr;
-            p->mNFlag |= NF_DOWN;
-        }
-        for (Piece* q = mPieceRoot; q != nullptr; q = q->mPNext) {
-            const int qCol = q->mId & 0xFFFF;
-            const int qRow = q->mId >> 16;
-            const eng::Vec2 offset{q->mPos.x - p->mPos.x, q->mPos.y - p->mPos.y};
-            if (qCol == col) {
-                if (qRow == row - 1) {
-                    p->mNUp = q;
-                    p->mDistUp = offset;
-                    p->mNFlag |= NF_UP;
-                } else if (qRow == row + 1) {
-                    p->mNDown = q;
-                    p->mDistDown = offset;
-                    p->mNFlag |= NF_DOWN;
-                }
-            }
-            if (qRow == row) {
-                if (qCol == col - 1) {
-                    p->mNLeft = q;
-                    p->mDistLeft = offset;
-                    p->mNFlag |= NF_LEFT;
-                } else if (qCol == col + 1) {
-                    p->mNRight = q;
-                    p->mDistRight = offset;
-                    p->mNFlag |= NF_RIGHT;
-                }
-            }
-            if (p->mNFlag == NF_FULL) {
-                break;
-            }
-        }
-    }
 }

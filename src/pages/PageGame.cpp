@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -36,7 +37,6 @@ PageGame::PageGame() {
     AddHandler("TidyButtonPressed", [this](int) { TidyButtonPressed(); });
     AddHandler("OnPressStart", [this](int aId) { OnPressStart(aId); });
     AddHandler("OnPressStop", [this](int aId) { OnPressStop(aId); });
-    AddHandler("OnDrag", [this](int aId) { OnDrag(aId); });
     AddHandler("OnTap", [this](int aId) { OnTap(aId); });
 }
 
@@ -50,11 +50,26 @@ std::string PageGame::GetPicName(int aNdx) { return OwnPictures::PicturePath(aNd
 
 bool PageGame::CheckStoredGame() { return Picture::CheckStoredGame(); }
 
-bool PageGame::BuildBoard(bool aLoaded) {
-    mPicture = Picture::Create(GetPicName(mPictureNdx), -Picture::PIC_X / 2, -Picture::PIC_Y / 2, mLevel, mLevel,
-                               STYLE(mShape), aLoaded);
+BoardSettings PageGame::GetBoardSettings() {
+    BoardSettings settings;
+    settings.mPictureNdx = mPictureNdx;
+    settings.mShape = STYLE(mShape);
+    settings.mLevel = mLevel;
+    settings.mColumns = mLevel;
+    settings.mRows = mLevel;
+    settings.mPuzzleId = mPuzzleId;
+    settings.mIsQuadratic = mIsQuadratic;
+    settings.mIsSlanting = mIsSlanting;
+    settings.mIsRotating = mIsRotating;
+    settings.mIsShading = mIsShading;
+    return settings;
+}
+
+bool PageGame::BuildBoard(const BoardSettings& aSettings) {
+    const std::string picture = GetPicName(aSettings.mPictureNdx);
+    mPicture = Picture::Create(picture, -Picture::PIC_X / 2, -Picture::PIC_Y / 2, aSettings, this);
     if (mPicture == nullptr) {
-        GetEngine().Log("PageGame: the picture " + GetPicName(mPictureNdx) + " cannot be cut");
+        GetEngine().Log("PageGame: the picture " + picture + " cannot be cut");
         return false;
     }
     const int pieces = mPicture->mResX * mPicture->mResY;
@@ -88,8 +103,20 @@ void PageGame::PageStart() {
     mPicture.reset();
 
     if (mContinue && SaveData::mSavedGameBuffer) {
-        if (Picture::LoadGameSettings() && BuildBoard(true) && mPicture->Load()) {
-            return;
+        BoardSettings stored;
+        if (Picture::LoadGameSettings(stored)) {
+            // The stored game's settings become the page's, which the other pages read.
+            mPictureNdx = stored.mPictureNdx;
+            mShape = stored.mShape;
+            mLevel = stored.mLevel;
+            mIsQuadratic = stored.mIsQuadratic;
+            mIsSlanting = stored.mIsSlanting;
+            mIsShading = stored.mIsShading;
+            mIsRotating = stored.mIsRotating;
+            mPuzzleId = stored.mPuzzleId;
+            if (BuildBoard(stored) && mPicture->Load()) {
+                return;
+            }
         }
         // A stored game that cannot be continued is dropped: back to the main page, without continue.
         if (SaveData::mSavedGameBuffer) {
@@ -99,12 +126,12 @@ void PageGame::PageStart() {
         mClosing = true;
         return;
     }
-    const PuzzleDesc* desc = OwnPictures::FindPuzzleDesc(mPuzzleId);  // the catalogue's, or an own picture's
-    if (desc == nullptr) {
+    std::optional<PuzzleDesc> desc = OwnPictures::FindPuzzleDesc(mPuzzleId);  // the catalogue's, or an own one
+    if (!desc) {
         mPuzzleId = 1;
-        desc = PuzzleLoader::GetPuzzleDesc(mPuzzleId);
+        desc = OwnPictures::FindPuzzleDesc(mPuzzleId);
     }
-    if (desc == nullptr) {
+    if (!desc) {
         GetEngine().Log("PageGame: the catalogue has neither the puzzle asked for nor puzzle 1");
         return;
     }
@@ -115,7 +142,7 @@ void PageGame::PageStart() {
     mIsSlanting = desc->mIsSlanting;
     mIsRotating = SaveData::mRotation != 0;
     mIsShading = true;
-    if (BuildBoard(false)) {
+    if (BuildBoard(GetBoardSettings())) {
         mPicture->MixPieces();
     }
 }
@@ -241,9 +268,9 @@ void PageGame::OnPressStart(int mId) {
     }
 }
 
-void PageGame::OnDrag(int mId) {
+void PageGame::OnDragStep(int mId, eng::Vec2 aMovement) {
     if (mPicture != nullptr) {
-        mPicture->Drag(mId, ItemDragDrop::mDrag);
+        mPicture->Drag(mId, aMovement);
     }
 }
 

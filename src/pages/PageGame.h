@@ -6,10 +6,13 @@
 // finished picture. When the page stops (or the application quits or goes to the background) it stores
 // the game.
 
+#include "cutting/BoardSettings.h"
 #include "platform/Node.h"
 #include "platform/Ref.h"
 #include "platform/Texture.h"
+#include "play/BoardView.h"
 #include "shell/Page.h"
+#include "shell/Relays.h"
 
 #include <array>
 #include <memory>
@@ -18,7 +21,7 @@
 
 class Picture;
 
-class PageGame : public PageAction {
+class PageGame : public PageAction, public BoardView, public DragReceiver {
 public:
     static inline PageGame* mPageGame = nullptr;  // the game page; set when the page starts
     static inline bool mContinue = false;         // continue the stored game instead of mPuzzleId
@@ -65,29 +68,35 @@ public:
     void OnApplicationQuit() override;
     void OnApplicationPause(bool aPaused) override;
 
-    void CloseButtonPressed();
+    void CloseButtonPressed() override;
     void HelpButtonPressed();
     // The tidy button: loose pieces fly into a grid over the view (in Playing, once their flight is over).
     void TidyButtonPressed();
     void OnPressStart(int mId);
     void OnPressStop(int mId);
-    void OnDrag(int mId);
+    // A drag step of piece mId by aMovement screen pixels (from its drag relay).
+    void OnDragStep(int mId, eng::Vec2 aMovement) override;
     void OnTap(int mId);
     void OnFaderReadyCallbackStart();
 
+    // The board's nodes: the board node "Root" and the hint node "HelpRoot".
+    eng::Node* GetBoardNode() override { return mRoot.Get(); }
+    eng::Node* GetHintNode() override { return mHelpRoot.Get(); }
     // The score table (the board's score count drives it).
-    void InitScore();
-    void SetNumLabel(int aNdx, int aValue);
-    void ShowLine(int aNdx);
-    void ShowLock(bool aOnOff);
+    void InitScore() override;
+    void SetNumLabel(int aNdx, int aValue) override;
+    void ShowLine(int aNdx) override;
+    void ShowLock(bool aOnOff) override;
     // Names the pack this game unlocked (aPack, or -1 for none) and says whether the next threshold, shown
     // on the last line, is reached already, so that its pack opens with the next finished puzzle.
-    void ShowUnlocked(int aPack, bool aNextReached);
+    void ShowUnlocked(int aPack, bool aNextReached) override;
     // The finished picture: grows from nothing to full size while making one turn.
-    void InitPicture();
-    bool DoPicture();
+    void InitPicture() override;
+    bool DoPicture() override;
 
     static std::string GetPicName(int aNdx);
+    // The board's settings from the page's settings above; a new game's cut draws a new seed.
+    static BoardSettings GetBoardSettings();
     // Checks the stored game as the main page is about to offer it; a damaged one is dropped.
     static bool CheckStoredGame();
 
@@ -95,8 +104,8 @@ public:
     static void Register();
 
 private:
-    // Builds the board for the current settings; false when the picture or the grid is refused.
-    bool BuildBoard(bool aLoaded);
+    // Builds the board for aSettings; false when the picture or the grid is refused.
+    bool BuildBoard(const BoardSettings& aSettings);
     // The page's end of a game: a finished game whose count has not begun gets its score, then the game
     // is stored (or dropped) and the save data written.
     void StoreGame();

@@ -38,9 +38,10 @@ public:
     std::shared_ptr<eng::Sprite> mBOX_Top_Red;
     float mCellCount = 0.0f;
     static inline float mMagnetTime = 0.0f;  // seconds since anything (key, button, touch) was last held
-    static inline int mScrollToPicture = 0;  // an own picture the next row is scrolled to; 0 = none
 
     PageSelect();
+    // The own picture aNumber is the one the row scrolls to when the page starts next (0: none).
+    void ScrollOnStart(int aNumber) { mScrollToPicture = aNumber; }
     void PageStart() override;
     void PageStop() override;
     void Update() override;
@@ -65,6 +66,7 @@ public:
     static void Register();
 
 private:
+    int mScrollToPicture = 0;  // an own picture the next row is scrolled to; 0 = none
     void SetLabels();
     // The cell of puzzle aId (described by aDesc) at aX.
     void AddPuzzle(const PuzzleDesc& aDesc, int aId, int aX);

@@ -369,8 +369,12 @@ void PictureInbox::OnAdded(int aNumber, bool aFromInbox) {
             page->ShowOwnPicture(aNumber);
         }
     } else if (!aFromInbox && (shown == "Page_Main" || shown == "Page_Option")) {
-        PageSelect::mScrollToPicture = aNumber;
-        Fader::Begin([] { Page::SetPage("Page_Select"); });
+        Fader::Begin([aNumber] {
+            if (PageSelect* page = SelectPage()) {
+                page->ScrollOnStart(aNumber);
+            }
+            Page::SetPage("Page_Select");
+        });
     }
 }
 

@@ -3,7 +3,6 @@
 // slides it back. Pieces stay playable while it shows: neither the picture nor the frame takes hits.
 
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "play/CanvasMetrics.h"
@@ -38,7 +37,7 @@ void NoHits(eng::Node* aNode) {
 } // namespace
 
 void Picture::InitHelp() {
-    eng::Node* help = PageGame::mHelpRoot.Get();
+    eng::Node* help = GetHintNode();
     CreateMemSprite(help);
     if (help != nullptr) {
         NoHits(help);
@@ -55,7 +54,7 @@ void Picture::SetHelpPos() {
     const float h = CanvasMetrics::Size().y;
     mHelpY0 = h * 0.5f + HELP_SHIFT;
     mHelpY1 = h * 0.5f - HELP_SHIFT;
-    eng::Node* help = PageGame::mHelpRoot.Get();
+    eng::Node* help = GetHintNode();
     if (help == nullptr) {
         return;
     }

@@ -2,7 +2,6 @@
 // from the raw input each frame.
 
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Ui.h"
@@ -99,7 +98,7 @@ void Picture::Drop(int aId) {
 }
 
 void Picture::Tap(int aId) {
-    if (!TakesPieceInput() || !PageGame::mIsRotating) {
+    if (!TakesPieceInput() || !mSettings.mIsRotating) {
         return;
     }
     Piece* piece = FoundById(aId);
@@ -113,7 +112,7 @@ void Picture::Tap(int aId) {
 }
 
 void Picture::DoPan(eng::Vec2 aMovement) {
-    eng::Node* node = PageGame::mRoot.Get();
+    eng::Node* node = GetBoardNode();
     const eng::Vec3 at = node != nullptr ? node->GetLocalPosition() : eng::Vec3{mOffset.x, mOffset.y, 0.0f};
     const eng::Vec2 canvas = CanvasMetrics::Size();
     const eng::Vec2 p{std::clamp(at.x + aMovement.x, -canvas.x, canvas.x),
@@ -125,7 +124,7 @@ void Picture::DoPan(eng::Vec2 aMovement) {
 }
 
 void Picture::DoZoom(float aZoom) {
-    eng::Node* node = PageGame::mRoot.Get();
+    eng::Node* node = GetBoardNode();
     const eng::Vec3 scale = node != nullptr ? node->GetLocalScale() : eng::Vec3{mZoom, mZoom, 1.0f};
     const float s = std::clamp(scale.x + aZoom * ZOOM_PER_UNIT, ZOOM_MIN, ZOOM_MAX);
     mZoom = s;
@@ -135,7 +134,7 @@ void Picture::DoZoom(float aZoom) {
 }
 
 void Picture::ZoomAt(float aNotches, eng::Vec2 aScreen) {
-    eng::Node* node = PageGame::mRoot.Get();
+    eng::Node* node = GetBoardNode();
     const eng::Engine* engine = eng::Engine::Current();
     if (node == nullptr || engine == nullptr || !std::isfinite(aNotches)) {
         return;
@@ -157,7 +156,7 @@ void Picture::ZoomAt(float aNotches, eng::Vec2 aScreen) {
 
 void Picture::CheckMousePan() {
     eng::Engine* engine = eng::Engine::Current();
-    eng::Node* node = PageGame::mRoot.Get();
+    eng::Node* node = GetBoardNode();
     const eng::Input& input = engine->GetInput();
     const eng::Vec2 mouse = input.GetMousePosition();
     if (mInputState == 0) {

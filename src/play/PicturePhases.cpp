@@ -4,8 +4,8 @@
 #include "catalogue/OwnPictures.h"
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
+#include "play/BoardView.h"
 #include "play/CanvasMetrics.h"
 #include "play/Piece.h"
 #include "shell/Sfx.h"
@@ -41,7 +41,7 @@ void Picture::MixPieces() {
         p->mMixedCnt = 0.0f;
         p->mFlightFrom = p->mIniPos;
         // The turn is drawn now and shown as the flight starts: until then the picture stays assembled.
-        if (PageGame::mIsRotating) {
+        if (mSettings.mIsRotating) {
             p->mFlightFrame = int((mRnd.URnd() >> 8) & 3);
         }
         p->ShowShadow(false);
@@ -55,7 +55,7 @@ void Picture::Execute() {
     }
     const float dt = engine->GetDeltaTime();
     const double now = engine->GetTime();
-    PageGame* page = PageGame::mPageGame;
+    BoardView* page = mView;
     switch (mGamePhase) {
     case GamePhase::Mixing:
         ExecutePieces();
@@ -87,12 +87,12 @@ void Picture::Execute() {
             Sfx::playSFX(SFX::Win);
             mGamePhase = GamePhase::ToCenter;
             mCnt = 1.0f;
-            if (PageGame::mPuzzleId >= 0) {
+            if (mSettings.mPuzzleId >= 0) {
                 if (SaveData::mShowTimes != 0) {
-                    SaveData::SetPuzzleTime(PageGame::mPuzzleId);
+                    SaveData::SetPuzzleTime(mSettings.mPuzzleId);
                 }
-                SaveData::SetPuzzlePlayed(PageGame::mPuzzleId);
-                OwnPictures::RecordFinish(PageGame::mPuzzleId, PageGame::mLevel - RES_MIN,
+                SaveData::SetPuzzlePlayed(mSettings.mPuzzleId);
+                OwnPictures::RecordFinish(mSettings.mPuzzleId, mSettings.mLevel - RES_MIN,
                                           SaveData::mShowTimes != 0 ? SaveData::mPlayTime : 0);
             }
             // The points, the unlock, the played mark and the best time are the player's from this moment
@@ -167,7 +167,7 @@ void Picture::ExecuteToCenter(float aDt) {
         mCnt = 0.0f;
         mGamePhase = GamePhase::StartShowResult;
     }
-    eng::Node* node = PageGame::mRoot.Get();
+    eng::Node* node = GetBoardNode();
     if (node == nullptr || mPieceRoot == nullptr) {
         return;
     }

@@ -2,10 +2,14 @@
 
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
+#include "play/BoardView.h"
 #include "play/Piece.h"
 #include "shell/Sfx.h"
+
+eng::Node* Picture::GetBoardNode() const { return mView != nullptr ? mView->GetBoardNode() : nullptr; }
+
+eng::Node* Picture::GetHintNode() const { return mView != nullptr ? mView->GetHintNode() : nullptr; }
 
 void Picture::ExecutePieces() {
     const eng::Engine* engine = eng::Engine::Current();

@@ -6,7 +6,6 @@
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "play/Piece.h"
 
@@ -112,13 +111,12 @@ void Picture::Save() {
     }
     const int pieces = mResX * mResY;
     std::vector<int> buffer(size_t(HEADER_WORDS + Piece::GetSaveSize() * pieces), 0);
-    const uint32_t settings = (uint32_t(PageGame::mShape) & 0xFFu) << 16 |
-                              (uint32_t(PageGame::mPictureNdx) & 0xFFu) << 24 |
-                              (uint32_t(PageGame::mLevel) & 0xFFu) << 8 | (PageGame::mIsQuadratic ? 1u : 0u) |
-                              (PageGame::mIsSlanting ? 2u : 0u) | (PageGame::mIsShading ? 4u : 0u) |
-                              (PageGame::mIsRotating ? 8u : 0u);
+    const BoardSettings& s = mSettings;
+    const uint32_t settings = (uint32_t(s.mShape) & 0xFFu) << 16 | (uint32_t(s.mPictureNdx) & 0xFFu) << 24 |
+                              (uint32_t(s.mLevel) & 0xFFu) << 8 | (s.mIsQuadratic ? 1u : 0u) |
+                              (s.mIsSlanting ? 2u : 0u) | (s.mIsShading ? 4u : 0u) | (s.mIsRotating ? 8u : 0u);
     buffer[0] = int(settings);
-    buffer[1] = PageGame::mPuzzleId;
+    buffer[1] = s.mPuzzleId;
     buffer[2] = mDivRndSeed;
     buffer[3] = 0;
     int index = HEADER_WORDS;
@@ -165,7 +163,7 @@ bool Picture::CheckStoredSettings(const std::vector<int>& aBuffer, std::string& 
     }
     eng::Engine* engine = eng::Engine::Current();
     if (engine == nullptr || s.picture < 0 ||
-        engine->GetResources().LoadTexture(PageGame::GetPicName(s.picture)) == nullptr) {
+        engine->GetResources().LoadTexture(OwnPictures::PicturePath(s.picture)) == nullptr) {
         aWhy = "picture " + std::to_string(s.picture) + " does not load";
         return false;
     }
@@ -265,7 +263,7 @@ bool Picture::CheckStoredGame() {
     const std::vector<int>& buffer = *SaveData::mSavedGameBuffer;
     std::string why;
     const StoredSettings& s = *settings;
-    const auto image = eng::Engine::Current()->GetResources().LoadTexture(PageGame::GetPicName(s.picture));
+    const auto image = eng::Engine::Current()->GetResources().LoadTexture(OwnPictures::PicturePath(s.picture));
     int resX = 0;
     int resY = 0;
     if (!GetGrid(image->GetWidth(), image->GetHeight(), s.level, s.level, s.quadratic, resX, resY)) {
@@ -279,22 +277,26 @@ bool Picture::CheckStoredGame() {
     return true;
 }
 
-bool Picture::LoadGameSettings() {
+bool Picture::LoadGameSettings(BoardSettings& aSettings) {
     const std::optional<StoredSettings> settings = CheckedSettings();
     if (!settings) {
         return false;
     }
     const std::vector<int>& buffer = *SaveData::mSavedGameBuffer;
     const StoredSettings& s = *settings;
-    PageGame::mPictureNdx = s.picture;
-    PageGame::mShape = s.shape;
-    PageGame::mLevel = s.level;
-    PageGame::mIsQuadratic = s.quadratic;
-    PageGame::mIsSlanting = s.slanting;
-    PageGame::mIsShading = s.shading;
-    PageGame::mIsRotating = s.rotating;
-    PageGame::mPuzzleId = buffer[1];
-    mDivRndSeed = buffer[2];
+    aSettings = BoardSettings{};
+    aSettings.mPictureNdx = s.picture;
+    aSettings.mShape = STYLE(s.shape);
+    aSettings.mLevel = s.level;
+    aSettings.mColumns = s.level;
+    aSettings.mRows = s.level;
+    aSettings.mIsQuadratic = s.quadratic;
+    aSettings.mIsSlanting = s.slanting;
+    aSettings.mIsShading = s.shading;
+    aSettings.mIsRotating = s.rotating;
+    aSettings.mPuzzleId = buffer[1];
+    aSettings.mLoaded = true;
+    aSettings.mSeed = buffer[2];
     return true;
 }
 
@@ -304,7 +306,7 @@ bool Picture::Load() {
     }
     const std::vector<int>& buffer = *SaveData::mSavedGameBuffer;
     std::string why;
-    if (!CheckStoredPieces(buffer, mResX, mResY, PageGame::mIsRotating, why)) {
+    if (!CheckStoredPieces(buffer, mResX, mResY, mSettings.mIsRotating, why)) {
         DropStoredGame(why);
         return false;
     }

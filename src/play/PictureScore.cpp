@@ -6,7 +6,7 @@
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
+#include "play/BoardView.h"
 #include "platform/Engine.h"
 #include "shell/Sfx.h"
 
@@ -31,11 +31,11 @@ void Picture::AwardScore() {
     // A puzzle the catalogue does not know counts as the easiest: difficulty 1, not rotating; an own
     // picture gets the par time of the catalogue's puzzles with as many pieces, any other none.
     // A game played with turning pieces (the options' switch) earns the rotation bonus as well.
-    const PuzzleDesc* desc = PuzzleLoader::GetPuzzleDesc(PageGame::mPuzzleId);
+    const PuzzleDesc* desc = PuzzleLoader::GetPuzzleDesc(mSettings.mPuzzleId);
     const int difficulty = desc != nullptr ? desc->mDifficulty : 1;
-    const bool rotating = (desc != nullptr && desc->mIsRotating) || PageGame::mIsRotating;
+    const bool rotating = (desc != nullptr && desc->mIsRotating) || mSettings.mIsRotating;
     const int baseTime = desc != nullptr                                 ? desc->mBaseTime
-                         : OwnPictures::IsOwnPuzzle(PageGame::mPuzzleId) ? GetParTime(mResX * mResY)
+                         : OwnPictures::IsOwnPuzzle(mSettings.mPuzzleId) ? GetParTime(mResX * mResY)
                                                                          : 0;
     mDifficultyBonus = difficulty == 1 ? 0 : difficulty == 2 ? 50 : 100;
     if (rotating) {
@@ -66,7 +66,7 @@ void Picture::AwardScore() {
 }
 
 void Picture::StartScoreCounting() {
-    if (PageGame* page = PageGame::mPageGame) {
+    if (BoardView* page = mView) {
         page->InitScore();
     }
     AwardScore();
@@ -104,7 +104,7 @@ bool Picture::DotScoreCounting() {
     if (mGOCnt > 0.0f) {
         return false;
     }
-    PageGame* page = PageGame::mPageGame;
+    BoardView* page = mView;
     // A counting step: the number runs up every frame; at its end the next count begins after a pause.
     auto countInto = [&](int aLine, int aNext, bool aBegin) {
         int value = 0;

@@ -3,7 +3,6 @@
 // stay where they lie and the grid goes around them; pieces outside the view come back into it.
 
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "play/CanvasMetrics.h"
 #include "play/Piece.h"
 #include "shell/Sfx.h"
@@ -214,7 +213,7 @@ bool Picture::Tidy() {
     if (zoom != z) {
         // Zoom out about the view's centre: the board point there stays.
         mZoom = zoom;
-        if (eng::Node* node = PageGame::mRoot.Get()) {
+        if (eng::Node* node = GetBoardNode()) {
             const eng::Vec3 scale = node->GetLocalScale();
             node->SetLocalScale(eng::Vec3{zoom, zoom, scale.z});
         }

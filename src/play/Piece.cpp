@@ -1,47 +1,51 @@
 #include "play/Piece.h"
 
-#include "pages/PageGame.h"
+#include "cutting/Picture.h"
 #include "platform/Ui.h"
 #include "raster/MemSprite.h"
 #include "shell/MyTools.h"
 
 #include <string>
+#include <utility>
 
-Piece::Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY) {
-    MemSprite& frame0 = *bmp;
-    const bool shading = PageGame::mIsShading;
-    // The turned frames are copied from the still unshaded cut and shaded after turning.
-    mSizeBuff[0] = eng::Vec2{static_cast<float>(aSizeX), static_cast<float>(aSizeY)};
-    if (PageGame::mIsRotating) {
-        for (int k = 1; k < ROTPHASES; ++k) {
-            mBMP[static_cast<size_t>(k)] = MemSprite::CreateFrom(frame0, k, shading);
-            mSizeBuff[static_cast<size_t>(k)] =
-                (k & 1) != 0 ? eng::Vec2{static_cast<float>(aSizeY), static_cast<float>(aSizeX)}
-                             : eng::Vec2{static_cast<float>(aSizeX), static_cast<float>(aSizeY)};
-        }
-    }
-    if (shading) {
-        frame0.Shade(0);
-    }
-    // The shadow is the unturned cut, shaded like frame 0: shading is a function of the pixels alone, so a
-    // plain copy of the shaded frame 0 gives it without shading the same pixels twice.
-    mShadow = MemSprite::CreateFrom(frame0, 0, false);
-    mPos = eng::Vec2{x, y};
-    mIniPos = eng::Vec2{x, y};
-    mFlightFrom = mIniPos;
-    mMovedCnt = 0.0f;
-    if (magn == 0.0f) {
-        mSize = eng::Vec2{static_cast<float>(frame0.GetSizeX()), static_cast<float>(frame0.GetSizeY())};
-    } else {
+Piece::Piece(CutPiece aCut, Picture& aBoard) : Piece(std::move(aCut), &aBoard) {}
+
+Piece::Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY, bool aRotating,
+             bool aShading)
+    : Piece(CutPiece::Make(0, eng::Vec2{x, y}, std::move(bmp), aSizeX, aSizeY, eng::Vec2{}, aRotating, aShading),
+            nullptr) {
+    if (magn != 0.0f) {
+        const MemSprite& frame0 = *mBMP[0];
         mOrigSizeX = frame0.GetSizeX();
         mOrigSizeY = frame0.GetSizeY();
         mSize = eng::Vec2{static_cast<float>(static_cast<int>(static_cast<float>(frame0.GetSizeX()) * magn + 0.5f)),
                           static_cast<float>(static_cast<int>(static_cast<float>(frame0.GetSizeY()) * magn + 0.5f))};
     }
-    mBMP[0] = std::move(bmp);
+}
+
+Piece::Piece(CutPiece aCut, Picture* aBoard) : mBoard(aBoard) {
+    mId = aCut.mId;
+    mFillStart = aCut.mFillStart;
+    const float w = static_cast<float>(aCut.mSizeX);
+    const float h = static_cast<float>(aCut.mSizeY);
+    mSizeBuff[0] = eng::Vec2{w, h};
+    for (int k = 1; k < ROTPHASES; ++k) {
+        if (aCut.mFrames[static_cast<size_t>(k)] != nullptr) {
+            mSizeBuff[static_cast<size_t>(k)] = (k & 1) != 0 ? eng::Vec2{h, w} : eng::Vec2{w, h};
+        }
+    }
+    mBMP = std::move(aCut.mFrames);
+    mShadow = std::move(aCut.mShadow);
+    mPos = aCut.mPosition;
+    mIniPos = aCut.mPosition;
+    mFlightFrom = mIniPos;
+    mMovedCnt = 0.0f;
+    mSize = eng::Vec2{static_cast<float>(mBMP[0]->GetSizeX()), static_cast<float>(mBMP[0]->GetSizeY())};
 }
 
 Piece::~Piece() = default;
+
+void PieceDeleter::operator()(Piece* aPiece) const { delete aPiece; }
 
 void Piece::CreateSprite(eng::Node* aRoot) {
     const std::string name = "Piece-" + std::to_string(mId >> 16) + "_" + std::to_string(mId & 0xFFFF);

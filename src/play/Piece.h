@@ -4,6 +4,7 @@
 // in its group. The board owns its pieces; the links between pieces are plain pointers that live exactly
 // as long as the board.
 
+#include "cutting/CutPiece.h"
 #include "platform/Node.h"
 #include "platform/Ref.h"
 #include "platform/Types.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 class MemSprite;
+class Picture;
 namespace eng {
 struct Sprite;
 }
@@ -32,12 +34,13 @@ public:
     static inline int mRenderIdSeed = 0;
     static inline Piece* mSelected = nullptr;
 
-    // x, y: board position of the buffer's lower-left pixel; bmp: the piece's masked copy (becomes
-    // frame 0); magn: magnification, 0 for none; aSizeX, aSizeY: the pixel box inside bmp.
-    // On rotating puzzles builds the turned frames from the unshaded copy, shades frame 0 when shading is
-    // on (PageGame::mIsRotating, PageGame::mIsShading), and makes the shadow: the unturned cut, shaded
-    // like frame 0.
-    Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY);
+    // The piece of the cell aCut on aBoard, with the frames and the shadow cut for it, at its solved place.
+    Piece(CutPiece aCut, Picture& aBoard);
+    // A piece made alone, on no board: x, y: board position of the buffer's lower-left pixel; bmp: the
+    // piece's masked copy (becomes frame 0); magn: magnification, 0 for none; aSizeX, aSizeY: the pixel box
+    // inside bmp; its frames and shadow are made as the cutting makes them (CutPiece::Make).
+    Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY, bool aRotating,
+          bool aShading);
     ~Piece();
     Piece(const Piece&) = delete;
     Piece& operator=(const Piece&) = delete;
@@ -78,8 +81,8 @@ public:
     void ShowShadow(bool aOnOff);
     // The drag relay on the piece node: identifier mId, messages to aReceiver.
     void AddCollider(eng::Node* aReceiver);
-    // The piece aId of the current board, or null.
-    static Piece* FoundById(int aId);
+    // The piece aId of this piece's board, or null.
+    Piece* FoundById(int aId) const;
     // One of the three match sounds, chosen by the engine's random source (never by the board's
     // generator, whose sequence the scatter and stored games depend on).
     static void PlayMatchSfx();
@@ -125,6 +128,7 @@ public:
     MemSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
     MemSprite* GetShadow() const { return mShadow.get(); }
 
+    Picture* const mBoard;        // the board it belongs to (null for a piece made alone)
     int mId = 0;                  // column in bits 0 to 15, row in bits 16 to 31
     eng::Vec2 mIniPos;            // solved position
     eng::Vec2 mFillStart;         // where its cut's fill started (its cell's centre), from the box's corner
@@ -183,6 +187,8 @@ private:
     void Joined();
     // Gathers every shadow of the group under the member lowest in the pile.
     void GatherShadows();
+    // The piece of aCut on aBoard or on none.
+    Piece(CutPiece aCut, Picture* aBoard);
 
     std::array<std::shared_ptr<eng::Sprite>, ROTPHASES> mFrameSprite{};  // sprites of the frames shown so far
     int mShownFrame = 0;  // the frame whose image the piece node shows

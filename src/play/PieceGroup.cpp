@@ -135,9 +135,7 @@ void Piece::AddCollider(eng::Node* aReceiver) {
     relay->Receiver = aReceiver;
 }
 
-Piece* Piece::FoundById(int aId) {
-    return Picture::mPicture != nullptr ? Picture::mPicture->FoundById(aId) : nullptr;
-}
+Piece* Piece::FoundById(int aId) const { return mBoard != nullptr ? mBoard->FoundById(aId) : nullptr; }
 
 void Piece::PlayMatchSfx() {
     eng::Engine* engine = eng::Engine::Current();

@@ -56,7 +56,7 @@ void Piece::Execute(float aDt) {
         }
     }
 
-    const Picture* board = Picture::mPicture;
+    const Picture* board = mBoard;
     if (board == nullptr || board->GetGamePhase() != GamePhase::Playing) {
         return;
     }

@@ -1,7 +1,6 @@
 // The snap test that joins a released group to a fitting neighbour, and quarter turns of a group.
 
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Node.h"
 #include "play/Piece.h"
 #include "raster/MemSprite.h"
@@ -101,7 +100,7 @@ void Piece::Joined() {
         p->mV = eng::Vec3{};
         p->mVLength = 0.0f;
     }
-    if (Picture* board = Picture::mPicture) {
+    if (Picture* board = mBoard) {
         board->RestackPressed(*this);
         board->NoteJoin();
     }
@@ -139,7 +138,7 @@ void Piece::GatherShadows() {
 }
 
 void Piece::Rotate(float aX, float aY, bool aRight) {
-    if (!PageGame::mIsRotating) {
+    if (mBoard == nullptr || !mBoard->GetSettings().mIsRotating) {
         return;
     }
     for (Piece* p = GetGroupRoot(); p != nullptr; p = p->mGroupNext) {
@@ -169,7 +168,7 @@ void Piece::Rotate(float aX, float aY, bool aRight) {
 }
 
 void Piece::SetlastTouchedCnt(int aCnt, float aX, float aY) {
-    if (!PageGame::mIsRotating) {
+    if (mBoard == nullptr || !mBoard->GetSettings().mIsRotating) {
         return;
     }
     if (aCnt - mTouchCnt < DOUBLE_TAP) {

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 
 #include <string>
+#include <vector>
 
 ButtonClicked::ButtonClicked() {
     AddHandler("Clicked", [this](int) { Clicked(); });
@@ -71,6 +72,20 @@ void ItemDragDrop::OnBeginDrag(const eng::PointerEvent&) { mDragging = true; }
 
 void ItemDragDrop::OnDrag(const eng::PointerEvent& aEvent) {
     mDrag = aEvent.delta;
+    if (eng::Node* receiver = Receiver.Get()) {
+        // A receiver may add or destroy components on the way: deliver to the ones present now.
+        std::vector<eng::Ref<eng::Component>> targets;
+        for (const auto& component : receiver->GetComponents()) {
+            if (!component->IsDestroyed() && dynamic_cast<DragReceiver*>(component.get()) != nullptr) {
+                targets.emplace_back(component.get());
+            }
+        }
+        for (const auto& target : targets) {
+            if (eng::Component* component = target.Get()) {
+                dynamic_cast<DragReceiver*>(component)->OnDragStep(mId, aEvent.delta);
+            }
+        }
+    }
     Send("OnDrag");
 }
 

@@ -35,15 +35,28 @@ public:
     static void DoEnabled(eng::Component& aOwner, bool aOnOff);
 };
 
-// Sends "OnPressStart" on a press, "OnDrag" for every drag step (its movement in mDrag) and "OnPressStop"
-// at the end of its own drag, wherever the pointer is released. A press released without having become a
-// drag (it moved less than the drag threshold) is a tap and sends "OnTap" instead.
+// A receiver that takes each drag step with its movement: ItemDragDrop calls OnDragStep on every component
+// of its receiver node that implements this, then sends the "OnDrag" message as well.
+class DragReceiver {
+public:
+    // aMovement: the pointer movement of this drag step, in screen pixels (y up).
+    virtual void OnDragStep(int aId, eng::Vec2 aMovement) = 0;
+
+protected:
+    ~DragReceiver() = default;
+};
+
+// Sends "OnPressStart" on a press, "OnDrag" for every drag step (its movement handed to the receiver's
+// DragReceiver components, and kept in mDrag) and "OnPressStop" at the end of its own drag, wherever the
+// pointer is released. A press released without having become a drag (it moved less than the drag
+// threshold) is a tap and sends "OnTap" instead.
 class ItemDragDrop : public eng::Component, public eng::IPointerDownHandler, public eng::IPointerUpHandler,
                      public eng::IDragHandler {
 public:
     int32_t mId = 0;
     eng::NodeRef Receiver;
-    // The movement of the latest drag step of any relay, in screen pixels (y up).
+    // The movement of the latest drag step of any relay, in screen pixels (y up). Receivers get the
+    // movement with the step (DragReceiver) and need not read this.
     static inline eng::Vec2 mDrag{};
 
     void OnPointerDown(const eng::PointerEvent& aEvent) override;

@@ -174,10 +174,16 @@ TEST_F(OwnPicturesTest, StoredRecordsRoundTripAndDamagedOnesAreLeftOut) {
     EXPECT_EQ(p->mBestTime[0], 0);
     EXPECT_EQ(p->mPlayed, (1 << 7) | 1);
     EXPECT_EQ(OwnPictures::mSeen.size(), 2u);
-    const PuzzleDesc* desc = OwnPictures::FindPuzzleDesc(OwnPictures::PuzzleIdOf(51));
-    ASSERT_NE(desc, nullptr);
+    const std::optional<PuzzleDesc> desc = OwnPictures::FindPuzzleDesc(OwnPictures::PuzzleIdOf(51));
+    ASSERT_TRUE(desc.has_value());
     EXPECT_EQ(desc->mPictureNdx, 51);
     EXPECT_EQ(desc->mLevel, 7);
+    EXPECT_EQ(desc->mShape, 8);
+    // Each look-up is a value of its own: the next one leaves this one as it was.
+    const std::optional<PuzzleDesc> other = OwnPictures::FindPuzzleDesc(OwnPictures::PuzzleIdOf(52));
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->mPictureNdx, 52);
+    EXPECT_EQ(desc->mPictureNdx, 51);
     EXPECT_EQ(desc->mShape, 8);
 
     // A record whose files are gone, a damaged record, a repeated number: left out; the rest loads.

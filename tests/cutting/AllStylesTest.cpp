@@ -41,12 +41,13 @@ TEST_F(BoardFixture, AllStylesTileThePicture) {
                 for (bool quadratic : {false, true}) {
                     const Variant v{static_cast<STYLE>(style), level, slanting, quadratic};
                     SCOPED_TRACE(Describe(v));
-                    PageGame::mIsSlanting = slanting;
-                    PageGame::mIsQuadratic = quadratic;
-                    Picture::mDivRndSeed = seeds[seedIndex++ % 3];
+                    mSettings.mIsSlanting = slanting;
+                    mSettings.mIsQuadratic = quadratic;
+                    const int seed = seeds[seedIndex++ % 3];
                     LineLog log;
                     const int asked = level + Picture::RES_MIN;
-                    auto board = Picture::Create(picture, -300, -400, asked, asked, v.style, true, &log);
+                    auto board = Picture::Create(picture, -300, -400,
+                                                 CutSettings(asked, asked, v.style, true, seed, mSettings), nullptr, &log);
                     ASSERT_NE(board, nullptr);
                     const int count = board->mResX * board->mResY;
                     for (int n = 0; n < count; ++n) {

@@ -1,10 +1,10 @@
 #pragma once
-// Shared set-up of the cutting tests: an engine for the scene nodes (no window), the game page's switches
-// reset around every test, and synthetic pictures, so no test depends on generated art.
+// Shared set-up of the cutting tests: an engine for the scene nodes (no window), the board's switches
+// (mSettings, all off unless a test turns them on), and synthetic pictures, so no test depends on
+// generated art.
 
 #include "cutting/CutObserver.h"
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "platform/Texture.h"
 
@@ -29,6 +29,18 @@ inline std::shared_ptr<eng::Texture> MakePicture(int aWidth, int aHeight) {
     return texture;
 }
 
+// The settings of a aColumns x aRows board of style aStyle, with the switches of aBase; with aLoaded cut
+// from the generator state aSeed.
+inline BoardSettings CutSettings(int aColumns, int aRows, STYLE aStyle, bool aLoaded, int aSeed = 0,
+                                 BoardSettings aBase = {}) {
+    aBase.mShape = aStyle;
+    aBase.mColumns = aColumns;
+    aBase.mRows = aRows;
+    aBase.mLoaded = aLoaded;
+    aBase.mSeed = aSeed;
+    return aBase;
+}
+
 // Every point list handed to the raster, per pass.
 class LineLog : public CutObserver {
 public:
@@ -45,24 +57,13 @@ protected:
         mEngine = std::make_unique<eng::Engine>();
         mEngine->SetLogToStderr(false);
         mRoot = mEngine->GetScene().CreateNode("Root");
-        PageGame::mIsQuadratic = false;
-        PageGame::mIsSlanting = false;
-        PageGame::mIsRotating = false;
-        PageGame::mIsShading = false;
-        Picture::mDivRndSeed = 0;
-    }
-    void TearDown() override {
-        PageGame::mIsQuadratic = false;
-        PageGame::mIsSlanting = false;
-        PageGame::mIsRotating = false;
-        PageGame::mIsShading = false;
     }
 
-    // A board on a synthetic picture, cut from the generator state aSeed.
+    // A board on a synthetic picture with the switches of mSettings, cut from the generator state aSeed.
     std::unique_ptr<Picture> MakeBoard(int aWidth, int aHeight, int aColumns, int aRows, STYLE aStyle, int aSeed,
                                        CutObserver* aLog = nullptr) {
-        Picture::mDivRndSeed = aSeed;
-        return Picture::Create(MakePicture(aWidth, aHeight), -300, -400, aColumns, aRows, aStyle, true, aLog);
+        return Picture::Create(MakePicture(aWidth, aHeight), -300, -400,
+                               CutSettings(aColumns, aRows, aStyle, true, aSeed, mSettings), nullptr, aLog);
     }
 
     // Cuts out every piece (the last call finishes the cut).
@@ -75,4 +76,5 @@ protected:
 
     std::unique_ptr<eng::Engine> mEngine;
     eng::Node* mRoot = nullptr;
+    BoardSettings mSettings;  // the switches (and puzzle) of the boards MakeBoard makes
 };

@@ -59,12 +59,12 @@ TEST(PictureGrid, SquarePictureKeepsGridAndTooFineGridsAreRefused) {
 }
 
 TEST_F(BoardFixture, TooSmallOrMissingPictureBuildsNoBoard) {
-    EXPECT_EQ(Picture::Create(MakePicture(20, 20), -300, -400, 3, 3, LINE, false), nullptr);
+    EXPECT_EQ(Picture::Create(MakePicture(20, 20), -300, -400, CutSettings(3, 3, LINE, false)), nullptr);
     // Beyond the largest side the flood fill works on, every piece would be empty.
-    EXPECT_EQ(Picture::Create(MakePicture(32769, 24), -300, -400, 3, 3, LINE, false), nullptr);
-    EXPECT_EQ(Picture::Create(MakePicture(24, 32769), -300, -400, 3, 3, LINE, false), nullptr);
-    EXPECT_EQ(Picture::Create(std::shared_ptr<eng::Texture>(), -300, -400, 3, 3, LINE, false), nullptr);
-    EXPECT_EQ(Picture::Create("Pic/no_such_picture", -300, -400, 3, 3, LINE, false), nullptr);
+    EXPECT_EQ(Picture::Create(MakePicture(32769, 24), -300, -400, CutSettings(3, 3, LINE, false)), nullptr);
+    EXPECT_EQ(Picture::Create(MakePicture(24, 32769), -300, -400, CutSettings(3, 3, LINE, false)), nullptr);
+    EXPECT_EQ(Picture::Create(std::shared_ptr<eng::Texture>(), -300, -400, CutSettings(3, 3, LINE, false)), nullptr);
+    EXPECT_EQ(Picture::Create("Pic/no_such_picture", -300, -400, CutSettings(3, 3, LINE, false)), nullptr);
     EXPECT_EQ(Picture::mPicture, nullptr);
 }
 
@@ -90,7 +90,7 @@ TEST_F(BoardFixture, SlantingRangesPerStyle) {
         int limit;
     } cases[] = {{LINE, 36}, {ZIGZAG, 15}, {JIGSAW, 8}, {WAVE, 13}, {BABY, 11},
                  {CLASSIC, 11}, {S, 11}, {HOOK, 11}, {CRYSTAL, 11}, {CURVE, 11}};
-    PageGame::mIsSlanting = true;
+    mSettings.mIsSlanting = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
         int reached = 0;
@@ -107,7 +107,7 @@ TEST_F(BoardFixture, SlantingRangesPerStyle) {
 }
 
 TEST_F(BoardFixture, ZigzagSlantingOffsetsFromKnownSeed) {
-    PageGame::mIsSlanting = true;
+    mSettings.mIsSlanting = true;
     auto board = MakeBoard(600, 800, 6, 6, ZIGZAG, 4661540);
     ASSERT_NE(board, nullptr);
     const int expected[8] = {1, 9, -1, -10, 0, 3, 8, 3};
@@ -134,19 +134,20 @@ TEST_F(BoardFixture, WithoutSlantingNoOffsetIsDrawn) {
 }
 
 TEST_F(BoardFixture, NewBoardRecordsItsSeedAndStoredBoardReproducesIt) {
-    PageGame::mIsSlanting = true;
-    PageGame::mIsQuadratic = true;
+    mSettings.mIsSlanting = true;
+    mSettings.mIsQuadratic = true;
     LineLog first;
-    auto made = Picture::Create(MakePicture(600, 800), -300, -400, 5, 5, CLASSIC, false, &first);
+    auto made = Picture::Create(MakePicture(600, 800), -300, -400, CutSettings(5, 5, CLASSIC, false, 0, mSettings),
+                                nullptr, &first);
     ASSERT_NE(made, nullptr);
-    const int seed = Picture::mDivRndSeed;
+    const int seed = made->GetDivRndSeed();
     const auto slines = made->GetSLines();
     const int puzzleSeed = made->GetPuzzleRndSeed();
     made.reset();
 
-    Picture::mDivRndSeed = seed;
     LineLog again;
-    auto loaded = Picture::Create(MakePicture(600, 800), -300, -400, 5, 5, CLASSIC, true, &again);
+    auto loaded = Picture::Create(MakePicture(600, 800), -300, -400, CutSettings(5, 5, CLASSIC, true, seed, mSettings),
+                                  nullptr, &again);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetSLines(), slines);
     EXPECT_EQ(loaded->GetPuzzleRndSeed(), puzzleSeed);

@@ -145,7 +145,7 @@ TEST_F(BoardFixture, DrawsPerLineFollowTheStyle) {
 
 TEST_F(BoardFixture, LineEndsAndPointCounts) {
     // 4 x 5 with slanting: every line starts at its given start and the knob styles end at its end.
-    PageGame::mIsSlanting = true;
+    mSettings.mIsSlanting = true;
     const struct {
         STYLE style;
         int perSegment;  // points per segment; the line has perSegment * c + extra

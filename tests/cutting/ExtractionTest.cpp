@@ -95,7 +95,7 @@ TEST_F(BoardFixture, PieceBoxesBuffersAndPositions) {
 }
 
 TEST_F(BoardFixture, NodeNamesShadowAndFrameNodes) {
-    PageGame::mIsShading = true;
+    mSettings.mIsShading = true;
     auto board = MakeBoard(600, 800, 4, 4, LINE, 1);
     ASSERT_NE(board, nullptr);
     for (int n = 0; n < 4; ++n) {
@@ -165,8 +165,8 @@ TEST_F(BoardFixture, NeighbourLinksFlagsAndOffsets) {
 }
 
 TEST_F(BoardFixture, RotationFramesHaveSwappedSizes) {
-    PageGame::mIsRotating = true;
-    PageGame::mIsShading = true;
+    mSettings.mIsRotating = true;
+    mSettings.mIsShading = true;
     auto board = MakeBoard(600, 800, 3, 3, BABY, 4661540);
     ASSERT_NE(board, nullptr);
     board->CreatePieces(false, mRoot);
@@ -194,7 +194,7 @@ TEST_F(BoardFixture, WithoutRotationOnlyFrameZeroExists) {
 }
 
 TEST_F(BoardFixture, UnshadedFramesAreTheMaskedCopy) {
-    PageGame::mIsRotating = true;
+    mSettings.mIsRotating = true;
     auto board = MakeBoard(600, 800, 3, 3, S, 4661540);
     ASSERT_NE(board, nullptr);
     for (int n = 0; n < 5; ++n) {
@@ -233,7 +233,7 @@ TEST_F(BoardFixture, UnshadedFramesAreTheMaskedCopy) {
 }
 
 TEST_F(BoardFixture, ShadingChangesFrameZeroButNotItsShape) {
-    PageGame::mIsShading = true;
+    mSettings.mIsShading = true;
     auto board = MakeBoard(600, 800, 3, 3, CLASSIC, 4661540);
     ASSERT_NE(board, nullptr);
     board->CreatePieces(false, mRoot);
@@ -268,7 +268,7 @@ TEST_F(BoardFixture, PixelsShutInByLinesGoToAPiece) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        PageGame::mIsSlanting = c.slanting;
+        mSettings.mIsSlanting = c.slanting;
         auto board = MakeBoard(600, 800, 13, 13, WAVE, c.seed);
         ASSERT_NE(board, nullptr);
         const MemSprite& bmp = board->GetBMP();

@@ -129,6 +129,30 @@ TEST_F(OwnPicturesGame, APhotoOnAFullDiskLeavesNothingAndIsToldItCouldNotBeSaved
     EXPECT_NE(Cell(51), nullptr);
 }
 
+// A photo dropped while the main page shows opens the selection page, its row scrolled to the new box.
+TEST_F(OwnPicturesGame, ADropOnTheMainPageOpensTheSelectionAtTheNewPicture) {
+    Page::SetPage("Page_Main");
+    mRun->Step(2);
+    testimg::WriteFile(mDir / "drops" / "lake.jpg", testimg::Jpeg(testimg::Generated("Pic/pic14")));
+    Drop(mDir / "drops" / "lake.jpg");
+    SettleImports();
+    Settle();
+    ASSERT_EQ(Page::GetShownName(), "Page_Select");
+    ASSERT_NE(Cell(51), nullptr);
+    PageSelect* page = Find("Page_Select")->GetComponent<PageSelect>();
+    const float shown = page->GetScrollOffset();
+    ShowCell(51);
+    EXPECT_GT(page->GetScrollOffset(), 0.0f);
+    EXPECT_NEAR(shown, page->GetScrollOffset(), 1.0f);
+    // The target was taken: the next visit starts where the row is, not at the picture again.
+    page->SetScrollOffset(0.0f);
+    Page::SetPage("Page_Main");
+    mRun->Step(2);
+    Page::SetPage("Page_Select");
+    mRun->Step(2);
+    EXPECT_LT(page->GetScrollOffset(), shown - 1.0f);
+}
+
 // A hundred files in the folder that the game cannot take (too small, or no pictures) are told in one
 // banner with their count. The next run tells nothing of them; one of them changed since is looked at again.
 TEST_F(OwnPicturesGame, ManyRefusedFilesAreToldOnceInOneBanner) {

@@ -27,7 +27,6 @@ protected:
         // Each test is a game started afresh: no puzzle chosen by an earlier test of this program (the
         // order of the tests differs between builds).
         PageGame::mPuzzleId = -1;
-        PageSelect::mScrollToPicture = 0;
         RegisterGameComponents();
         Start();
     }

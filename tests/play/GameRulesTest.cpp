@@ -19,7 +19,7 @@ protected:
         SaveData::Init();
         SaveData::mScore = 0;
         PuzzleLoader::Clear();
-        PageGame::mPuzzleId = 900;
+        mSettings.mPuzzleId = 900;
     }
     void TearDown() override {
         PuzzleLoader::Clear();
@@ -71,7 +71,7 @@ TEST_F(GameRulesTest, ScoreIsPiecesPlusDifficultyPlusTimeLeft) {
         if (c.inCatalogue) {
             AddPuzzle(c.difficulty, c.rotating, c.baseTime);
         }
-        PageGame::mIsRotating = c.gameRotating;
+        mSettings.mIsRotating = c.gameRotating;
         SaveData::mScore = 1000;
         SaveData::mPlayTime = c.played;
         auto board = MakeBoard(600, 800, c.columns, c.columns, LINE, 7);
@@ -86,7 +86,7 @@ TEST_F(GameRulesTest, ScoreIsPiecesPlusDifficultyPlusTimeLeft) {
         board->AwardScore();  // once per game, however often it is asked
         EXPECT_EQ(SaveData::mScore, 1000 + board->GetScore());
     }
-    PageGame::mIsRotating = false;
+    mSettings.mIsRotating = false;
     auto board = MakeBoard(600, 800, 4, 4, LINE, 7);
     SaveData::mScore = 2147483600;  // saturates instead of wrapping
     SaveData::mPlayTime = 0;
@@ -126,7 +126,7 @@ TEST_F(GameRulesTest, AnOwnPictureEarnsTheParTimeOfTheCataloguesPuzzlesWithAsMan
     OwnPicture own;
     own.mNumber = OwnPictures::FIRST_NUMBER;
     OwnPictures::mPictures = {own};
-    PageGame::mPuzzleId = OwnPictures::PuzzleIdOf(own.mNumber);
+    mSettings.mPuzzleId = OwnPictures::PuzzleIdOf(own.mNumber);
     SaveData::mPlayTime = 20;
     auto board = MakeBoard(600, 800, 3, 3, LINE, 7);
     ASSERT_NE(board, nullptr);
@@ -181,11 +181,10 @@ TEST_F(GameRulesTest, CountsTakeTheirFramesAndLandOnTheExactValue) {
 
 TEST_F(GameRulesTest, StoredGameWordsAndTheirRestore) {
     AddPuzzle(1, false, 0);  // the stored puzzle must be one the catalogue knows
-    PageGame::mPictureNdx = 5;
-    PageGame::mShape = 2;
-    PageGame::mLevel = 6;
-    PageGame::mIsSlanting = true;
-    PageGame::mIsShading = true;
+    mSettings.mPictureNdx = 5;
+    mSettings.mLevel = 6;
+    mSettings.mIsSlanting = true;
+    mSettings.mIsShading = true;
     for (const auto& [columns, words] : {std::pair{3, 49}, {4, 84}}) {
         auto board = MakeBoard(600, 800, columns, columns, JIGSAW, 4661540);
         CutAll(*board, mRoot);
@@ -195,12 +194,12 @@ TEST_F(GameRulesTest, StoredGameWordsAndTheirRestore) {
         ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());
         EXPECT_EQ(int(SaveData::mSavedGameBuffer->size()), words);
         EXPECT_EQ((*SaveData::mSavedGameBuffer)[0], 84018694);
-        EXPECT_EQ((*SaveData::mSavedGameBuffer)[2], Picture::mDivRndSeed);
+        EXPECT_EQ((*SaveData::mSavedGameBuffer)[2], board->GetDivRndSeed());
     }
 
     // A 3 x 3 board with the group A, B, C and lone pieces, pieces at odd places, stored and restored on a
     // board cut again from the same seed.
-    PageGame::mIsSlanting = false;
+    mSettings.mIsSlanting = false;
     auto board = MakeBoard(600, 800, 3, 3, JIGSAW, 4661540);
     CutAll(*board, mRoot);
     board->CreateNeighbourhood();
@@ -224,9 +223,17 @@ TEST_F(GameRulesTest, StoredGameWordsAndTheirRestore) {
     EXPECT_EQ(stored[size_t(loneIndex + 4)], 0xFFFFFF);
 
     board.reset();
-    ASSERT_TRUE(Picture::LoadGameSettings());
-    EXPECT_EQ(Picture::mDivRndSeed, 4661540);
-    auto again = MakeBoard(600, 800, 3, 3, JIGSAW, Picture::mDivRndSeed);
+    BoardSettings settings;
+    ASSERT_TRUE(Picture::LoadGameSettings(settings));
+    EXPECT_EQ(settings.mSeed, 4661540);
+    EXPECT_TRUE(settings.mLoaded);
+    EXPECT_EQ(settings.mPictureNdx, 5);
+    EXPECT_EQ(settings.mShape, JIGSAW);
+    EXPECT_EQ(settings.mLevel, 6);
+    EXPECT_EQ(settings.mPuzzleId, 900);
+    EXPECT_TRUE(settings.mIsShading);
+    EXPECT_FALSE(settings.mIsSlanting);
+    auto again = MakeBoard(600, 800, 3, 3, JIGSAW, settings.mSeed);
     CutAll(*again, mRoot);
     again->CreateNeighbourhood();
     again->SetIniPos();
@@ -247,7 +254,7 @@ TEST_F(GameRulesTest, StoredGameWordsAndTheirRestore) {
 
 TEST_F(GameRulesTest, OnlyAGameThatReachedPlayingReplacesOrDropsTheStoredGame) {
     const std::vector<int> stored{1, 2, 3, 4};
-    auto board = Picture::Create(MakePicture(600, 800), -300, -400, 3, 3, LINE, false);
+    auto board = Picture::Create(MakePicture(600, 800), -300, -400, CutSettings(3, 3, LINE, false, 0, mSettings));
     SaveData::mSavedGameBuffer = stored;
     board->Save();  // a new game left during the scatter
     EXPECT_EQ(SaveData::mSavedGameBuffer, stored);

@@ -241,7 +241,7 @@ TEST_F(PlayTest, AZeroSizedWindowLeavesEveryPlaceFinite) {
 
 TEST_F(PlayTest, ADoubleTapTurnsTheGroupOnRotatingBoardsOnly) {
     for (bool rotating : {false, true}) {
-        PageGame::mIsRotating = rotating;
+        mSettings.mIsRotating = rotating;
         PlayBoard& play = Make();
         Piece& p = play.At(1, 1);
         // Presses are no taps: a tap is a press released without a drag.

@@ -2,7 +2,6 @@
 // each turned frame is the unshaded cut turned and then shaded, and only frame 0 and the shadow are
 // uploaded when the piece is shown.
 
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "platform/Texture.h"
 #include "play/Piece.h"
@@ -45,10 +44,8 @@ TEST(PieceFramesTest, FramesAndShadowFromTheCut) {
     eng::Engine engine;
     engine.SetLogToStderr(false);
     for (bool shading : {false, true}) {
-        PageGame::mIsShading = shading;
-        PageGame::mIsRotating = true;
         const auto reference = Cut();
-        Piece piece(1.0f, 2.0f, Cut(), 0.0f, 5, 3);
+        Piece piece(1.0f, 2.0f, Cut(), 0.0f, 5, 3, true, shading);
 
         auto shaded0 = MemSprite::CreateFrom(*reference, 0, shading);
         EXPECT_EQ(piece.GetFrame(0)->mBuffer, shaded0->mBuffer) << shading;
@@ -74,6 +71,4 @@ TEST(PieceFramesTest, FramesAndShadowFromTheCut) {
         root->Destroy();
         engine.GetScene().FlushDestroyed();
     }
-    PageGame::mIsShading = false;
-    PageGame::mIsRotating = false;
 }

@@ -171,7 +171,7 @@ TEST_F(PlayTest, AJoinEndsTheGlideOfTheJoinedGroup) {
 }
 
 TEST_F(PlayTest, ASolvedPairTurnedIntoAnyFrameSnapsBackExactly) {
-    PageGame::mIsRotating = true;
+    mSettings.mIsRotating = true;
     for (int k = 0; k < 4; ++k) {
         PlayBoard& play = Make(3, 3, 120, 90);  // cells wider than high, so odd frames swap the sizes
         play.Spread();
@@ -200,7 +200,7 @@ TEST_F(PlayTest, ASolvedPairTurnedIntoAnyFrameSnapsBackExactly) {
 }
 
 TEST_F(PlayTest, TwoRightAndTwoLeftTurnsRestoreFramesPlacesAndShadows) {
-    PageGame::mIsRotating = true;
+    mSettings.mIsRotating = true;
     PlayBoard& play = Make(3, 3, 120, 90);
     play.Spread();
     Piece& s = play.At(0, 0);
@@ -231,7 +231,7 @@ TEST_F(PlayTest, TwoRightAndTwoLeftTurnsRestoreFramesPlacesAndShadows) {
 // mPos .. mPos + mSize (the cut's outline may leave a pixel's border), the shadow lies at the usual offset
 // from the image, and a press at the grab point reaches the piece.
 TEST_F(PlayTest, EveryFrameShowsItsBoxAtThePiecesPlace) {
-    PageGame::mIsRotating = true;
+    mSettings.mIsRotating = true;
     PlayBoard& play = Make(3, 3, 120, 90);
     play.Spread();
     for (Piece* p = play.Board().GetPieceRoot(); p != nullptr; p = p->mPNext) {

@@ -18,11 +18,11 @@ constexpr int PIC_H = 400;
 class PlayEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PageGame::mIsRotating = false;
-        PageGame::mIsShading = true;
         mRun = std::make_unique<eng::HeadlessRun>();
         ASSERT_TRUE(mRun->IsOk());
-        mPlay = std::make_unique<PlayBoard>(mRun->GetEngine(), PIC_W, PIC_H, 3, 3);
+        BoardSettings shaded;
+        shaded.mIsShading = true;
+        mPlay = std::make_unique<PlayBoard>(mRun->GetEngine(), PIC_W, PIC_H, 3, 3, JIGSAW, 1234, shaded);
         mShots = TestScratchDir("play-e2e");
         std::filesystem::remove_all(mShots);
         mRun->Step();
@@ -30,7 +30,6 @@ protected:
     void TearDown() override {
         mPlay.reset();
         mRun.reset();
-        PageGame::mIsShading = false;
     }
 
     // The middle of a piece's cell (always its own pixel) where the piece lies now, in board units.

@@ -1,16 +1,17 @@
 #pragma once
 // A board in play for the tests: cut from a synthetic picture, its pieces at their solved places under a
 // board node, each with its drag relay whose receiver (a stand-in for the game page) forwards the
-// messages to the board and runs the board once per frame. Sounds play through real players, so a test
+// messages to the board and runs the board once per frame. The board's view is a stand-in as well: it
+// has the board node and no hint node, and notes the score table's lines it is asked to show. Sounds play through real players, so a test
 // can ask which effect was started.
 
 #include "catalogue/SaveData.h"
 #include "cutting/BoardFixture.h"
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Ui.h"
+#include "play/BoardView.h"
 #include "play/Piece.h"
 #include "raster/MemSprite.h"
 #include "shell/MyTools.h"
@@ -24,12 +25,17 @@
 #include <vector>
 
 // The game page's part in play: the relays' messages go to the board, and the board runs every frame.
-class BoardDriver : public eng::Component {
+class BoardDriver : public eng::Component, public DragReceiver {
 public:
     BoardDriver() {
         AddHandler("OnPressStart", [this](int aId) { Forward("OnPressStart", aId); });
-        AddHandler("OnDrag", [this](int aId) { Forward("OnDrag", aId); });
         AddHandler("OnPressStop", [this](int aId) { Forward("OnPressStop", aId); });
+    }
+    void OnDragStep(int aId, eng::Vec2 aMovement) override {
+        mMessages.push_back({"OnDrag", aId});
+        if (mBoard != nullptr) {
+            mBoard->Drag(aId, aMovement);
+        }
     }
     void Update() override {
         if (mBoard != nullptr) {
@@ -52,19 +58,42 @@ private:
         }
         if (aName == "OnPressStart") {
             mBoard->Select(aId);
-        } else if (aName == "OnDrag") {
-            mBoard->Drag(aId, ItemDragDrop::mDrag);
         } else {
             mBoard->Drop(aId);
         }
     }
 };
 
+// The board's view of its page, with the board node aRoot and no hint node.
+class FakeBoardView : public BoardView {
+public:
+    explicit FakeBoardView(eng::Node* aRoot) : mRoot(aRoot) {}
+    eng::Node* GetBoardNode() override { return mRoot; }
+    eng::Node* GetHintNode() override { return nullptr; }
+    void InitScore() override { mLines = {0}; }
+    void SetNumLabel(int aNdx, int aValue) override { mNumbers[size_t(aNdx >= 0 && aNdx < 5 ? aNdx : 5)] = aValue; }
+    void ShowLine(int aNdx) override { mLines.push_back(aNdx); }
+    void ShowLock(bool aOnOff) override { mLock = aOnOff; }
+    void ShowUnlocked(int aPack, bool) override { mUnlockedPack = aPack; }
+    void InitPicture() override { ++mPictureSteps; }
+    bool DoPicture() override { return ++mPictureSteps > 3; }
+    void CloseButtonPressed() override { ++mCloses; }
+
+    eng::Node* mRoot = nullptr;
+    std::vector<int> mLines;          // the score table's lines shown, in order
+    std::array<int, 6> mNumbers{};    // the numbers of its lines
+    bool mLock = false;
+    int mUnlockedPack = -1;
+    int mPictureSteps = 0;
+    int mCloses = 0;
+};
+
 class PlayBoard {
 public:
     // A aColumns x aRows board of a aWidth x aHeight picture centred on the board origin, in Playing.
+    // aBase: the switches and the puzzle of the board.
     PlayBoard(eng::Engine& aEngine, int aWidth, int aHeight, int aColumns, int aRows, STYLE aStyle = JIGSAW,
-              int aSeed = 1234)
+              int aSeed = 1234, const BoardSettings& aBase = {})
         : mEngine(aEngine) {
         SaveData::mSfx = 1;
         mSound = aEngine.GetScene().CreateNode("Sound");
@@ -72,14 +101,13 @@ public:
         mPage = aEngine.GetScene().CreateNode("Page");
         mDriver = mPage->AddComponent<BoardDriver>();
         mRoot = aEngine.GetScene().CreateNode("Root");
-        PageGame::mRoot = mRoot;
+        mView = std::make_unique<FakeBoardView>(mRoot);
         // The hint picture is the next part of the game's; here it stays out of sight and out of reach.
         mHint = aEngine.GetScene().CreateNode("Hint");
         mHint->SetActive(false);
 
-        Picture::mDivRndSeed = aSeed;
-        mBoard = Picture::Create(MakePicture(aWidth, aHeight), -aWidth / 2, -aHeight / 2, aColumns, aRows, aStyle,
-                                 true);
+        mBoard = Picture::Create(MakePicture(aWidth, aHeight), -aWidth / 2, -aHeight / 2,
+                                 CutSettings(aColumns, aRows, aStyle, true, aSeed, aBase), mView.get());
         EXPECT_NE(mBoard, nullptr);
         const int count = mBoard->mResX * mBoard->mResY;
         for (int n = 0; n < count; ++n) {
@@ -98,7 +126,6 @@ public:
     }
     ~PlayBoard() {
         mDriver->mBoard = nullptr;
-        PageGame::mRoot = nullptr;
         for (eng::Node* node : {mSound, mPage, mRoot, mHint}) {
             node->Destroy();
         }
@@ -176,6 +203,7 @@ public:
     eng::Node* mRoot = nullptr;
     eng::Node* mHint = nullptr;
     BoardDriver* mDriver = nullptr;
+    std::unique_ptr<FakeBoardView> mView;
     std::unique_ptr<Picture> mBoard;
 };
 
@@ -185,18 +213,12 @@ protected:
     void SetUp() override {
         mEngine = std::make_unique<eng::Engine>();
         mEngine->SetLogToStderr(false);
-        PageGame::mIsQuadratic = false;
-        PageGame::mIsSlanting = false;
-        PageGame::mIsRotating = false;
-        PageGame::mIsShading = false;
     }
-    void TearDown() override {
-        mPlay.reset();
-        PageGame::mIsRotating = false;
-    }
+    void TearDown() override { mPlay.reset(); }
+    // A board with the switches of mSettings.
     PlayBoard& Make(int aColumns = 3, int aRows = 3, int aWidth = 120, int aHeight = 120) {
         mPlay.reset();
-        mPlay = std::make_unique<PlayBoard>(*mEngine, aWidth, aHeight, aColumns, aRows);
+        mPlay = std::make_unique<PlayBoard>(*mEngine, aWidth, aHeight, aColumns, aRows, JIGSAW, 1234, mSettings);
         return *mPlay;
     }
     // One frame of the engine: input, pointer events, the board, drawing.
@@ -208,4 +230,5 @@ protected:
 
     std::unique_ptr<eng::Engine> mEngine;
     std::unique_ptr<PlayBoard> mPlay;
+    BoardSettings mSettings;  // the switches of the boards Make makes
 };

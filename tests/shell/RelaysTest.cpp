@@ -10,24 +10,33 @@ namespace {
 
 using Type = eng::InputEvent::Type;
 
-// A receiver: journals every relay message as "<message> <id>", and for "OnDrag" the movement in
-// ItemDragDrop::mDrag at that moment.
-class Listener : public eng::Component {
+// A receiver: journals every relay message as "<message> <id>", and for "OnDrag" the movement the relay
+// handed over with that step (and checks that it is the movement kept in ItemDragDrop::mDrag).
+class Listener : public eng::Component, public DragReceiver {
 public:
     Listener(Journal* aJournal, std::string aTag = "") : mJournal(aJournal), mTag(std::move(aTag)) {
         for (const char* name : {"ButtonClicked", "ClickEvent", "OnPressStart", "OnPressStop", "OnTap"}) {
             AddHandler(name, [this, name](int aId) { mJournal->push_back(mTag + name + " " + std::to_string(aId)); });
         }
         AddHandler("OnDrag", [this](int aId) {
-            const eng::Vec2 drag = ItemDragDrop::mDrag;
-            mJournal->push_back(mTag + "OnDrag " + std::to_string(aId) + " (" + std::to_string(int(drag.x)) + "," +
-                                std::to_string(int(drag.y)) + ")");
+            EXPECT_EQ(mStepId, aId);
+            EXPECT_EQ(mStep.x, ItemDragDrop::mDrag.x);
+            EXPECT_EQ(mStep.y, ItemDragDrop::mDrag.y);
+            mJournal->push_back(mTag + "OnDrag " + std::to_string(aId) + " (" + std::to_string(int(mStep.x)) + "," +
+                                std::to_string(int(mStep.y)) + ")");
+            mStepId = -1;
         });
+    }
+    void OnDragStep(int aId, eng::Vec2 aMovement) override {
+        mStepId = aId;
+        mStep = aMovement;
     }
 
 private:
     Journal* mJournal;
     std::string mTag;
+    int mStepId = -1;  // the drag step just handed over, until its message arrives
+    eng::Vec2 mStep{};
 };
 
 // A component with no handlers at all.

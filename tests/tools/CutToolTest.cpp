@@ -5,7 +5,6 @@
 #include "cutting/CutTool.h"
 #include "cutting/CutObserver.h"
 #include "cutting/Picture.h"
-#include "pages/PageGame.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "raster/MemSprite.h"
@@ -192,14 +191,16 @@ TEST(CutTool, ReportMeansWhatTheFormatSays) {
         ASSERT_EQ(r.status, CutTool::EXIT_OK) << r.err;
         const nlohmann::json report = nlohmann::json::parse(r.out);
 
-        PageGame::mIsQuadratic = false;
-        PageGame::mIsSlanting = true;
-        PageGame::mIsRotating = false;
-        PageGame::mIsShading = false;
-        Picture::mDivRndSeed = SEED;
         LineLog log;
         const int asked = LEVEL + Picture::RES_MIN;
-        auto board = Picture::Create(image, -300, -400, asked, asked, static_cast<STYLE>(style), true, &log);
+        BoardSettings settings;
+        settings.mShape = static_cast<STYLE>(style);
+        settings.mColumns = asked;
+        settings.mRows = asked;
+        settings.mIsSlanting = true;
+        settings.mLoaded = true;
+        settings.mSeed = SEED;
+        auto board = Picture::Create(image, -300, -400, settings, nullptr, &log);
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(report["grid"]["columns"], 4);
         EXPECT_EQ(report["grid"]["rows"], 4);
@@ -240,6 +241,5 @@ TEST(CutTool, ReportMeansWhatTheFormatSays) {
         board->FinishCut(root);
         EXPECT_EQ(report["hint_fnv"], PixelFnv(board->GetBMP()));
         board.reset();
-        PageGame::mIsSlanting = false;
     }
 }
