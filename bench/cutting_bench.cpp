@@ -64,7 +64,7 @@ void BuildBoard(benchmark::State& aState) {
 }
 
 void AllStyles(benchmark::internal::Benchmark* aBench) {
-    for (int style = LINE; style <= CURVE; ++style) {
+    for (int style = LINE; style < STYLE_COUNT; ++style) {
         for (int grid : {3, 13}) {
             for (int rotating : {0, 1}) {
                 aBench->Args({style, grid, 1, rotating});

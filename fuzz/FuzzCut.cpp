@@ -6,13 +6,12 @@
 #include "cutting/Picture.h"
 #include "platform/Resources.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int STYLES = 10;  // LINE to CURVE
 constexpr int LEVELS = 11;  // catalogue levels 0 to 10
 
 } // namespace
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     if (image == nullptr) {
         return 0;
     }
-    const auto style = static_cast<STYLE>(aData[0] % STYLES);
+    const auto style = static_cast<STYLE>(aData[0] % STYLE_COUNT);
     const int level = aData[1] % LEVELS;
     BoardSettings settings;
     settings.mShape = style;

@@ -4,6 +4,7 @@
 // (COMMITTED_DIR/<name>/*). Harnesses whose input starts with a few option bytes get those put in front.
 #include "SaveState.h"
 #include "catalogue/SaveData.h"
+#include "catalogue/Style.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 #include "platform/Texture.h"
@@ -241,10 +242,10 @@ void CutSeeds(const fs::path& aAssets, const fs::path& aOut) {
         if (picture.empty()) {
             continue;
         }
-        Bytes seed = {static_cast<unsigned char>(n % 10), static_cast<unsigned char>(n),
+        Bytes seed = {static_cast<unsigned char>(n % STYLE_COUNT), static_cast<unsigned char>(n),
                       static_cast<unsigned char>(n * 5 % 16), static_cast<unsigned char>(n * 37)};
         seed.insert(seed.end(), picture.begin(), picture.end());
-        WriteAll(aOut / ("style" + std::to_string(n % 10) + "_level" + std::to_string(n) + ".bin"), seed);
+        WriteAll(aOut / ("style" + std::to_string(n % STYLE_COUNT) + "_level" + std::to_string(n) + ".bin"), seed);
     }
     for (const auto& [w, h, style] : {std::tuple{600, 800, 8}, std::tuple{800, 600, 9}}) {
         Bytes pixels(static_cast<size_t>(w * h * 3));

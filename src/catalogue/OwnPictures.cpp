@@ -129,7 +129,7 @@ void OwnPictures::Load(const eng::PrefStore& aStore) {
             timesOk = timesOk && p.mBestTime[size_t(l)] >= 0 && p.mBestTime[size_t(l)] <= SaveData::MAX_PLAY_TIME;
         }
         const bool sound = p.mNumber >= FIRST_NUMBER && p.mNumber <= LAST_NUMBER && Find(p.mNumber) == nullptr &&
-                           p.mLevel >= 0 && p.mLevel < OwnPicture::LEVELS && p.mShape >= 0 && p.mShape < STYLES &&
+                           p.mLevel >= 0 && p.mLevel < OwnPicture::LEVELS && p.mShape >= 0 && p.mShape < STYLE_COUNT &&
                            p.mPlayed >= 0 && p.mPlayed < (1 << OwnPicture::LEVELS) && timesOk;
         if (!sound) {
             Log("own pictures: a damaged record is left out");
@@ -303,7 +303,7 @@ void OwnPictures::SetLevel(int aNumber, int aLevel) {
 }
 
 void OwnPictures::SetShape(int aNumber, int aShape) {
-    if (OwnPicture* p = Find(aNumber); p != nullptr && aShape >= 0 && aShape < STYLES) {
+    if (OwnPicture* p = Find(aNumber); p != nullptr && aShape >= 0 && aShape < STYLE_COUNT) {
         p->mShape = aShape;
     }
 }

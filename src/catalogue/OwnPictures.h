@@ -6,6 +6,7 @@
 // Everything is stored under keys of its own, so a store without them loads as before.
 
 #include "catalogue/PuzzleDesc.h"
+#include "catalogue/Style.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +25,7 @@ struct OwnPicture {
 
     int mNumber = 0;          // the picture is "Pic/pic" + number
     int mLevel = 2;           // level 0 to 10
-    int mShape = 5;           // cut style, a STYLE value
+    int mShape = CLASSIC;     // cut style, a STYLE value
     int mPlayed = 0;          // bit per level: finished at least once at that level
     std::array<int, LEVELS> mBestTime{};  // seconds per level; 0 = no time yet
     uint64_t mSource = 0;     // fingerprint of the file the picture was made from
@@ -41,9 +42,8 @@ public:
     static constexpr int MAX_PICTURES = LAST_NUMBER - FIRST_NUMBER + 1;
     // An own picture's puzzle id is this plus its number: far from the catalogue's ids.
     static constexpr int PUZZLE_ID_BASE = 1000;
-    static constexpr int STYLES = 10;
     static constexpr int DEFAULT_LEVEL = 2;
-    static constexpr int DEFAULT_SHAPE = 5;  // CLASSIC
+    static constexpr int DEFAULT_SHAPE = CLASSIC;
     // Inbox files remembered as made into puzzles (or removed): the oldest go beyond this many.
     static constexpr size_t MAX_SEEN = 512;
 

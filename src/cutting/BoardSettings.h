@@ -3,7 +3,7 @@
 // stored game, the generator state of its cut. The game page makes it from its settings; the cut inspector
 // and the tests fill it in themselves.
 
-#include "cutting/Style.h"
+#include "catalogue/Style.h"
 
 struct BoardSettings {
     int mPictureNdx = 0;        // picture resource "Pic/pic" + number (kept with a stored game)

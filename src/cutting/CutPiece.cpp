@@ -2,7 +2,7 @@
 
 #include <utility>
 
-CutPiece CutPiece::Make(int aId, eng::Vec2 aPosition, std::unique_ptr<MemSprite> aImage, int aSizeX, int aSizeY,
+CutPiece CutPiece::Make(int aId, eng::Vec2 aPosition, std::unique_ptr<TexturedSprite> aImage, int aSizeX, int aSizeY,
                         eng::Vec2 aFillStart, bool aRotating, bool aShading) {
     CutPiece cut;
     cut.mId = aId;
@@ -14,7 +14,7 @@ CutPiece CutPiece::Make(int aId, eng::Vec2 aPosition, std::unique_ptr<MemSprite>
     // The turned frames are copied from the still unshaded cut and shaded after turning.
     if (aRotating) {
         for (int k = 1; k < FRAMES; ++k) {
-            cut.mFrames[static_cast<size_t>(k)] = MemSprite::CreateFrom(frame0, k, aShading);
+            cut.mFrames[static_cast<size_t>(k)] = TexturedSprite::CreateFrom(frame0, k, aShading);
         }
     }
     if (aShading) {
@@ -22,7 +22,7 @@ CutPiece CutPiece::Make(int aId, eng::Vec2 aPosition, std::unique_ptr<MemSprite>
     }
     // The shadow is the unturned cut, shaded like frame 0: shading is a function of the pixels alone, so a
     // plain copy of the shaded frame 0 gives it without shading the same pixels twice.
-    cut.mShadow = MemSprite::CreateFrom(frame0, 0, false);
+    cut.mShadow = TexturedSprite::CreateFrom(frame0, 0, false);
     cut.mFrames[0] = std::move(aImage);
     return cut;
 }

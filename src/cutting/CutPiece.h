@@ -3,7 +3,7 @@
 // where its fill started. The board makes a piece of it.
 
 #include "platform/Types.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <array>
 #include <memory>
@@ -14,7 +14,7 @@ struct CutPiece {
     // The images of a cut cell from aImage, its masked copy with the aSizeX x aSizeY box at the lower left:
     // with aRotating the turned frames, copied from the unshaded cut and shaded after turning; with aShading
     // frame 0 shaded; and the shadow, the unturned cut shaded like frame 0.
-    static CutPiece Make(int aId, eng::Vec2 aPosition, std::unique_ptr<MemSprite> aImage, int aSizeX, int aSizeY,
+    static CutPiece Make(int aId, eng::Vec2 aPosition, std::unique_ptr<TexturedSprite> aImage, int aSizeX, int aSizeY,
                          eng::Vec2 aFillStart, bool aRotating, bool aShading);
 
     int mId = 0;              // column in bits 0 to 15, row in bits 16 to 31
@@ -22,6 +22,6 @@ struct CutPiece {
     int mSizeX = 0;           // the box in frame 0, pixels
     int mSizeY = 0;
     eng::Vec2 mFillStart;     // where the cell's fill started (its centre), from the box's corner
-    std::array<std::unique_ptr<MemSprite>, FRAMES> mFrames;  // frame 0 as cut; 1 to 3 on rotating boards only
-    std::unique_ptr<MemSprite> mShadow;
+    std::array<std::unique_ptr<TexturedSprite>, FRAMES> mFrames;  // frame 0 as cut; 1 to 3 on rotating boards only
+    std::unique_ptr<TexturedSprite> mShadow;
 };

@@ -1,11 +1,12 @@
 #include "cutting/CutTool.h"
 
 #include "cutting/CutObserver.h"
+#include "cutting/CutStyles.h"
 #include "cutting/Picture.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <algorithm>
 #include <charconv>
@@ -36,11 +37,21 @@ std::string Hex16(uint64_t aValue) {
 
 namespace {
 
-const char* const USAGE =
+// The styles as the usage lists them: "0 LINE, 1 ZIGZAG, ...".
+std::string StyleList() {
+    std::string list;
+    for (const CutStyle& style : CutStyles::All()) {
+        list += (list.empty() ? "" : ", ") + std::to_string(int(style.mStyle)) + " " + style.mName;
+    }
+    return list;
+}
+
+const std::string USAGE =
     "usage: jigsaw-cut --picture FILE.png --style N --level L [--quadratic] [--slanting] [--rotating]\n"
     "                  [--no-shading] [--seed S] [--json OUT.json] [--hint-png OUT.png] [--map-png OUT.png]\n"
     "                  [--sheet-png OUT.png]\n"
-    "  --style N      cut style 0 to 9 (0 LINE ... 8 CRYSTAL, 9 CURVE)\n"
+    "  --style N      cut style 0 to " + std::to_string(STYLE_COUNT - 1) + "\n"
+    "                 (" + StyleList() + ")\n"
     "  --level L      grid level 0 to 10: L + 3 columns and rows are asked for\n"
     "  --seed S       cut the board as for a stored game from the generator state S\n"
     "  --json FILE    the cut report (standard output when not given)\n"
@@ -142,8 +153,8 @@ bool ParseOptions(const std::vector<std::string>& aArgs, Options& aOptions, std:
         aErr << "jigsaw-cut: --style is required\n";
         return false;
     }
-    if (*aOptions.style < 0 || *aOptions.style > 9) {
-        aErr << "jigsaw-cut: --style must be 0 to 9, not " << *aOptions.style << "\n";
+    if (CutStyles::Find(*aOptions.style) == nullptr) {
+        aErr << "jigsaw-cut: --style must be 0 to " << STYLE_COUNT - 1 << ", not " << *aOptions.style << "\n";
         return false;
     }
     if (!aOptions.level) {
@@ -186,12 +197,12 @@ struct PieceRecord {
 };
 
 uint64_t FnvPixels(const MemSprite& aSprite) {
-    return Fnv1a(aSprite.mBuffer.data(), aSprite.mBuffer.size() * sizeof(eng::Color32));
+    return Fnv1a(aSprite.mBuffer.data(), aSprite.mBuffer.size() * sizeof(Pixel));
 }
 
 uint64_t FnvAlpha(const MemSprite& aSprite) {
     uint64_t hash = FNV_OFFSET;
-    for (const eng::Color32& c : aSprite.mBuffer) {
+    for (const Pixel& c : aSprite.mBuffer) {
         hash = Fnv1a(&c.a, 1, hash);
     }
     return hash;
@@ -227,7 +238,7 @@ bool WriteMap(const std::string& aFile, const Picture& aBoard, const std::vector
         const eng::Color32 colour = PieceColour(static_cast<int>(n));
         for (int y = rec.box[1]; y <= rec.box[3]; ++y) {
             for (int x = rec.box[0]; x <= rec.box[2]; ++x) {
-                const eng::Color32& p = frame.mBuffer[static_cast<size_t>(x - rec.box[0] + (y - rec.box[1]) * frame.GetSizeX())];
+                const Pixel& p = frame.mBuffer[static_cast<size_t>(x - rec.box[0] + (y - rec.box[1]) * frame.GetSizeX())];
                 if (p.a == 0) {
                     continue;
                 }
@@ -247,7 +258,7 @@ bool WriteSheet(const std::string& aFile, const Picture& aBoard, const std::vect
     auto plot = [&](const MemSprite& aSprite, int aX, int aY, bool aShadow) {
         for (int y = 0; y < aSprite.GetSizeY(); ++y) {
             for (int x = 0; x < aSprite.GetSizeX(); ++x) {
-                const eng::Color32& p = aSprite.mBuffer[static_cast<size_t>(x + y * aSprite.GetSizeX())];
+                const Pixel& p = aSprite.mBuffer[static_cast<size_t>(x + y * aSprite.GetSizeX())];
                 const int sx = aX + x;
                 const int sy = aY + y;
                 if (p.a == 0 || sx < 0 || sy < 0 || sx >= w || sy >= h) {
@@ -401,7 +412,7 @@ int Run(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream&
         }
     }
     const MemSprite& hint = board->GetBMP();
-    if (!opt.hintPng.empty() && !eng::WritePng(opt.hintPng, hint.GetSizeX(), hint.GetSizeY(), hint.mBuffer.data())) {
+    if (!opt.hintPng.empty() && !eng::WritePng(opt.hintPng, hint.GetSizeX(), hint.GetSizeY(), TexturedSprite::ColorsOf(hint).data())) {
         aErr << "jigsaw-cut: cannot write '" << opt.hintPng << "'\n";
         status = EXIT_FAILED;
     }

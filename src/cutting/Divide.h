@@ -3,7 +3,7 @@
 // read by the line divider while it generates each cut line. Lengths are in pixels: "H" along the line,
 // "W" across it.
 
-#include "cutting/Style.h"
+#include "catalogue/Style.h"
 
 struct Divide {
     STYLE mType = LINE;  // the style the record was last filled for; the divider draws by it

@@ -3,7 +3,8 @@
 #include "catalogue/PuzzleLoader.h"
 #include "cutting/CutObserver.h"
 #include "platform/Engine.h"
-#include "raster/MemSprite.h"
+#include "cutting/CutStyles.h"
+#include "shell/TexturedSprite.h"
 
 #include <algorithm>
 #include <cassert>
@@ -43,7 +44,7 @@ std::unique_ptr<Picture> Picture::Create(const std::shared_ptr<eng::Texture>& aI
                  aSettings.mIsQuadratic, resX, resY)) {
         return nullptr;
     }
-    return std::make_unique<Picture>(std::make_unique<MemSprite>(aImage), x, y, aSettings, aView, aObserver);
+    return std::make_unique<Picture>(std::make_unique<TexturedSprite>(aImage), x, y, aSettings, aView, aObserver);
 }
 
 bool Picture::GetGrid(int aSizeX, int aSizeY, int dx, int dy, bool aQuadratic, int& aResX, int& aResY) {
@@ -120,7 +121,7 @@ int Picture::Get2Pow(int aSize) {
     return size;
 }
 
-Picture::Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, const BoardSettings& aSettings, BoardView* aView,
+Picture::Picture(std::unique_ptr<TexturedSprite> aBMP, int x, int y, const BoardSettings& aSettings, BoardView* aView,
                  CutObserver* aObserver)
     : mBMP(std::move(aBMP)), mObserver(aObserver), mSettings(aSettings), mView(aView) {
     assert(mBMP != nullptr);
@@ -153,15 +154,7 @@ Picture::Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, const BoardSetti
     }
 
     if (aSettings.mIsSlanting) {
-        const int w = mBMP->GetSizeX() / mResX;
-        int a = w >> 3;
-        switch (type) {
-        case LINE: a = 3 * a; break;
-        case ZIGZAG: a = a + (w >> 5); break;
-        case JIGSAW: a = a - a / 3; break;
-        case WAVE: a = a + (w >> 6); break;
-        default: a = a - (w >> 6); break;
-        }
+        const int a = CutStyles::Slant(type, mBMP->GetSizeX() / mResX);
         for (int i = 0; i < SL_LEN; ++i) {
             SLines[i] = static_cast<int>(mRnd.FSRnd(static_cast<float>(a)));
         }
@@ -188,7 +181,8 @@ Picture::~Picture() {
 }
 
 void Picture::CutAllLines(int aPass) {
-    if (mTYPE == CRYSTAL) {
+    const CutStyle* style = CutStyles::Find(mTYPE);
+    if (style != nullptr && style->mDivider == CutStyle::Divider::Crystal) {
         Divide2(*mBMP, aPass);
         return;
     }

@@ -13,7 +13,7 @@
 #include "cutting/Divide.h"
 #include "cutting/GamePhase.h"
 #include "cutting/I2Vect.h"
-#include "cutting/Style.h"
+#include "catalogue/Style.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -28,6 +28,7 @@ class Texture;
 class BoardView;
 class CutObserver;
 class MemSprite;
+class TexturedSprite;
 class Piece;
 
 // Deletes a board's piece (where the piece is a complete type: the board's play code).
@@ -93,7 +94,7 @@ public:
     static int Get2Pow(int aSize);
 
     // Takes a loaded picture buffer whose size fits the grid (Create checks that).
-    Picture(std::unique_ptr<MemSprite> aBMP, int x, int y, const BoardSettings& aSettings,
+    Picture(std::unique_ptr<TexturedSprite> aBMP, int x, int y, const BoardSettings& aSettings,
             BoardView* aView = nullptr, CutObserver* aObserver = nullptr);
     ~Picture();
     Picture(const Picture&) = delete;
@@ -247,7 +248,7 @@ public:
     eng::Node* GetBoardNode() const;
     eng::Node* GetHintNode() const;
     Piece* GetPieceRoot() const { return mPieceRoot; }
-    const MemSprite& GetBMP() const { return *mBMP; }
+    const TexturedSprite& GetBMP() const { return *mBMP; }
     const std::array<int, SL_LEN>& GetSLines() const { return SLines; }
     const Divide& GetDivideData() const { return mDivideData; }
     const Rnd& GetRnd() const { return mRnd; }
@@ -344,7 +345,7 @@ private:
     bool mLoaded = false;
 
     Rnd mRnd;                        // the board's generator: the cut and the scattering
-    std::unique_ptr<MemSprite> mBMP; // the picture, with the mask plane in its alpha bytes while cutting
+    std::unique_ptr<TexturedSprite> mBMP; // the picture, with the mask plane in its alpha bytes while cutting
     int mPSizeX = 0;
     int mPSizeY = 0;
     int mI = 0;   // column of the next cell to cut out

@@ -4,7 +4,7 @@
 // hint picture.
 
 #include "cutting/Picture.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@ int PieceBit(int aColumn, int aRow) {
 }
 
 // True when none of the eight pixels from aPixels on has the line bit in its alpha.
-bool NoLineBit(const eng::Color32* aPixels) {
+bool NoLineBit(const Pixel* aPixels) {
     uint64_t words[4];
     std::memcpy(words, aPixels, sizeof(words));
     const uint64_t lineBits = 0x0100000001000000ull;  // bit 0 of the alpha bytes of two pixels
@@ -54,7 +54,7 @@ CutPiece Picture::ExtractPiece() {
     const int h = bmp.mMax_Y - bmp.mMin_Y + 1;
 
     // A power-of-two buffer with the masked copy of the box (MemSprite(W, H) and Fill in one pass).
-    auto buffer = MemSprite::CreateMasked(bmp, bmp.mMin_X, bmp.mMin_Y, bit, Get2Pow(w), Get2Pow(h), w, h);
+    auto buffer = TexturedSprite::CreateMasked(bmp, bmp.mMin_X, bmp.mMin_Y, bit, Get2Pow(w), Get2Pow(h), w, h);
     CutPiece cut = CutPiece::Make(mI | (mJ << 16),
                                   eng::Vec2{static_cast<float>(mPos.x + bmp.mMin_X),
                                             static_cast<float>(mPos.y + bmp.mMin_Y)},
@@ -82,7 +82,7 @@ void Picture::FindOrphans() {
     const int w = bmp.GetSizeX();
     const int lastX = bmp.GetSizeXL();
     const int lastY = bmp.GetSizeYL();
-    const eng::Color32* px = bmp.mBuffer.data();
+    const Pixel* px = bmp.mBuffer.data();
     // A side is closed when it is a line pixel or lies outside the picture.
     auto closed = [&](int aX, int aY) {
         return aX < 0 || aY < 0 || aX > lastX || aY > lastY || (px[aX + aY * w].a & 1) != 0;
@@ -104,7 +104,7 @@ void Picture::FindOrphans() {
     std::array<int, POCKET_MAX> pocketY{};
     std::vector<int> pockets;
     for (int y = 0; y <= lastY; ++y) {
-        const eng::Color32* row = px + y * w;
+        const Pixel* row = px + y * w;
         for (int x = 0; x <= lastX; ++x) {
             // Only a pixel with a line pixel on its left can qualify, and most of the picture is free:
             // when x - 1 ... x + 6 hold no line bit, none of x ... x + 7 qualifies.
@@ -203,7 +203,7 @@ void Picture::ClaimOrphans(int aBit) {
     const int w = bmp.GetSizeX();
     const int lastX = bmp.GetSizeXL();
     const int lastY = bmp.GetSizeYL();
-    eng::Color32* px = bmp.mBuffer.data();
+    Pixel* px = bmp.mBuffer.data();
     auto mine = [&](int aIndex) { return (px[aIndex].a & 0x1E) == aBit; };
     // Repeated while it finds any, so that orphans side by side all go to the piece.
     for (bool found = true; found;) {

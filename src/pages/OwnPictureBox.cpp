@@ -4,6 +4,7 @@
 #include "catalogue/PictureImport.h"
 #include "catalogue/PuzzleLoader.h"
 #include "catalogue/SaveData.h"
+#include "cutting/CutStyles.h"
 #include "cutting/Picture.h"
 #include "pages/PageFields.h"
 #include "pages/PageSelect.h"
@@ -20,7 +21,6 @@ constexpr int TEXT_PIECES = 70;
 constexpr int TEXT_REMOVE_QUESTION = 71;
 constexpr int TEXT_REMOVE = 72;
 constexpr int TEXT_KEEP = 73;
-constexpr int TEXT_FIRST_STYLE = 80;  // the style names, in STYLE order
 
 // The row of stars before the best time.
 constexpr float STAR_PITCH = 42.0f;
@@ -74,8 +74,9 @@ void OwnPictureBox::Refresh() {
     }
     eng::Node* root = GetNode();
     MyTools::SetLabel(MyTools::FindObjectReq(root, "LabelPieces"), PiecesText(picture->mLevel));
+    const CutStyle* style = CutStyles::Find(picture->mShape);
     MyTools::SetLabel(MyTools::FindObjectReq(root, "LabelStyle"),
-                      Localizer::GetString(TEXT_FIRST_STYLE + picture->mShape));
+                      style != nullptr ? Localizer::GetString(style->mNameText) : std::string());
     const int best = picture->mBestTime[size_t(picture->mLevel)];
     std::string bestText;
     const bool timed = SaveData::mShowTimes != 0 && best > 0;
@@ -125,7 +126,7 @@ void OwnPictureBox::StepLevel(int aBy) {
 void OwnPictureBox::StepStyle(int aBy) {
     Sfx::playSFX(SFX::Button);
     if (const OwnPicture* picture = OwnPictures::Find(mNumber)) {
-        OwnPictures::SetShape(mNumber, (picture->mShape + aBy + OwnPictures::STYLES) % OwnPictures::STYLES);
+        OwnPictures::SetShape(mNumber, (picture->mShape + aBy + STYLE_COUNT) % STYLE_COUNT);
         SaveData::Save();
         Refresh();
     }

@@ -101,25 +101,27 @@ Color32* Texture::Data() {
     return mPixels->data();
 }
 
-void Texture::SetPixels(std::span<const Color32> aPixels) {
-    if (aPixels.size() != static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight)) {
+void Texture::SetPixels(std::span<const Color32> aPixels) { SetPixelBytes(std::as_bytes(aPixels)); }
+
+void Texture::SetPixelBytes(std::span<const std::byte> aRgba) {
+    const size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
+    if (aRgba.size() != count * sizeof(Color32)) {
         return;
     }
     const bool rgb = mFormat == TextureFormat::RGB24;
     if (mPixels != nullptr && mPixels.use_count() > 1) {
-        if (!rgb && std::memcmp(static_cast<const void*>(aPixels.data()), static_cast<const void*>(mPixels->data()),
-                                aPixels.size_bytes()) == 0) {
+        if (!rgb && std::memcmp(static_cast<const void*>(aRgba.data()), static_cast<const void*>(mPixels->data()),
+                                aRgba.size()) == 0) {
             return;  // the shared storage already holds these pixels
         }
         mPixels.reset();
     }
     if (mPixels == nullptr) {
         // Copied straight into fresh storage: a texture filled for the first time is never blanked before.
-        std::vector<Color32> pixels = PixelPool::Take(aPixels.size());
-        std::copy(aPixels.begin(), aPixels.end(), pixels.begin());
-        mPixels = MakeStore(std::move(pixels));
-    } else {
-        std::copy(aPixels.begin(), aPixels.end(), mPixels->begin());
+        mPixels = MakeStore(PixelPool::Take(count));
+    }
+    if (count != 0) {
+        std::memcpy(static_cast<void*>(mPixels->data()), static_cast<const void*>(aRgba.data()), aRgba.size());
     }
     if (rgb) {
         for (Color32& p : *mPixels) {

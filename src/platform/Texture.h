@@ -55,6 +55,8 @@ public:
     // Replaces all pixels (aPixels.size() must equal width x height); visible after Apply. Giving a shared
     // texture the pixels it already holds keeps the sharing.
     void SetPixels(std::span<const Color32> aPixels);
+    // The same from raw bytes, four per pixel in the order r, g, b, a (a pixel buffer of the game's own).
+    void SetPixelBytes(std::span<const std::byte> aRgba);
     // Writable pixels (a shared storage is copied first); valid until the next SetPixels or SharePixels.
     Color32* Data();
     // This texture takes aOther's pixels, sharing aOther's storage until either of them is written; visible

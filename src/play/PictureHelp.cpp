@@ -6,7 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "play/CanvasMetrics.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 #include "shell/MyTools.h"
 #include "shell/Sfx.h"
 

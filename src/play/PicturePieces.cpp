@@ -4,7 +4,7 @@
 
 #include "cutting/Picture.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <utility>
 

@@ -146,8 +146,8 @@ bool Picture::CheckStoredSettings(const std::vector<int>& aBuffer, std::string& 
         aWhy = "level " + std::to_string(s.level) + " outside 3 to 13";
         return false;
     }
-    if (s.shape < 0 || s.shape > int(CURVE)) {
-        aWhy = "style " + std::to_string(s.shape) + " outside 0 to 9";
+    if (s.shape < 0 || s.shape >= STYLE_COUNT) {
+        aWhy = "style " + std::to_string(s.shape) + " outside 0 to " + std::to_string(STYLE_COUNT - 1);
         return false;
     }
     // A puzzle of the catalogue, or an own picture's puzzle played with that very picture.

@@ -2,7 +2,7 @@
 
 #include "cutting/Picture.h"
 #include "platform/Ui.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 #include "shell/MyTools.h"
 
 #include <string>
@@ -10,7 +10,7 @@
 
 Piece::Piece(CutPiece aCut, Picture& aBoard) : Piece(std::move(aCut), &aBoard) {}
 
-Piece::Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY, bool aRotating,
+Piece::Piece(float x, float y, std::unique_ptr<TexturedSprite> bmp, float magn, int aSizeX, int aSizeY, bool aRotating,
              bool aShading)
     : Piece(CutPiece::Make(0, eng::Vec2{x, y}, std::move(bmp), aSizeX, aSizeY, eng::Vec2{}, aRotating, aShading),
             nullptr) {

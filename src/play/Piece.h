@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class MemSprite;
+class TexturedSprite;
 class Picture;
 namespace eng {
 struct Sprite;
@@ -39,7 +39,7 @@ public:
     // A piece made alone, on no board: x, y: board position of the buffer's lower-left pixel; bmp: the
     // piece's masked copy (becomes frame 0); magn: magnification, 0 for none; aSizeX, aSizeY: the pixel box
     // inside bmp; its frames and shadow are made as the cutting makes them (CutPiece::Make).
-    Piece(float x, float y, std::unique_ptr<MemSprite> bmp, float magn, int aSizeX, int aSizeY, bool aRotating,
+    Piece(float x, float y, std::unique_ptr<TexturedSprite> bmp, float magn, int aSizeX, int aSizeY, bool aRotating,
           bool aShading);
     ~Piece();
     Piece(const Piece&) = delete;
@@ -125,8 +125,8 @@ public:
     // Flight (to the scattered place, or to the tidy grid), flash, glide with bounces, delayed snap test.
     void Execute(float aDt);
 
-    MemSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
-    MemSprite* GetShadow() const { return mShadow.get(); }
+    TexturedSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
+    TexturedSprite* GetShadow() const { return mShadow.get(); }
 
     Picture* const mBoard;        // the board it belongs to (null for a piece made alone)
     int mId = 0;                  // column in bits 0 to 15, row in bits 16 to 31
@@ -135,8 +135,8 @@ public:
     eng::Vec2 mPos;               // current position (lower-left corner of the box)
     eng::Vec2 mSize;              // size of the current frame
     std::array<eng::Vec2, ROTPHASES> mSizeBuff{};  // box size of each frame
-    std::array<std::unique_ptr<MemSprite>, ROTPHASES> mBMP;  // frame 0 as cut, 1 to 3 turned
-    std::unique_ptr<MemSprite> mShadow;                       // silhouette drawn as the shadow
+    std::array<std::unique_ptr<TexturedSprite>, ROTPHASES> mBMP;  // frame 0 as cut, 1 to 3 turned
+    std::unique_ptr<TexturedSprite> mShadow;                     // silhouette drawn as the shadow
     float mFlashTime = 0.0f;
     int mFrame = 0;
     int mStatus = 0;

@@ -1,5 +1,5 @@
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 eng::Vec2 Piece::GetGrabPoint() const {
     // The fill's start in the unturned buffer, turned with the frame a quarter turn counter-clockwise at a

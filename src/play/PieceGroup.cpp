@@ -5,7 +5,7 @@
 #include "platform/Texture.h"
 #include "platform/Ui.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 #include "shell/Relays.h"
 #include "shell/Sfx.h"
 
@@ -197,7 +197,7 @@ void Piece::ShowFrame() {
     if (mFrameSprite[0] == nullptr) {
         mFrameSprite[0] = image->sprite;
     }
-    MemSprite& shown = *mBMP[static_cast<size_t>(frame)];
+    TexturedSprite& shown = *mBMP[static_cast<size_t>(frame)];
     auto& sprite = mFrameSprite[static_cast<size_t>(frame)];
     if (sprite == nullptr) {
         shown.ApplyChanges();

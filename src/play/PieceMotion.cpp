@@ -5,7 +5,7 @@
 #include "platform/Ui.h"
 #include "play/CanvasMetrics.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 #include "shell/Sfx.h"
 
 #include <cmath>

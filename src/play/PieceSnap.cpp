@@ -3,7 +3,7 @@
 #include "cutting/Picture.h"
 #include "platform/Node.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <array>
 #include <climits>

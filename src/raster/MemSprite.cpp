@@ -1,10 +1,6 @@
 #include "raster/MemSprite.h"
 
-#include "platform/Engine.h"
-#include "platform/Node.h"
-#include "platform/Resources.h"
-#include "platform/Ui.h"
-#include "shell/MyTools.h"
+#include "raster/PixelStore.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,11 +14,11 @@
 
 int MemSprite::mFillDataPtr = 0;
 std::vector<FillData> MemSprite::mFillDataBuffer;
-const eng::Color32 MemSprite::mZeroColor{0, 0, 0, 0};
+const Pixel MemSprite::mZeroColor{0, 0, 0, 0};
 
 namespace {
 
-inline uint64_t Load64(const eng::Color32* aPixels) {
+inline uint64_t Load64(const Pixel* aPixels) {
     uint64_t word;
     std::memcpy(&word, aPixels, sizeof(word));
     return word;
@@ -43,81 +39,57 @@ inline To BitCast(const From& aFrom) {
 
 // The masked copy of aCount pixels: a pixel whose alpha shares a bit with aMask arrives with alpha 255,
 // every other one as transparent black. Written without branches on 32-bit words so that it vectorises.
-void CopyMaskedRow(const eng::Color32* aSrc, eng::Color32* aDst, int aCount, uint8_t aMask) {
-    const uint32_t alphaBits = BitCast<uint32_t>(eng::Color32{0, 0, 0, 0xFF});
-    const uint32_t maskBits = BitCast<uint32_t>(eng::Color32{0, 0, 0, aMask});
+void CopyMaskedRow(const Pixel* aSrc, Pixel* aDst, int aCount, uint8_t aMask) {
+    const uint32_t alphaBits = BitCast<uint32_t>(Pixel{0, 0, 0, 0xFF});
+    const uint32_t maskBits = BitCast<uint32_t>(Pixel{0, 0, 0, aMask});
     for (int x = 0; x < aCount; ++x) {
         const uint32_t v = BitCast<uint32_t>(aSrc[x]);
         const uint32_t keep = (v & maskBits) != 0 ? ~uint32_t{0} : 0;
-        aDst[x] = BitCast<eng::Color32>((v | alphaBits) & keep);
+        aDst[x] = BitCast<Pixel>((v | alphaBits) & keep);
     }
 }
 
 // aPixels[0 .. aCount - 1] made transparent black, as one bulk clear (pixels are four plain bytes).
-void ClearPixels(eng::Color32* aPixels, size_t aCount) {
-    static_assert(std::is_trivially_copyable_v<eng::Color32> && sizeof(eng::Color32) == 4);
+void ClearPixels(Pixel* aPixels, size_t aCount) {
+    static_assert(std::is_trivially_copyable_v<Pixel> && sizeof(Pixel) == 4);
     if (aCount != 0) {
-        std::memset(static_cast<void*>(aPixels), 0, aCount * sizeof(eng::Color32));
+        std::memset(static_cast<void*>(aPixels), 0, aCount * sizeof(Pixel));
     }
 }
 
 // aCount transparent black pixels, in storage from the pool.
-std::vector<eng::Color32> ZeroPixels(size_t aCount) {
-    std::vector<eng::Color32> pixels = eng::PixelPool::Take(aCount);
+std::vector<Pixel> ZeroPixels(size_t aCount) {
+    std::vector<Pixel> pixels = PixelStore::Take(aCount);
     ClearPixels(pixels.data(), aCount);
     return pixels;
-}
-
-std::shared_ptr<eng::Texture> LoadPicture(const std::string& aName) {
-    eng::Engine* engine = eng::Engine::Current();
-    return engine != nullptr ? engine->GetResources().LoadTexture(aName) : nullptr;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
-// Construction, upload, display
-
-MemSprite::MemSprite(const std::string& aName) : MemSprite(LoadPicture(aName)) {}
-
-MemSprite::MemSprite(const std::shared_ptr<eng::Texture>& aImage) {
-    if (aImage != nullptr && aImage->GetWidth() > 0 && aImage->GetHeight() > 0) {
-        CreateFromImage(*aImage);
-    } else {
-        // No picture there: a single transparent pixel keeps every later operation well defined.
-        SetSize(1, 1);
-        mBuffer.assign(1, mZeroColor);
-        MakeTexture();
-        ApplyChanges();
-    }
-}
+// Construction and whole-buffer operations
 
 MemSprite::MemSprite(int aSizeX, int aSizeY) {
     SetSize(aSizeX, aSizeY);
     mBuffer = ZeroPixels(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY));
-    MakeTexture();
-    // A new texture is already transparent black like the buffer: applying it needs no copy.
-    mTexture->Apply();
 }
 
-MemSprite::MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels) : mBuffer(std::move(aPixels)) {
+MemSprite::MemSprite(int aSizeX, int aSizeY, std::vector<Pixel> aPixels) : mBuffer(std::move(aPixels)) {
     SetSize(aSizeX, aSizeY);
     // The array must hold the whole buffer; a short one is padded so no operation reads past its end.
     mBuffer.resize(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY), mZeroColor);
-    MakeTexture();
-    ApplyChanges();
 }
 
-MemSprite::MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels, BlankTexture)
-    : mBuffer(std::move(aPixels)) {
-    SetSize(aSizeX, aSizeY);
-    MakeTexture();
-    // The size constructor would have applied its blank pixels: the texture shows nothing, as there.
-    mTexture->Apply();
+MemSprite::MemSprite(MemSprite&& aOther) noexcept
+    : mMin_X(aOther.mMin_X), mMin_Y(aOther.mMin_Y), mMax_X(aOther.mMax_X), mMax_Y(aOther.mMax_Y),
+      mSizeX(aOther.mSizeX), mSizeY(aOther.mSizeY), mSizeXL(aOther.mSizeXL), mSizeYL(aOther.mSizeYL),
+      mBuffer(std::move(aOther.mBuffer)), mMaskB(aOther.mMaskB), mMaskF(aOther.mMaskF) {
+    aOther.mBuffer.clear();
+    aOther.SetSize(0, 0);
 }
 
-// The pixel storage is kept for the next buffer or texture of the same size.
-MemSprite::~MemSprite() { eng::PixelPool::Give(std::move(mBuffer)); }
+// The pixel storage is kept for the next buffer of the same size.
+MemSprite::~MemSprite() { PixelStore::Give(std::move(mBuffer)); }
 
 void MemSprite::SetSize(int aSizeX, int aSizeY) {
     mSizeX = std::max(0, aSizeX);
@@ -126,31 +98,10 @@ void MemSprite::SetSize(int aSizeX, int aSizeY) {
     mSizeYL = mSizeY - 1;
 }
 
-void MemSprite::MakeTexture() { mTexture = std::make_shared<eng::Texture>(mSizeX, mSizeY, eng::TextureFormat::RGBA32, false); }
-
-void MemSprite::CreateFromImage(const eng::Texture& aImage) {
-    SetSize(aImage.GetWidth(), aImage.GetHeight());
-    MakeTexture();
-    // The new texture starts out sharing the loaded one's pixels, which are also the buffer's, so the upload
-    // below copies nothing; the first upload of other pixels gives it storage of its own, and the loaded
-    // texture is never written.
-    mTexture->SharePixels(aImage);
-    const auto pixels = aImage.GetPixels();  // row 0 (the bottom row) first, like the buffer
-    mBuffer = eng::PixelPool::Take(pixels.size());
-    std::copy(pixels.begin(), pixels.end(), mBuffer.begin());
-    mBuffer.resize(static_cast<size_t>(mSizeX) * static_cast<size_t>(mSizeY), mZeroColor);
-    ApplyChanges();
-}
-
-void MemSprite::ApplyChanges() {
-    mTexture->SetPixels(mBuffer);
-    mTexture->Apply();
-}
-
 void MemSprite::SetAllAlpha(uint8_t aAlpha) {
     // Two pixels at a time as one 64-bit word: their alpha bytes are masked out and replaced.
     const uint64_t alpha = ALPHA2 & (uint64_t{aAlpha} * 0x0101010101010101ull);
-    eng::Color32* const px = mBuffer.data();
+    Pixel* const px = mBuffer.data();
     const size_t count = mBuffer.size();
     size_t i = 0;
     for (; i + 2 <= count; i += 2) {
@@ -161,50 +112,6 @@ void MemSprite::SetAllAlpha(uint8_t aAlpha) {
     }
     for (; i < count; ++i) {
         px[i].a = aAlpha;
-    }
-}
-
-eng::Image* MemSprite::CreateSprite(eng::Node* aRoot, const char* aName) {
-    ApplyChanges();
-    eng::Node* node = MyTools::AddChild(aRoot, aName != nullptr ? std::string(aName) : std::string("MemSprite"));
-    if (node == nullptr) {
-        return nullptr;
-    }
-    mSpriteObj = node;
-    eng::Image* image = node->AddComponent<eng::Image>();
-    mUITexture = image;
-    const float w = static_cast<float>(mTexture->GetWidth());
-    const float h = static_cast<float>(mTexture->GetHeight());
-    image->sprite = eng::Sprite::Create(mTexture, eng::Rect{0.0f, 0.0f, w, h}, eng::Vec2{0.0f, 0.0f});
-    // Pieces are grabbed on their own pixels only, not on the transparent rest of the buffer.
-    image->alphaHitTestMinimumThreshold = 0.5f;
-    mTexture->SetWrapMode(eng::WrapMode::Clamp);
-    node->Layout().sizeDelta = eng::Vec2{w, h};
-    node->Layout().pivot = eng::Vec2{0.0f, 0.0f};
-    return image;
-}
-
-void MemSprite::SetPos(float aX, float aY) {
-    if (eng::Node* node = mSpriteObj.Get()) {
-        node->SetLocalPosition(eng::Vec3{aX, aY, 0.0f});
-    }
-}
-
-void MemSprite::SetPos(float aX, float aY, float aZ) {
-    (void)aZ;  // the depth is given by sibling order, not by z
-    SetPos(aX, aY);
-}
-
-void MemSprite::SetZ(float aZ) {
-    eng::Node* node = mSpriteObj.Get();
-    eng::Node* parent = node != nullptr ? node->GetParent() : nullptr;
-    if (parent == nullptr) {
-        return;
-    }
-    if (aZ > 0.0f) {
-        parent->SetAsLastSibling();
-    } else {
-        parent->SetAsFirstSibling();
     }
 }
 
@@ -264,11 +171,11 @@ void MemSprite::RasterPolyline(int aLen, const int* aPoints, Visit&& aVisit) {
 }
 
 void MemSprite::DrawLine(int aLen, const int* aPoints, uint8_t aMask) {
-    RasterPolyline(aLen, aPoints, [aMask](eng::Color32& aPixel) { aPixel.a = static_cast<uint8_t>(aPixel.a | aMask); });
+    RasterPolyline(aLen, aPoints, [aMask](Pixel& aPixel) { aPixel.a = static_cast<uint8_t>(aPixel.a | aMask); });
 }
 
 void MemSprite::DrawLineXor(int aLen, const int* aPoints) {
-    RasterPolyline(aLen, aPoints, [](eng::Color32& aPixel) {
+    RasterPolyline(aLen, aPoints, [](Pixel& aPixel) {
         aPixel.r = static_cast<uint8_t>(255 - aPixel.r);
         aPixel.g = static_cast<uint8_t>(255 - aPixel.g);
         aPixel.b = static_cast<uint8_t>(255 - aPixel.b);
@@ -319,7 +226,7 @@ void MemSprite::Filler() {
     const int sizeX = mSizeX;
     const int lastX = mSizeXL;
     const int lastY = mSizeYL;
-    eng::Color32* const buf = mBuffer.data();
+    Pixel* const buf = mBuffer.data();
 
     FillData* data = mFillDataBuffer.data();
     int top = -1;
@@ -328,7 +235,7 @@ void MemSprite::Filler() {
     int x = data[0].mX;
     int y = data[0].mY;
     int phase = data[0].mPhase;
-    eng::Color32* p = buf + x + y * sizeX;
+    Pixel* p = buf + x + y * sizeX;
     // The box grows only along the axis a step moves on, so each step updates one bound.
     int minX = x, maxX = x, minY = y, maxY = y;
 
@@ -452,16 +359,16 @@ void MemSprite::Fill(const MemSprite& aSou, int aPosx, int aPosy, int aMask, int
     // out of bounds. xLo .. xHi is the part of the row that lies inside the source.
     const int xLo = std::clamp(-aPosx, 0, tx);
     const int xHi = std::clamp(aSou.mSizeX - aPosx, xLo, tx);
-    const eng::Color32* const sou = aSou.mBuffer.data();
+    const Pixel* const sou = aSou.mBuffer.data();
     for (int y = 0; y < mSizeY; ++y) {
-        eng::Color32* const dst = mBuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(mSizeX);
+        Pixel* const dst = mBuffer.data() + static_cast<size_t>(y) * static_cast<size_t>(mSizeX);
         const int sy = aPosy + y;
         if (y >= aTSizeY || sy < 0 || sy >= aSou.mSizeY) {
             std::fill(dst, dst + mSizeX, mZeroColor);
             continue;
         }
         std::fill(dst, dst + xLo, mZeroColor);
-        const eng::Color32* const src = sou + static_cast<ptrdiff_t>(sy) * aSou.mSizeX + aPosx;
+        const Pixel* const src = sou + static_cast<ptrdiff_t>(sy) * aSou.mSizeX + aPosx;
         CopyMaskedRow(src + xLo, dst + xLo, xHi - xLo, mask);
         std::fill(dst + xHi, dst + mSizeX, mZeroColor);
     }
@@ -514,7 +421,7 @@ constexpr AlphaOrder ALPHA_ORDER = MakeAlphaOrder();
 // Bit i of aOpaque / aShaped tells whether pixel i of aPixels[0 .. aCount - 1] (aCount <= 64) has alpha 255 /
 // alpha not 0. Whole blocks of 64 are read eight pixels at a time, the alpha bytes tested side by side in
 // one word; wholly transparent and wholly opaque blocks are recognised first.
-inline void AlphaPlanes(const eng::Color32* aPixels, int aCount, uint64_t& aOpaque, uint64_t& aShaped) {
+inline void AlphaPlanes(const Pixel* aPixels, int aCount, uint64_t& aOpaque, uint64_t& aShaped) {
     if (aCount == 64 && std::endian::native == std::endian::little) {
         uint64_t any = 0;
         uint64_t all = ALPHA2;
@@ -537,7 +444,7 @@ inline void AlphaPlanes(const eng::Color32* aPixels, int aCount, uint64_t& aOpaq
         uint64_t opaque = 0;
         uint64_t shaped = 0;
         for (int i = 0; i < 64; i += 8) {
-            const eng::Color32* const q = aPixels + i;
+            const Pixel* const q = aPixels + i;
             // Alpha bytes of pixels 0, 2, 4, 6 in bytes 0 to 3 and of 1, 3, 5, 7 in bytes 4 to 7.
             const uint64_t alpha = ((Load64(q) >> 24) & 0x000000FF000000FFull) |
                                    ((Load64(q + 2) >> 16) & 0x0000FF000000FF00ull) |
@@ -566,7 +473,7 @@ inline void AlphaPlanes(const eng::Color32* aPixels, int aCount, uint64_t& aOpaq
     aShaped = shaped;
 }
 
-inline void Apply(eng::Color32& aPixel, const uint8_t* aTable) {
+inline void Apply(Pixel& aPixel, const uint8_t* aTable) {
     if (aPixel.a == 255) {
         aPixel.r = aTable[aPixel.r];
         aPixel.g = aTable[aPixel.g];
@@ -580,7 +487,7 @@ void MemSprite::shadePlus(int aNdx, int aRot) {
     if (aNdx < 0 || static_cast<size_t>(aNdx) >= mBuffer.size() || aRot < 0 || aRot > 31) {
         return;  // outside the buffer, or a strength the shifts cannot take
     }
-    eng::Color32& p = mBuffer[static_cast<size_t>(aNdx)];
+    Pixel& p = mBuffer[static_cast<size_t>(aNdx)];
     if (p.a != 255) {
         return;
     }
@@ -594,7 +501,7 @@ void MemSprite::shadeMinus(int aNdx, int aRot) {
     if (aNdx < 0 || static_cast<size_t>(aNdx) >= mBuffer.size() || aRot < 0 || aRot > 31) {
         return;  // outside the buffer, or a strength the shifts cannot take
     }
-    eng::Color32& p = mBuffer[static_cast<size_t>(aNdx)];
+    Pixel& p = mBuffer[static_cast<size_t>(aNdx)];
     if (p.a != 255) {
         return;
     }
@@ -618,7 +525,7 @@ void MemSprite::Shade(int aType) {
     if (sizeX <= 0 || sizeY <= 0) {
         return;
     }
-    eng::Color32* const buf = mBuffer.data();
+    Pixel* const buf = mBuffer.data();
 
     // Shading changes only r, g, b, so every test sees the original alpha whatever was done before. That
     // allows reading the alpha plane once into two bit planes, 64 pixels a word: the shape pixels (alpha
@@ -634,7 +541,7 @@ void MemSprite::Shade(int aType) {
     uint64_t* const opaque = scratch.data();
     uint64_t* const shaped = opaque + plane;
     for (int y = 0; y < sizeY; ++y) {
-        const eng::Color32* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
+        const Pixel* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
         for (size_t w = 0; w < words; ++w) {
             const int base = static_cast<int>(w * 64);
             AlphaPlanes(row + base, std::min(64, sizeX - base), opaque[static_cast<size_t>(y) * words + w],
@@ -643,7 +550,7 @@ void MemSprite::Shade(int aType) {
     }
 
     for (int y = 0; y <= lastY; ++y) {
-        eng::Color32* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
+        Pixel* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
         const bool hasP = y > 0;
         const bool hasN = y < lastY;
         // The opaque words of this row and of the rows below and above it; a missing row reads as none.
@@ -665,7 +572,7 @@ void MemSprite::Shade(int aType) {
             while (edge != 0) {
                 const int x = static_cast<int>(w * 64) + std::countr_zero(edge);
                 edge &= edge - 1;
-                eng::Color32* const p = row + x;
+                Pixel* const p = row + x;
                 const bool hasR = x < lastX;
                 const bool l = x > 0 && p[-1].a == 255;
                 const bool r = hasR && p[1].a == 255;
@@ -714,11 +621,11 @@ namespace {
 // One full 16 x 16 tile of a quarter turn (1 or 3) of the w x h pixels aSrc into aDst, in 4 x 4 blocks
 // transposed in SSE2 registers (pure data moves, so the pixels arrive unchanged). False, writing nothing,
 // where SSE2 is not there; the caller then turns the tile pixel by pixel.
-bool TurnTile(const eng::Color32* aSrc, eng::Color32* aDst, int aW, int aH, int aX0, int aY0, int aRot90) {
+bool TurnTile(const Pixel* aSrc, Pixel* aDst, int aW, int aH, int aX0, int aY0, int aRot90) {
 #if defined(__SSE2__)
     for (int by = aY0; by < aY0 + 16; by += 4) {
         for (int bx = aX0; bx < aX0 + 16; bx += 4) {
-            const eng::Color32* const q = aSrc + static_cast<ptrdiff_t>(by) * aW + bx;
+            const Pixel* const q = aSrc + static_cast<ptrdiff_t>(by) * aW + bx;
             const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
             const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + aW));
             const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * aW));
@@ -733,11 +640,11 @@ bool TurnTile(const eng::Color32* aSrc, eng::Color32* aDst, int aW, int aH, int 
             for (int j = 0; j < 4; ++j) {
                 if (aRot90 == 1) {
                     // (x, y) -> (h - 1 - y, x): the column lands reversed in row x.
-                    eng::Color32* const d = aDst + static_cast<ptrdiff_t>(bx + j) * aH + (aH - 4 - by);
+                    Pixel* const d = aDst + static_cast<ptrdiff_t>(bx + j) * aH + (aH - 4 - by);
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi32(cols[j], _MM_SHUFFLE(0, 1, 2, 3)));
                 } else {
                     // (x, y) -> (y, w - 1 - x): the column lands in order in row w - 1 - x.
-                    eng::Color32* const d = aDst + static_cast<ptrdiff_t>(aW - 1 - bx - j) * aH + by;
+                    Pixel* const d = aDst + static_cast<ptrdiff_t>(aW - 1 - bx - j) * aH + by;
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), cols[j]);
                 }
             }
@@ -757,8 +664,8 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
     const int h = aSou.mSizeY;
     const bool odd = (aRot90 & 1) != 0;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    const std::vector<eng::Color32>& src = aSou.mBuffer;
-    std::vector<eng::Color32> pixels = eng::PixelPool::Take(count);
+    const std::vector<Pixel>& src = aSou.mBuffer;
+    std::vector<Pixel> pixels = PixelStore::Take(count);
     switch (aRot90) {
     case 0:
         std::copy(src.begin(), src.end(), pixels.begin());
@@ -769,8 +676,8 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
         // tiles so that the strided side of the transposition stays in the cache.
         constexpr int TILE = 16;
         // Every pixel of the storage is written below.
-        const eng::Color32* const s = src.data();
-        eng::Color32* const dst = pixels.data();
+        const Pixel* const s = src.data();
+        Pixel* const dst = pixels.data();
         for (int y0 = 0; y0 < h; y0 += TILE) {
             const int y1 = std::min(y0 + TILE, h);
             for (int x0 = 0; x0 < w; x0 += TILE) {
@@ -779,14 +686,14 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
                     continue;
                 }
                 for (int y = y0; y < y1; ++y) {
-                    const eng::Color32* const row = s + static_cast<ptrdiff_t>(y) * w;
+                    const Pixel* const row = s + static_cast<ptrdiff_t>(y) * w;
                     if (aRot90 == 1) {
-                        eng::Color32* const d = dst + (h - 1 - y);
+                        Pixel* const d = dst + (h - 1 - y);
                         for (int x = x0; x < x1; ++x) {
                             d[static_cast<ptrdiff_t>(x) * h] = row[x];
                         }
                     } else {
-                        eng::Color32* const d = dst + y;
+                        Pixel* const d = dst + y;
                         for (int x = x0; x < x1; ++x) {
                             d[static_cast<ptrdiff_t>(w - 1 - x) * h] = row[x];
                         }
@@ -804,7 +711,7 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
         ClearPixels(pixels.data(), count);  // not a quarter turn: the result stays transparent
         break;
     }
-    std::unique_ptr<MemSprite> out(new MemSprite(odd ? h : w, odd ? w : h, std::move(pixels), BlankTexture{}));
+    std::unique_ptr<MemSprite> out(new MemSprite(odd ? h : w, odd ? w : h, std::move(pixels)));
     if (aShade) {
         out->Shade(0);
     }
@@ -820,22 +727,22 @@ std::unique_ptr<MemSprite> MemSprite::CreateMasked(const MemSprite& aSou, int aP
     // The same rules as the masked copy Fill: source pixels outside aSou count as unmatched.
     const int xLo = std::clamp(-aPosx, 0, tx);
     const int xHi = std::clamp(aSou.mSizeX - aPosx, xLo, tx);
-    const eng::Color32* const sou = aSou.mBuffer.data();
+    const Pixel* const sou = aSou.mBuffer.data();
     // Everything outside the copied box is transparent black; each pixel is written once, either cleared
     // or copied.
-    std::vector<eng::Color32> pixels = eng::PixelPool::Take(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY));
+    std::vector<Pixel> pixels = PixelStore::Take(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY));
     const int rows = std::min(std::max(0, aTSizeY), sizeY);
     for (int y = 0; y < sizeY; ++y) {
-        eng::Color32* const dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sizeX);
+        Pixel* const dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sizeX);
         const int sy = aPosy + y;
         if (y >= rows || sy < 0 || sy >= aSou.mSizeY) {
             ClearPixels(dst, static_cast<size_t>(sizeX));
             continue;
         }
-        const eng::Color32* const src = sou + static_cast<ptrdiff_t>(sy) * aSou.mSizeX + aPosx;
+        const Pixel* const src = sou + static_cast<ptrdiff_t>(sy) * aSou.mSizeX + aPosx;
         ClearPixels(dst, static_cast<size_t>(xLo));
         CopyMaskedRow(src + xLo, dst + xLo, xHi - xLo, mask);
         ClearPixels(dst + xHi, static_cast<size_t>(sizeX - xHi));
     }
-    return std::unique_ptr<MemSprite>(new MemSprite(sizeX, sizeY, std::move(pixels), BlankTexture{}));
+    return std::unique_ptr<MemSprite>(new MemSprite(sizeX, sizeY, std::move(pixels)));
 }

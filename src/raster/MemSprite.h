@@ -1,22 +1,14 @@
 #pragma once
-// A software pixel buffer: width x height RGBA pixels in memory, row 0 at the BOTTOM of the displayed image,
-// uploaded into a texture of the same size on ApplyChanges and shown through an image element of its own.
+// A software pixel buffer: width x height RGBA pixels in memory, row 0 at the BOTTOM of the displayed image.
 // While a board is cut, the alpha bytes carry mask bits: 1 marks a line pixel, 2/4/8/16 the piece bits.
+// It knows nothing of textures or the scene: TexturedSprite (shell) uploads a buffer and shows it.
 
-#include "platform/Ref.h"
-#include "platform/Texture.h"
-#include "platform/Types.h"
 #include "raster/FillData.h"
+#include "raster/Pixel.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
-
-namespace eng {
-class Node;
-class Image;
-} // namespace eng
 
 class MemSprite {
 public:
@@ -28,21 +20,18 @@ public:
     static constexpr int FIX_PLUS = 3;        // shift turning a lightening strength into an addend
     static constexpr int FIX_MINUS = 3;       // shift turning a darkening strength into a subtrahend
 
-    // Loads the picture at resource path aName. A path that holds no picture gives a 1 x 1 transparent buffer.
-    explicit MemSprite(const std::string& aName);
-    // A copy of the texture's pixels (the texture itself is never written). A null texture gives 1 x 1.
-    explicit MemSprite(const std::shared_ptr<eng::Texture>& aImage);
     // aSizeX x aSizeY pixels, every byte 0.
     MemSprite(int aSizeX, int aSizeY);
-    // Adopts aPixels (aSizeX x aSizeY entries) as the buffer without copying.
-    MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels);
+    // Adopts aPixels (aSizeX x aSizeY entries) as the buffer without copying; a short array is padded with
+    // transparent black.
+    MemSprite(int aSizeX, int aSizeY, std::vector<Pixel> aPixels);
+    // Takes over aOther's pixels (aOther is left an empty 0 x 0 buffer).
+    MemSprite(MemSprite&& aOther) noexcept;
 
-    ~MemSprite();
+    virtual ~MemSprite();
     MemSprite(const MemSprite&) = delete;
     MemSprite& operator=(const MemSprite&) = delete;
-
-    // Uploads all pixels into the texture and applies it.
-    void ApplyChanges();
+    MemSprite& operator=(MemSprite&&) = delete;
 
     int GetSizeX() const { return mSizeX; }
     int GetSizeY() const { return mSizeY; }
@@ -51,15 +40,6 @@ public:
 
     // Sets the alpha byte of every pixel; colours stay. No upload.
     void SetAllAlpha(uint8_t aAlpha);
-
-    // Shows the buffer: a child node of aRoot named aName ("MemSprite" when null) with an image element
-    // whose pointer hits count only on pixels of alpha 0.5 or more. Returns the element.
-    eng::Image* CreateSprite(eng::Node* aRoot, const char* aName);
-    // Local position of the sprite node (z stays 0); nothing before CreateSprite.
-    void SetPos(float aX, float aY);
-    void SetPos(float aX, float aY, float aZ);
-    // Moves the sprite node's parent to the top of its siblings when aZ > 0, else to the bottom.
-    void SetZ(float aZ);
 
     // Polylines through aLen points (aPoints: x0, y0, x1, y1, ...). DrawLine ORs aMask into the alpha of
     // every pixel visited; DrawLineXor inverts r, g, b. Pixels outside the buffer are skipped.
@@ -104,31 +84,20 @@ private:
     int mSizeYL = -1;
 
 public:
-    std::vector<eng::Color32> mBuffer;
-    std::shared_ptr<eng::Texture> mTexture;
+    std::vector<Pixel> mBuffer;
 
 private:
     uint8_t mMaskB = 0;
     uint8_t mMaskF = 0;
 
 public:
-    eng::Ref<eng::Image> mUITexture;
-    eng::Ref<eng::Node> mSpriteObj;
-
     // The flood-fill stack shared by all buffers (one fill at a time) and its top index.
     static int mFillDataPtr;
     static std::vector<FillData> mFillDataBuffer;
-    static const eng::Color32 mZeroColor;
+    static const Pixel mZeroColor;
 
 private:
-    struct BlankTexture {};
-    // Adopts aPixels (aSizeX x aSizeY entries) with a texture left transparent, as the size constructor
-    // makes it: for results that are computed whole, so that no pixel is written twice.
-    MemSprite(int aSizeX, int aSizeY, std::vector<eng::Color32> aPixels, BlankTexture);
-
-    void CreateFromImage(const eng::Texture& aImage);
     void SetSize(int aSizeX, int aSizeY);
-    void MakeTexture();
     void Filler();
     static FillData* GrowFillStack();
     template <class Visit>

@@ -5,7 +5,7 @@
 #include "BoardFixture.h"
 
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <bit>
 #include <sstream>
@@ -35,7 +35,7 @@ TEST_F(BoardFixture, AllStylesTileThePicture) {
     const auto picture = MakePicture(W, H);
     const int seeds[] = {4661540, 4663111, 4665635};
     int seedIndex = 0;
-    for (int style = LINE; style <= CURVE; ++style) {
+    for (int style = LINE; style < STYLE_COUNT; ++style) {
         for (int level : {0, 5, 10}) {
             for (bool slanting : {false, true}) {
                 for (bool quadratic : {false, true}) {
@@ -58,7 +58,7 @@ TEST_F(BoardFixture, AllStylesTileThePicture) {
                     const MemSprite& bmp = board->GetBMP();
                     int unowned = 0;
                     int shared = 0;
-                    for (const eng::Color32& c : bmp.mBuffer) {
+                    for (const Pixel& c : bmp.mBuffer) {
                         const int bits = std::popcount(static_cast<unsigned>(c.a & 0x1E));
                         unowned += bits == 0 ? 1 : 0;
                         shared += bits > 1 ? 1 : 0;

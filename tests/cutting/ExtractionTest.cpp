@@ -4,7 +4,7 @@
 
 #include "play/Piece.h"
 #include "platform/Ui.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <bit>
 #include <map>
@@ -44,7 +44,7 @@ TEST_F(BoardFixture, ThreeByThreeOrderAndReturnValues) {
     EXPECT_EQ(mRoot->GetChild(9)->GetName(), "MemSprite");
     EXPECT_FLOAT_EQ(mRoot->GetChild(9)->GetLocalPosition().x, -300.0f);
     EXPECT_FLOAT_EQ(mRoot->GetChild(9)->GetLocalPosition().y, -389.0f);
-    for (const eng::Color32& c : board->GetBMP().mBuffer) {
+    for (const Pixel& c : board->GetBMP().mBuffer) {
         ASSERT_EQ(c.a, 255);
     }
 }
@@ -208,14 +208,14 @@ TEST_F(BoardFixture, UnshadedFramesAreTheMaskedCopy) {
     // Frame 0 is the picture's own colours where the fill left the middle cell's bit (4), else clear.
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const eng::Color32 got = frame0.mBuffer[static_cast<size_t>(x + y * w)];
+            const Pixel got = frame0.mBuffer[static_cast<size_t>(x + y * w)];
             const int sx = bmp.mMin_X + x;
             const int sy = bmp.mMin_Y + y;
-            eng::Color32 want{0, 0, 0, 0};
+            Pixel want{0, 0, 0, 0};
             if (sx <= bmp.mMax_X && sy <= bmp.mMax_Y) {
-                const eng::Color32 src = bmp.mBuffer[static_cast<size_t>(sx + sy * bmp.GetSizeX())];
+                const Pixel src = bmp.mBuffer[static_cast<size_t>(sx + sy * bmp.GetSizeX())];
                 if ((src.a & 4) != 0) {
-                    want = eng::Color32{src.r, src.g, src.b, 255};
+                    want = Pixel{src.r, src.g, src.b, 255};
                 }
             }
             ASSERT_EQ(got, want) << x << "," << y;
@@ -248,9 +248,9 @@ TEST_F(BoardFixture, ShadingChangesFrameZeroButNotItsShape) {
     // Both are shaded, the shadow from the same unshaded copy: the same pixels.
     EXPECT_FALSE(anyDifferent);
     // The picture itself (pixel 5, 5 lies inside piece (0, 0)) differs from the shaded edge pixel.
-    const eng::Color32 edge = frame0.mBuffer[0 + 5 * frame0.GetSizeX()];
-    const eng::Color32 source = board->GetBMP().mBuffer[0 + 5 * 600];
-    EXPECT_NE(edge, eng::Color32({source.r, source.g, source.b, 255}));
+    const Pixel edge = frame0.mBuffer[0 + 5 * frame0.GetSizeX()];
+    const Pixel source = board->GetBMP().mBuffer[0 + 5 * 600];
+    EXPECT_NE(edge, Pixel({source.r, source.g, source.b, 255}));
 }
 
 TEST_F(BoardFixture, PixelsShutInByLinesGoToAPiece) {

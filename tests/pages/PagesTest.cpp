@@ -251,7 +251,7 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
             mRun->WriteShot(mDir / (std::string(name) + "_" + std::to_string(language) + ".png"));
             check(std::string(name) + " language " + std::to_string(language));
         }
-        for (int style = 0; style < OwnPictures::STYLES; ++style) {
+        for (int style = 0; style < STYLE_COUNT; ++style) {
             OwnPictures::SetShape(OwnPictures::FIRST_NUMBER, style);
             Find("BoxOwn")->GetComponent<OwnPictureBox>()->Refresh();
             Find("BoxOwn")->GetComponent<OwnPictureBox>()->RemovePressed();

@@ -3,7 +3,7 @@
 
 #include "GameFixture.h"
 
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Texture.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 namespace {
 
 // An 8 x 4 cut: a 5 x 3 box with a notch, colours varying per pixel.
-std::unique_ptr<MemSprite> Cut() {
-    auto cut = std::make_unique<MemSprite>(8, 4);
+std::unique_ptr<TexturedSprite> Cut() {
+    auto cut = std::make_unique<TexturedSprite>(8, 4);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x) {
             const bool notch = x == 2 && y == 2;
@@ -30,7 +30,7 @@ std::unique_ptr<MemSprite> Cut() {
 
 bool Blank(const eng::Texture& aTexture) {
     const auto px = aTexture.GetPixels();
-    return std::all_of(px.begin(), px.end(), [](eng::Color32 p) { return p == MemSprite::mZeroColor; });
+    return std::all_of(px.begin(), px.end(), [](eng::Color32 p) { return p == eng::Color32{0, 0, 0, 0}; });
 }
 
 std::vector<eng::Color32> Pixels(const eng::Texture& aTexture) {
@@ -56,8 +56,8 @@ TEST(PieceFramesTest, FramesAndShadowFromTheCut) {
 
         eng::Node* root = engine.GetScene().CreateNode("Board");
         piece.CreateSprite(root);
-        EXPECT_EQ(Pixels(*piece.GetFrame(0)->mTexture), piece.GetFrame(0)->mBuffer);
-        EXPECT_EQ(Pixels(*piece.GetShadow()->mTexture), piece.GetShadow()->mBuffer);
+        EXPECT_EQ(Pixels(*piece.GetFrame(0)->mTexture), TexturedSprite::ColorsOf(*piece.GetFrame(0)));
+        EXPECT_EQ(Pixels(*piece.GetShadow()->mTexture), TexturedSprite::ColorsOf(*piece.GetShadow()));
         for (int k = 1; k < Piece::ROTPHASES; ++k) {
             EXPECT_TRUE(Blank(*piece.GetFrame(k)->mTexture)) << k;  // made, never uploaded
         }
@@ -67,7 +67,7 @@ TEST(PieceFramesTest, FramesAndShadowFromTheCut) {
         piece.GetFrame(0)->SetAllAlpha(0);
         piece.GetFrame(0)->ApplyChanges();
         EXPECT_EQ(Pixels(*piece.GetShadow()->mTexture), shadowBefore);
-        EXPECT_EQ(Pixels(*piece.GetFrame(0)->mTexture), piece.GetFrame(0)->mBuffer);
+        EXPECT_EQ(Pixels(*piece.GetFrame(0)->mTexture), TexturedSprite::ColorsOf(*piece.GetFrame(0)));
         root->Destroy();
         engine.GetScene().FlushDestroyed();
     }

@@ -13,7 +13,7 @@ std::vector<std::unique_ptr<Piece>> LoosePieces(int aCount) {
     std::vector<std::unique_ptr<Piece>> pieces;
     for (int i = 0; i < aCount; ++i) {
         pieces.push_back(
-            std::make_unique<Piece>(10.0f * float(i), 0.0f, std::make_unique<MemSprite>(4, 4), 0.0f, 4, 4, false, false));
+            std::make_unique<Piece>(10.0f * float(i), 0.0f, std::make_unique<TexturedSprite>(4, 4), 0.0f, 4, 4, false, false));
         pieces.back()->mId = i;
     }
     return pieces;
@@ -123,7 +123,7 @@ TEST_F(PlayTest, ReposGroupMovesEveryMemberAndSetsTheVelocityOnlyWhenAsked) {
 
 TEST_F(PlayTest, SetPosMovesTheNodeOnlyAndSetFrameTakesTheFramesSize) {
     eng::Node* board = mEngine->GetScene().CreateNode("Board");
-    Piece piece(5.0f, 6.0f, std::make_unique<MemSprite>(32, 64), 0.0f, 30, 50, true, false);
+    Piece piece(5.0f, 6.0f, std::make_unique<TexturedSprite>(32, 64), 0.0f, 30, 50, true, false);
     piece.CreateSprite(board);
     piece.SetPos(100.0f, 200.0f);
     EXPECT_EQ(piece.mPos.x, 5.0f);

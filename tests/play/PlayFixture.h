@@ -13,7 +13,7 @@
 #include "platform/Ui.h"
 #include "play/BoardView.h"
 #include "play/Piece.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 #include "shell/MyTools.h"
 #include "shell/Relays.h"
 #include "shell/Sfx.h"

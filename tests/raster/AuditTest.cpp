@@ -17,12 +17,12 @@
 namespace {
 
 void Paint(MemSprite& aSprite, uint8_t aAlpha) {
-    for (eng::Color32& p : aSprite.mBuffer) {
+    for (Pixel& p : aSprite.mBuffer) {
         p.a = aAlpha;
     }
 }
 
-eng::Color32 Grey(int aValue) {
+Pixel Grey(int aValue) {
     const auto v = static_cast<uint8_t>(aValue);
     return {v, v, v, 255};
 }
@@ -100,7 +100,7 @@ TEST(AuditFillTest, OnePixelBuffers) {
         sprite.Fill(c.second.first, c.second.second, 3, 2);
         EXPECT_EQ((std::array<int, 4>{sprite.mMin_X, sprite.mMin_Y, sprite.mMax_X, sprite.mMax_Y}), c.secondBox);
         std::vector<int> alphas;
-        for (const eng::Color32& p : sprite.mBuffer) {
+        for (const Pixel& p : sprite.mBuffer) {
             alphas.push_back(p.a);
         }
         EXPECT_EQ(alphas, (std::vector<int>{16, 16, 17, 2, 2})) << c.w << " x " << c.h;
@@ -237,7 +237,7 @@ TEST(AuditShadeTest, OpaqueBuffersFlushWithTheEdges) {
     const std::array<int, 5> last{59, 59, 59, 86, 141};
     for (int w : {6, 9, 17, 63, 64, 65, 66, 130}) {
         MemSprite sprite(w, 5);
-        for (eng::Color32& p : sprite.mBuffer) {
+        for (Pixel& p : sprite.mBuffer) {
             p = Grey(100);
         }
         sprite.Shade(0);
@@ -270,12 +270,12 @@ TEST(AuditShadeTest, OneColumnAndOneRow) {
     };
     for (const Case& c : cases) {
         MemSprite sprite(c.w, c.h);
-        for (eng::Color32& p : sprite.mBuffer) {
+        for (Pixel& p : sprite.mBuffer) {
             p = Grey(100);
         }
         sprite.Shade(0);
         std::vector<int> values;
-        for (const eng::Color32& p : sprite.mBuffer) {
+        for (const Pixel& p : sprite.mBuffer) {
             EXPECT_EQ(p.a, 255);
             values.push_back(p.r);
         }
@@ -313,7 +313,7 @@ TEST(AuditCreateFromTest, ThinAndOddSizes) {
                 }
             }
             if (rot < 0 || rot > 3) {
-                for (const eng::Color32& p : out->mBuffer) {
+                for (const Pixel& p : out->mBuffer) {
                     EXPECT_EQ(p, MemSprite::mZeroColor) << w << "x" << h << " rot " << rot;
                 }
             }
@@ -329,11 +329,11 @@ TEST(AuditCreateFromTest, ShadingFollowsTheTurn) {
     for (int rot : {1, 3}) {
         auto out = MemSprite::CreateFrom(sou, rot, true);
         ASSERT_EQ(out->GetSizeX(), 1);
-        EXPECT_EQ(out->mBuffer, (std::vector<eng::Color32>{Grey(141), Grey(141)})) << rot;
+        EXPECT_EQ(out->mBuffer, (std::vector<Pixel>{Grey(141), Grey(141)})) << rot;
     }
     auto half = MemSprite::CreateFrom(sou, 2, true);
-    EXPECT_EQ(half->mBuffer, (std::vector<eng::Color32>{Grey(141), Grey(186)}));
-    EXPECT_EQ(sou.mBuffer, (std::vector<eng::Color32>{Grey(100), Grey(100)}));  // the source is untouched
+    EXPECT_EQ(half->mBuffer, (std::vector<Pixel>{Grey(141), Grey(186)}));
+    EXPECT_EQ(sou.mBuffer, (std::vector<Pixel>{Grey(100), Grey(100)}));  // the source is untouched
 }
 
 // The piece buffer is made in one step by CreateMasked, which must give what the size constructor followed
@@ -353,8 +353,8 @@ TEST(AuditMaskedCopyTest, CreateMaskedEqualsSizeConstructorAndCopy) {
     At(sou, 2, 2).a = 1;
     At(sou, 3, 2).a = 8 + 16;
     At(sou, 4, 2).a = 0;
-    const eng::Color32 z = MemSprite::mZeroColor;
-    const std::vector<eng::Color32> expected{
+    const Pixel z = MemSprite::mZeroColor;
+    const std::vector<Pixel> expected{
         {21, 1, 2, 255}, z, {41, 1, 2, 255}, z,  // row 0: source row 1
         z, {32, 1, 2, 255}, z, z,                // row 1: source row 2
         z, z, z, z,
@@ -365,17 +365,15 @@ TEST(AuditMaskedCopyTest, CreateMaskedEqualsSizeConstructorAndCopy) {
         ASSERT_EQ(made->GetSizeX(), 4);
         ASSERT_EQ(made->GetSizeY(), 4);
         EXPECT_EQ(made->mBuffer, expected) << mask;
-        EXPECT_EQ(made->mTexture->GetWidth(), 4);
-        EXPECT_FALSE(made->mSpriteObj);
         MemSprite copied(4, 4);
         copied.Fill(sou, 2, 1, mask, 3, 2);
         EXPECT_EQ(copied.mBuffer, expected) << mask;
     }
     // A box as large as the buffer leaves nothing to clear; a box of no rows copies nothing.
     auto whole = MemSprite::CreateMasked(sou, 0, 0, 16, 2, 2, 2, 2);
-    EXPECT_EQ(whole->mBuffer, (std::vector<eng::Color32>(4, z)));
+    EXPECT_EQ(whole->mBuffer, (std::vector<Pixel>(4, z)));
     auto none = MemSprite::CreateMasked(sou, 0, 0, 8, 2, 2, 2, 0);
-    EXPECT_EQ(none->mBuffer, (std::vector<eng::Color32>(4, z)));
+    EXPECT_EQ(none->mBuffer, (std::vector<Pixel>(4, z)));
     auto all = MemSprite::CreateMasked(sou, 0, 0, 8, 2, 2, 2, 2);
-    EXPECT_EQ(all->mBuffer, (std::vector<eng::Color32>{{0, 1, 2, 255}, {10, 1, 2, 255}, {1, 1, 2, 255}, {11, 1, 2, 255}}));
+    EXPECT_EQ(all->mBuffer, (std::vector<Pixel>{{0, 1, 2, 255}, {10, 1, 2, 255}, {1, 1, 2, 255}, {11, 1, 2, 255}}));
 }

@@ -13,10 +13,10 @@
 namespace {
 
 // The bevel table written out pixel by pixel, in visiting order.
-void LiteralShade(std::vector<eng::Color32>& aPx, int aW, int aH) {
+void LiteralShade(std::vector<Pixel>& aPx, int aW, int aH) {
     auto opaque = [&](int aX, int aY) { return aPx[static_cast<size_t>(aX + aY * aW)].a == 255; };
     auto step = [&](int aX, int aY, int aRot, bool aPlus) {
-        eng::Color32& p = aPx[static_cast<size_t>(aX + aY * aW)];
+        Pixel& p = aPx[static_cast<size_t>(aX + aY * aW)];
         if (p.a != 255) {
             return;
         }
@@ -91,7 +91,7 @@ TEST(BufferBuildTest, ShadeMatchesTheLiteralTableAcrossWords) {
                                         static_cast<uint8_t>(rnd.URnd() % 256), a};
                 }
             }
-            std::vector<eng::Color32> expected = sprite.mBuffer;
+            std::vector<Pixel> expected = sprite.mBuffer;
             LiteralShade(expected, w, h);
             sprite.Shade(0);
             ASSERT_EQ(sprite.mBuffer, expected) << w << " x " << h << " variant " << variant;
@@ -124,10 +124,6 @@ TEST(BufferBuildTest, CreateMaskedEqualsSizeConstructorAndCopy) {
         EXPECT_EQ(made->GetSizeX(), c.sizeX);
         EXPECT_EQ(made->GetSizeY(), c.sizeY);
         EXPECT_EQ(made->mBuffer, expected.mBuffer) << c.posX << ", " << c.posY << " box " << c.tX << " x " << c.tY;
-        // Its texture is as the size constructor leaves it: applied, transparent, not yet showing the copy.
-        EXPECT_EQ(made->mTexture->GetVersion(), expected.mTexture->GetVersion());
-        const auto shown = made->mTexture->GetPixels();
-        EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](eng::Color32 p) { return p == MemSprite::mZeroColor; }));
     }
 }
 
@@ -139,27 +135,24 @@ TEST(BufferBuildTest, SetAllAlphaReachesEveryPixelOfOddCounts) {
         }
         sprite.SetAllAlpha(200);
         for (int x = 0; x < count; ++x) {
-            EXPECT_EQ(At(sprite, x, 0), (eng::Color32{static_cast<uint8_t>(x), 2, 3, 200})) << count;
+            EXPECT_EQ(At(sprite, x, 0), (Pixel{static_cast<uint8_t>(x), 2, 3, 200})) << count;
         }
     }
 }
 
-// Dropped buffers and textures hand their storage on to new ones of the same size: whatever was left in it
-// never shows in a new buffer, in its texture, or in a masked copy or turned frame made in it.
+// Dropped buffers hand their storage on to new ones of the same size: whatever was left in it never shows
+// in a new buffer, or in a masked copy or turned frame made in it.
 TEST(BufferBuildTest, ReusedStorageLeavesNoTrace) {
     auto dirty = [](int aW, int aH) {
         for (int k = 0; k < 3; ++k) {
             MemSprite junk(aW, aH);
-            std::fill(junk.mBuffer.begin(), junk.mBuffer.end(), eng::Color32{0xAB, 0xCD, 0xEF, 0xFF});
-            junk.ApplyChanges();
+            std::fill(junk.mBuffer.begin(), junk.mBuffer.end(), Pixel{0xAB, 0xCD, 0xEF, 0xFF});
         }
     };
     dirty(16, 8);
     MemSprite blank(16, 8);
     EXPECT_TRUE(std::all_of(blank.mBuffer.begin(), blank.mBuffer.end(),
-                            [](eng::Color32 p) { return p == MemSprite::mZeroColor; }));
-    const auto shown = blank.mTexture->GetPixels();
-    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](eng::Color32 p) { return p == MemSprite::mZeroColor; }));
+                            [](Pixel p) { return p == MemSprite::mZeroColor; }));
 
     MemSprite source(20, 12);
     for (int y = 0; y < 12; ++y) {
@@ -183,7 +176,7 @@ TEST(BufferBuildTest, ReusedStorageLeavesNoTrace) {
         const auto turned = MemSprite::CreateFrom(small, rot, false);
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 5; ++x) {
-                const eng::Color32 src = At(small, x, y);
+                const Pixel src = At(small, x, y);
                 switch (rot) {
                 case 0: EXPECT_EQ(At(*turned, x, y), src); break;
                 case 1: EXPECT_EQ(At(*turned, 2 - y, x), src); break;

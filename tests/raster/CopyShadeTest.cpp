@@ -8,8 +8,8 @@
 
 namespace {
 
-void FillAll(MemSprite& aSprite, eng::Color32 aColor) {
-    for (eng::Color32& p : aSprite.mBuffer) {
+void FillAll(MemSprite& aSprite, Pixel aColor) {
+    for (Pixel& p : aSprite.mBuffer) {
         p = aColor;
     }
 }
@@ -23,7 +23,7 @@ TEST(MaskedCopyTest, MaskDecidesOpacity) {
     At(sou, 3, 3) = {44, 55, 66, 16};
     struct Case {
         int mask;
-        eng::Color32 at23, at33;
+        Pixel at23, at33;
     } cases[] = {
         {8, {11, 22, 33, 255}, {0, 0, 0, 0}},
         {16, {0, 0, 0, 0}, {44, 55, 66, 255}},
@@ -55,7 +55,7 @@ TEST(MaskedCopyTest, BoxCopyClearsTheRest) {
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             const bool inBox = x < 3 && y < 2;
-            EXPECT_EQ(At(dst, x, y), (inBox ? eng::Color32{70, 80, 90, 255} : MemSprite::mZeroColor)) << x << "," << y;
+            EXPECT_EQ(At(dst, x, y), (inBox ? Pixel{70, 80, 90, 255} : MemSprite::mZeroColor)) << x << "," << y;
         }
     }
 }
@@ -91,10 +91,10 @@ TEST(ShadeTest, RectangleBevelTable) {
     }};
     for (int y = 0; y < 7; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const eng::Color32 p = At(sprite, x, y);
+            const Pixel p = At(sprite, x, y);
             if (x >= 1 && x <= 6 && y >= 1 && y <= 5) {
                 const int v = expected[static_cast<size_t>(y - 1)][static_cast<size_t>(x - 1)];
-                EXPECT_EQ(p, (eng::Color32{static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v), 255}))
+                EXPECT_EQ(p, (Pixel{static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v), 255}))
                     << x << "," << y;
             } else {
                 EXPECT_EQ(p, MemSprite::mZeroColor) << x << "," << y;
@@ -123,8 +123,8 @@ TEST(ShadeTest, LightenAndDarkenSteps) {
             sprite.shadeMinus(0, c.rot);
             sprite.shadeMinus(1, c.rot);
         }
-        EXPECT_EQ(At(sprite, 0, 0), (eng::Color32{c.out, c.out, c.out, 255})) << c.plus << c.rot << int(c.in);
-        EXPECT_EQ(At(sprite, 1, 0), (eng::Color32{c.in, c.in, c.in, 254}));
+        EXPECT_EQ(At(sprite, 0, 0), (Pixel{c.out, c.out, c.out, 255})) << c.plus << c.rot << int(c.in);
+        EXPECT_EQ(At(sprite, 1, 0), (Pixel{c.in, c.in, c.in, 254}));
     }
 }
 
@@ -133,7 +133,7 @@ TEST(ShadeTest, OnlyOpaquePixelsChangeAndCount) {
     MemSprite lone(3, 3);
     At(lone, 1, 1) = {100, 50, 200, 255};
     lone.Shade(0);
-    EXPECT_EQ(At(lone, 1, 1), (eng::Color32{141, 78, 255, 255}));
+    EXPECT_EQ(At(lone, 1, 1), (Pixel{141, 78, 255, 255}));
     for (Pt p : {Pt{0, 1}, Pt{2, 1}, Pt{1, 0}, Pt{1, 2}}) {
         EXPECT_EQ(At(lone, p.first, p.second), MemSprite::mZeroColor);
     }
@@ -143,7 +143,7 @@ TEST(ShadeTest, OnlyOpaquePixelsChangeAndCount) {
     At(row, 0, 0) = {100, 100, 100, 128};
     At(row, 1, 0) = {100, 100, 100, 255};
     row.Shade(0);
-    EXPECT_EQ(At(row, 0, 0), (eng::Color32{100, 100, 100, 128}));
+    EXPECT_EQ(At(row, 0, 0), (Pixel{100, 100, 100, 128}));
     // (1, 0): lightened by ROT_PLUS2 from its left neighbour, then by ROT_PLUS as a pixel without L.
     const int once = std::min(100 + 24 + 100 / 8, 255);
     const int twice = std::min(once + 16 + once / 4, 255);
@@ -151,15 +151,15 @@ TEST(ShadeTest, OnlyOpaquePixelsChangeAndCount) {
 }
 
 TEST(CreateFromTest, QuarterTurns) {
-    const eng::Color32 A{1, 2, 3, 255};
-    const eng::Color32 B{4, 5, 6, 255};
+    const Pixel A{1, 2, 3, 255};
+    const Pixel B{4, 5, 6, 255};
     MemSprite sou(2, 1);
     At(sou, 0, 0) = A;
     At(sou, 1, 0) = B;
     struct Case {
         int rot;
         int w, h;
-        std::vector<eng::Color32> pixels;
+        std::vector<Pixel> pixels;
     } cases[] = {
         {0, 2, 1, {A, B}},
         {1, 1, 2, {A, B}},
@@ -173,8 +173,6 @@ TEST(CreateFromTest, QuarterTurns) {
         EXPECT_EQ(out->GetSizeX(), c.w) << c.rot;
         EXPECT_EQ(out->GetSizeY(), c.h) << c.rot;
         EXPECT_EQ(out->mBuffer, c.pixels) << c.rot;
-        EXPECT_EQ(out->mTexture->GetWidth(), c.w);
-        EXPECT_FALSE(out->mSpriteObj);
     }
 }
 
@@ -189,7 +187,7 @@ TEST(CreateFromTest, TurnsMapEveryPixel) {
     auto r2 = MemSprite::CreateFrom(sou, 2, false);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x) {
-            const eng::Color32 s = At(sou, x, y);
+            const Pixel s = At(sou, x, y);
             EXPECT_EQ(At(*r1, 3 - 1 - y, x), s);
             EXPECT_EQ(At(*r2, 5 - 1 - x, 3 - 1 - y), s);
             EXPECT_EQ(At(*r3, y, 5 - 1 - x), s);
@@ -219,11 +217,11 @@ TEST(CreateFromTest, ShadesAfterTurning) {
 namespace {
 
 // The bevel table applied literally, one pixel at a time, with the lighten and darken formulas.
-void ReferenceShade(std::vector<eng::Color32>& aPix, int aW, int aH) {
-    auto at = [&](int x, int y) -> eng::Color32& { return aPix[static_cast<size_t>(x + y * aW)]; };
+void ReferenceShade(std::vector<Pixel>& aPix, int aW, int aH) {
+    auto at = [&](int x, int y) -> Pixel& { return aPix[static_cast<size_t>(x + y * aW)]; };
     auto opaque = [&](int x, int y) { return at(x, y).a == 255; };
     auto step = [&](int x, int y, int aRot, bool aPlus) {
-        eng::Color32& c = at(x, y);
+        Pixel& c = at(x, y);
         if (c.a != 255) {
             return;
         }
@@ -298,7 +296,7 @@ TEST(ShadeTest, MatchesTheLiteralTableOnRandomShapes) {
                                     static_cast<uint8_t>(rnd.URnd() % 256), a};
             }
         }
-        std::vector<eng::Color32> expected = sprite.mBuffer;
+        std::vector<Pixel> expected = sprite.mBuffer;
         ReferenceShade(expected, w, h);
         sprite.Shade(0);
         ASSERT_EQ(sprite.mBuffer, expected) << "shape " << shape << " (" << w << " x " << h << ")";

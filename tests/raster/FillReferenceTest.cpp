@@ -18,7 +18,7 @@ struct RefResult {
 
 // One entry per stacked pixel, phases 0 (right) .. 3 (previous row), the entry re-examining the neighbour it
 // pushed once that neighbour returns.
-RefResult ReferenceFill(std::vector<eng::Color32>& aPix, int aW, int aH, int aX, int aY, uint8_t aMaskB,
+RefResult ReferenceFill(std::vector<Pixel>& aPix, int aW, int aH, int aX, int aY, uint8_t aMaskB,
                         uint8_t aMaskF) {
     struct E {
         int x, y, phase;
@@ -122,7 +122,7 @@ TEST(FillReferenceTest, MatchesTheStackMachineOnRandomBoards) {
         sprite.DrawLine(2, vertical, 1);
         sprite.DrawLine(2, horizontal, 1);
 
-        std::vector<eng::Color32> expected = sprite.mBuffer;
+        std::vector<Pixel> expected = sprite.mBuffer;
         for (int f = 0; f < 12; ++f) {
             const int x = static_cast<int>(rnd.FRnd(static_cast<float>(w - 1)));
             const int y = static_cast<int>(rnd.FRnd(static_cast<float>(h - 1)));

@@ -37,7 +37,7 @@ TEST(LineTest, SegmentsVisitTheNearestPixels) {
         MemSprite sprite(8, 8);
         sprite.DrawLine(static_cast<int>(c.points.size() / 2), c.points.data(), 1);
         EXPECT_EQ(PixelsWithAlpha(sprite, 0xFF), c.pixels) << c.name;
-        for (const eng::Color32& p : sprite.mBuffer) {
+        for (const Pixel& p : sprite.mBuffer) {
             EXPECT_TRUE(p.a == 0 || p.a == 1) << c.name;
         }
     }
@@ -49,7 +49,7 @@ TEST(LineTest, FewerThanTwoPointsDrawNothing) {
         MemSprite sprite(4, 4);
         sprite.DrawLine(len, points, 1);
         sprite.DrawLineXor(len, points);
-        for (const eng::Color32& p : sprite.mBuffer) {
+        for (const Pixel& p : sprite.mBuffer) {
             EXPECT_EQ(p, MemSprite::mZeroColor) << len;
         }
     }
@@ -57,15 +57,15 @@ TEST(LineTest, FewerThanTwoPointsDrawNothing) {
 
 TEST(LineTest, DrawLineOrsTheMaskAndKeepsColours) {
     MemSprite sprite(6, 6);
-    for (eng::Color32& p : sprite.mBuffer) {
+    for (Pixel& p : sprite.mBuffer) {
         p = {10, 20, 30, 4};
     }
     const int points[] = {0, 0, 5, 3};
     sprite.DrawLine(2, points, 1);
     sprite.DrawLine(2, points, 1);  // twice is the same as once
-    EXPECT_EQ(At(sprite, 0, 0), (eng::Color32{10, 20, 30, 5}));
-    EXPECT_EQ(At(sprite, 5, 3), (eng::Color32{10, 20, 30, 5}));
-    EXPECT_EQ(At(sprite, 0, 5), (eng::Color32{10, 20, 30, 4}));
+    EXPECT_EQ(At(sprite, 0, 0), (Pixel{10, 20, 30, 5}));
+    EXPECT_EQ(At(sprite, 5, 3), (Pixel{10, 20, 30, 5}));
+    EXPECT_EQ(At(sprite, 0, 5), (Pixel{10, 20, 30, 4}));
     EXPECT_EQ(PixelsWithAlpha(sprite, 1).size(), 6u);
 }
 
@@ -74,11 +74,11 @@ TEST(LineTest, XorInvertsColoursAndTwiceRestores) {
     for (size_t i = 0; i < sprite.mBuffer.size(); ++i) {
         sprite.mBuffer[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(3 * i), static_cast<uint8_t>(7 * i), 1};
     }
-    const std::vector<eng::Color32> original = sprite.mBuffer;
+    const std::vector<Pixel> original = sprite.mBuffer;
     const int segment[] = {1, 1, 6, 3};
     sprite.DrawLineXor(2, segment);
-    const eng::Color32 before = original[1 + 8];
-    EXPECT_EQ(At(sprite, 1, 1), (eng::Color32{static_cast<uint8_t>(255 - before.r), static_cast<uint8_t>(255 - before.g),
+    const Pixel before = original[1 + 8];
+    EXPECT_EQ(At(sprite, 1, 1), (Pixel{static_cast<uint8_t>(255 - before.r), static_cast<uint8_t>(255 - before.g),
                                               static_cast<uint8_t>(255 - before.b), 1}));
     sprite.DrawLineXor(2, segment);
     EXPECT_EQ(sprite.mBuffer, original);

@@ -8,7 +8,7 @@
 
 using Pt = std::pair<int, int>;
 
-inline eng::Color32& At(MemSprite& aSprite, int aX, int aY) {
+inline Pixel& At(MemSprite& aSprite, int aX, int aY) {
     return aSprite.mBuffer[static_cast<size_t>(aX + aY * aSprite.GetSizeX())];
 }
 

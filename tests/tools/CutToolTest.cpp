@@ -7,7 +7,7 @@
 #include "cutting/Picture.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
-#include "raster/MemSprite.h"
+#include "shell/TexturedSprite.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -153,7 +153,7 @@ public:
 
 std::string AlphaFnv(const MemSprite& aSprite) {
     uint64_t hash = CutTool::FNV_OFFSET;
-    for (const eng::Color32& c : aSprite.mBuffer) {
+    for (const Pixel& c : aSprite.mBuffer) {
         hash = CutTool::Fnv1a(&c.a, 1, hash);
     }
     return CutTool::Hex16(hash);
@@ -161,7 +161,7 @@ std::string AlphaFnv(const MemSprite& aSprite) {
 
 std::string PixelFnv(const MemSprite& aSprite) {
     return CutTool::Hex16(
-        CutTool::Fnv1a(aSprite.mBuffer.data(), aSprite.mBuffer.size() * sizeof(eng::Color32)));
+        CutTool::Fnv1a(aSprite.mBuffer.data(), aSprite.mBuffer.size() * sizeof(Pixel)));
 }
 
 } // namespace

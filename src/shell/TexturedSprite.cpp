@@ -1,0 +1,140 @@
+#include "shell/TexturedSprite.h"
+
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/Resources.h"
+#include "platform/Ui.h"
+#include "raster/PixelStore.h"
+#include "shell/MyTools.h"
+
+#include <cstring>
+#include <span>
+#include <utility>
+
+namespace {
+
+std::shared_ptr<eng::Texture> LoadPicture(const std::string& aName) {
+    eng::Engine* engine = eng::Engine::Current();
+    return engine != nullptr ? engine->GetResources().LoadTexture(aName) : nullptr;
+}
+
+static_assert(sizeof(Pixel) == sizeof(eng::Color32), "a buffer pixel and a texture pixel are the same four bytes");
+
+// The loaded picture's pixels (row 0, the bottom row, first, like the buffer), or one transparent pixel.
+MemSprite PictureBuffer(const std::shared_ptr<eng::Texture>& aImage) {
+    if (aImage == nullptr || aImage->GetWidth() <= 0 || aImage->GetHeight() <= 0) {
+        // No picture there: a single transparent pixel keeps every later operation well defined.
+        return MemSprite(1, 1);
+    }
+    const std::span<const eng::Color32> pixels = aImage->GetPixels();
+    std::vector<Pixel> buffer = PixelStore::Take(pixels.size());
+    if (!pixels.empty()) {
+        std::memcpy(static_cast<void*>(buffer.data()), static_cast<const void*>(pixels.data()), pixels.size_bytes());
+    }
+    return MemSprite(aImage->GetWidth(), aImage->GetHeight(), std::move(buffer));
+}
+
+} // namespace
+
+TexturedSprite::TexturedSprite(const std::string& aName) : TexturedSprite(LoadPicture(aName)) {}
+
+TexturedSprite::TexturedSprite(const std::shared_ptr<eng::Texture>& aImage) : MemSprite(PictureBuffer(aImage)) {
+    MakeTexture();
+    // The new texture starts out sharing the loaded one's pixels, which are also the buffer's, so the upload
+    // below copies nothing; the first upload of other pixels gives it storage of its own, and the loaded
+    // texture is never written.
+    if (aImage != nullptr) {
+        mTexture->SharePixels(*aImage);
+    }
+    ApplyChanges();
+}
+
+TexturedSprite::TexturedSprite(int aSizeX, int aSizeY) : MemSprite(aSizeX, aSizeY) {
+    MakeTexture();
+    // A new texture is already transparent black like the buffer: applying it needs no copy.
+    mTexture->Apply();
+}
+
+TexturedSprite::TexturedSprite(int aSizeX, int aSizeY, std::vector<Pixel> aPixels)
+    : MemSprite(aSizeX, aSizeY, std::move(aPixels)) {
+    MakeTexture();
+    ApplyChanges();
+}
+
+TexturedSprite::TexturedSprite(MemSprite&& aPixels) : MemSprite(std::move(aPixels)) {
+    MakeTexture();
+    // The size constructor would have applied its blank pixels: the texture shows nothing, as there.
+    mTexture->Apply();
+}
+
+std::vector<eng::Color32> TexturedSprite::ColorsOf(const MemSprite& aSprite) {
+    std::vector<eng::Color32> colors(aSprite.mBuffer.size());
+    if (!colors.empty()) {
+        std::memcpy(static_cast<void*>(colors.data()), static_cast<const void*>(aSprite.mBuffer.data()),
+                    colors.size() * sizeof(eng::Color32));
+    }
+    return colors;
+}
+
+void TexturedSprite::MakeTexture() {
+    mTexture = std::make_shared<eng::Texture>(GetSizeX(), GetSizeY(), eng::TextureFormat::RGBA32, false);
+}
+
+void TexturedSprite::ApplyChanges() {
+    mTexture->SetPixelBytes(std::as_bytes(std::span<const Pixel>(mBuffer)));
+    mTexture->Apply();
+}
+
+eng::Image* TexturedSprite::CreateSprite(eng::Node* aRoot, const char* aName) {
+    ApplyChanges();
+    eng::Node* node = MyTools::AddChild(aRoot, aName != nullptr ? std::string(aName) : std::string("MemSprite"));
+    if (node == nullptr) {
+        return nullptr;
+    }
+    mSpriteObj = node;
+    eng::Image* image = node->AddComponent<eng::Image>();
+    mUITexture = image;
+    const float w = static_cast<float>(mTexture->GetWidth());
+    const float h = static_cast<float>(mTexture->GetHeight());
+    image->sprite = eng::Sprite::Create(mTexture, eng::Rect{0.0f, 0.0f, w, h}, eng::Vec2{0.0f, 0.0f});
+    // Pieces are grabbed on their own pixels only, not on the transparent rest of the buffer.
+    image->alphaHitTestMinimumThreshold = 0.5f;
+    mTexture->SetWrapMode(eng::WrapMode::Clamp);
+    node->Layout().sizeDelta = eng::Vec2{w, h};
+    node->Layout().pivot = eng::Vec2{0.0f, 0.0f};
+    return image;
+}
+
+void TexturedSprite::SetPos(float aX, float aY) {
+    if (eng::Node* node = mSpriteObj.Get()) {
+        node->SetLocalPosition(eng::Vec3{aX, aY, 0.0f});
+    }
+}
+
+void TexturedSprite::SetPos(float aX, float aY, float aZ) {
+    (void)aZ;  // the depth is given by sibling order, not by z
+    SetPos(aX, aY);
+}
+
+void TexturedSprite::SetZ(float aZ) {
+    eng::Node* node = mSpriteObj.Get();
+    eng::Node* parent = node != nullptr ? node->GetParent() : nullptr;
+    if (parent == nullptr) {
+        return;
+    }
+    if (aZ > 0.0f) {
+        parent->SetAsLastSibling();
+    } else {
+        parent->SetAsFirstSibling();
+    }
+}
+
+std::unique_ptr<TexturedSprite> TexturedSprite::CreateFrom(const MemSprite& aSou, int aRot90, bool aShade) {
+    return std::make_unique<TexturedSprite>(std::move(*MemSprite::CreateFrom(aSou, aRot90, aShade)));
+}
+
+std::unique_ptr<TexturedSprite> TexturedSprite::CreateMasked(const MemSprite& aSou, int aPosx, int aPosy, int aMask,
+                                                             int aSizeX, int aSizeY, int aTSizeX, int aTSizeY) {
+    return std::make_unique<TexturedSprite>(
+        std::move(*MemSprite::CreateMasked(aSou, aPosx, aPosy, aMask, aSizeX, aSizeY, aTSizeX, aTSizeY)));
+}
