@@ -128,7 +128,6 @@ Picture::Picture(std::unique_ptr<TexturedSprite> aBMP, int x, int y, const Board
     mPackUnlocked = 0;
     mPicture = this;
 
-    mInputState = 0;
     mGamePhase = GamePhase::Mixing;
     mStartMixSfx = 1.0f;
     mZoom = 1.0f;

@@ -24,7 +24,9 @@
 namespace eng {
 class Node;
 class Texture;
+struct InputEvent;
 }
+class BoardGestures;
 class BoardView;
 class CutObserver;
 class MemSprite;
@@ -147,8 +149,10 @@ public:
     void Drag(int aId, eng::Vec2 aOffset);
     void Drop(int aId);
     void Tap(int aId);
-    // Pan and zoom gestures from the raw input: two fingers on touch platforms, the mouse with Z (pan)
-    // or X (zoom) held elsewhere.
+    // Pan and zoom gestures, recognised from the input events (BoardGestures): two fingers, and the mouse
+    // (drag pans, Z pan and X zoom while dragging, the wheel), wherever they come from. Execute feeds every
+    // frame's events with FeedGestures and, in Playing, applies the gestures with CheckInput.
+    void FeedGestures(const std::vector<eng::InputEvent>& aEvents);
     void CheckInput();
     // Moves the board node by aMovement canvas units, within one canvas size of the centre.
     void DoPan(eng::Vec2 aMovement);
@@ -238,7 +242,8 @@ public:
     bool HasReachedPlaying() const { return mReachedPlaying; }
     float GetZoom() const { return mZoom; }
     eng::Vec2 GetOffset() const { return mOffset; }
-    int GetInputState() const { return mInputState; }
+    // 1 while a pan or zoom gesture is active, else 0.
+    int GetInputState() const;
 
     // ---- Read access for the board's users --------------------------------------------------------
     const BoardSettings& GetSettings() const { return mSettings; }
@@ -290,11 +295,7 @@ private:
 
     // Piece input is taken only in Playing without a pan or zoom gesture, and not while pieces fly.
     bool TakesPieceInput() const;
-    void CheckTouchInput(float aScale);
-    void CheckMouseInput(float aScale);
-    // The desktop's pan: a drag with the right or middle button anywhere, or with the left button from a
-    // point of the board where no piece or control is; the board follows the pointer exactly.
-    void CheckMousePan();
+    BoardGestures& Gestures();
     // Puts every member of piece aId's group at the top (aZ > 0) or the bottom of the pile.
     void RestackGroup(int aId, float aZ);
 
@@ -332,13 +333,9 @@ private:
     double mLastStoreTime = 0.0;     // engine time the game was last stored
     GamePhase mGamePhase = GamePhase::Mixing;
     float mStartMixSfx = 1.0f;
-    int mInputState = 0;          // 1 while a pan or zoom gesture is active
-    eng::Vec2 mPrevInput{};       // mouse position at the previous frame of a mouse gesture, screen pixels
-    int mPanButton = -1;          // the mouse button of a drag pan while it lasts (mInputState 1)
-    int mTouchIdA = 0;            // the fingers of a touch gesture
-    int mTouchIdB = 0;
-    eng::Vec2 mTouchPrevA{};      // their positions at the previous step, screen pixels
-    eng::Vec2 mTouchPrevB{};
+    // The pan and zoom gestures, made by the play code on first use. Shared ownership only so that the
+    // cutting code, which just destroys the board, needs no definition of it.
+    std::shared_ptr<BoardGestures> mGestures;
     float mZoom = 1.0f;
     eng::Vec2 mOffset{};
     float mCnt = 0.0f;

@@ -184,6 +184,9 @@ void Engine::Step(float aDt) {
     // 1. Input: this frame's events. Going to the background stops the clock from this frame on.
     std::vector<InputEvent> events;
     events.swap(mPending);
+    // A pointer comes from its own device's events only: the system's copies of it as the other device's
+    // events would press and drag a second time.
+    std::erase_if(events, [](const InputEvent& e) { return e.IsCopy(); });
     for (const InputEvent& e : events) {
         if (e.type == InputEvent::Type::AppBackground) {
             SetPaused(true);

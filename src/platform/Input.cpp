@@ -68,8 +68,13 @@ void Input::BeginFrame(const std::vector<InputEvent>& aEvents) {
     mWheel = 0.0f;
     mTouchBegan = false;
     mDroppedFiles.clear();
+    mEvents.clear();
 
     for (const InputEvent& e : aEvents) {
+        if (e.IsCopy()) {
+            continue;
+        }
+        mEvents.push_back(e);
         switch (e.type) {
         case InputEvent::Type::MouseDown:
             mMousePosition = e.position;
@@ -94,9 +99,9 @@ void Input::BeginFrame(const std::vector<InputEvent>& aEvents) {
         case InputEvent::Type::TouchDown: {
             auto it = std::find_if(mTouches.begin(), mTouches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
             if (it == mTouches.end()) {
-                mTouches.push_back(Touch{e.id, e.position, {}, TouchPhase::Began});
+                mTouches.push_back(Touch{e.id, e.position, {}, TouchPhase::Began, e.GetSource()});
             } else {
-                *it = Touch{e.id, e.position, {}, TouchPhase::Began};
+                *it = Touch{e.id, e.position, {}, TouchPhase::Began, e.GetSource()};
             }
             mTouchBegan = true;
             break;

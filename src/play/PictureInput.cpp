@@ -1,10 +1,11 @@
-// Board input: presses, drags and releases of pieces from their relays, and the pan and zoom gestures read
-// from the raw input each frame.
+// Board input: presses, drags and releases of pieces from their relays, and the pan and zoom gestures that
+// BoardGestures recognises from each frame's input events.
 
 #include "cutting/Picture.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Ui.h"
+#include "play/BoardGestures.h"
 #include "play/CanvasMetrics.h"
 #include "play/Piece.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 constexpr float MOVED_MIN = 0.5f;     // canvas units: smaller drag steps do not re-arm the snap test
 constexpr float ZOOM_PER_UNIT = 0.005f;
-constexpr float ZOOM_ANGLE = 150.0f;  // degrees between the fingers' movements above which they zoom
-constexpr float DEGREES = 57.29578f;
 constexpr double ZOOM_PER_NOTCH = 1.1;  // the mouse wheel's zoom factor per notch
 
 float Length(eng::Vec2 aV) { return std::sqrt(aV.x * aV.x + aV.y * aV.y); }
@@ -46,7 +45,7 @@ eng::Vec2 ScreenToBoardParent(const eng::Engine& aEngine, const eng::Node& aBoar
 } // namespace
 
 bool Picture::TakesPieceInput() const {
-    return mGamePhase == GamePhase::Playing && mInputState == 0 && !IsMixing();
+    return mGamePhase == GamePhase::Playing && GetInputState() == 0 && !IsMixing();
 }
 
 void Picture::Select(int aId) {
@@ -154,135 +153,44 @@ void Picture::ZoomAt(float aNotches, eng::Vec2 aScreen) {
     DoPan(eng::Vec2{pointer.x - b.x * s - at.x, pointer.y - b.y * s - at.y});
 }
 
-void Picture::CheckMousePan() {
-    eng::Engine* engine = eng::Engine::Current();
-    eng::Node* node = GetBoardNode();
-    const eng::Input& input = engine->GetInput();
-    const eng::Vec2 mouse = input.GetMousePosition();
-    if (mInputState == 0) {
-        if (mHelpPhase != 0) {
-            return;
-        }
-        // With Z or X held the left button makes those keys' gestures instead.
-        const bool keys = input.GetKey(eng::Key::Z) || input.GetKey(eng::Key::X);
-        for (int button : {1, 2, 0}) {
-            if (!input.GetMouseButtonDown(button) ||
-                (button == 0 && (keys || TakesPointer(engine->HitTest(mouse))))) {
-                continue;
-            }
-            mInputState = 1;
-            mPanButton = button;
-            mPrevInput = mouse;
-            return;
-        }
-        return;
+BoardGestures& Picture::Gestures() {
+    if (mGestures == nullptr) {
+        mGestures = std::make_shared<BoardGestures>();
     }
-    // The movement up to the release point still pans.
-    if (node != nullptr && (mouse.x != mPrevInput.x || mouse.y != mPrevInput.y)) {
-        const eng::Vec2 from = ScreenToBoardParent(*engine, *node, mPrevInput);
-        const eng::Vec2 to = ScreenToBoardParent(*engine, *node, mouse);
-        DoPan(eng::Vec2{to.x - from.x, to.y - from.y});
-    }
-    mPrevInput = mouse;
-    if (!input.GetMouseButton(mPanButton)) {
-        mInputState = 0;
-        mPanButton = -1;
-    }
+    return *mGestures;
 }
 
+int Picture::GetInputState() const { return mGestures != nullptr && mGestures->IsActive() ? 1 : 0; }
+
+void Picture::FeedGestures(const std::vector<eng::InputEvent>& aEvents) { Gestures().Feed(aEvents); }
+
 void Picture::CheckInput() {
-    const eng::Engine* engine = eng::Engine::Current();
+    eng::Engine* engine = eng::Engine::Current();
     if (engine == nullptr) {
         return;
     }
-    // Gestures are measured in canvas units, like the drags: the same movement of the hand pans and zooms
-    // alike on every screen.
-    const float scale = CanvasMetrics::Scale();
-    if (engine->GetPlatformKind() == eng::PlatformKind::Android) {
-        CheckTouchInput(scale);
-    } else {
-        CheckMouseInput(scale);
-    }
-}
-
-void Picture::CheckTouchInput(float aScale) {
-    const eng::Input& input = eng::Engine::Current()->GetInput();
-    const bool two = input.GetTouchCount() == 2;
-    if (mInputState == 0) {
-        if (two) {
-            mTouchIdA = input.GetTouch(0).fingerId;
-            mTouchIdB = input.GetTouch(1).fingerId;
-            mTouchPrevA = input.GetTouch(0).position;
-            mTouchPrevB = input.GetTouch(1).position;
-            mInputState = 1;
-        }
-        return;
-    }
-    if (!two || input.GetTouch(0).fingerId != mTouchIdA || input.GetTouch(1).fingerId != mTouchIdB) {
-        mInputState = 0;
-        return;
-    }
-    const eng::Touch& ta = input.GetTouch(0);
-    const eng::Touch& tb = input.GetTouch(1);
-    if (ta.phase != eng::TouchPhase::Moved || tb.phase != eng::TouchPhase::Moved) {
-        return;
-    }
-    const eng::Vec2 a{ta.position.x - mTouchPrevA.x, ta.position.y - mTouchPrevA.y};
-    const eng::Vec2 b{tb.position.x - mTouchPrevB.x, tb.position.y - mTouchPrevB.y};
-    const float r = std::sqrt((a.x * a.x + a.y * a.y) * (b.x * b.x + b.y * b.y));
-    bool zoom = false;
-    if (r >= 1e-15f) {
-        const float cosine = std::clamp((a.x * b.x + a.y * b.y) / r, -1.0f, 1.0f);
-        zoom = float(std::acos(double(cosine))) * DEGREES > ZOOM_ANGLE;
-    }
-    if (aScale > 0.0f) {
-        if (zoom) {
-            const eng::Vec2 now{ta.position.x - tb.position.x, ta.position.y - tb.position.y};
-            const eng::Vec2 before{mTouchPrevA.x - mTouchPrevB.x, mTouchPrevA.y - mTouchPrevB.y};
-            DoZoom((Length(now) - Length(before)) / aScale);
-        } else {
-            DoPan(eng::Vec2{(a.x + b.x) * 0.5f / aScale, (a.y + b.y) * 0.5f / aScale});
-        }
-    }
-    mTouchPrevA = ta.position;
-    mTouchPrevB = tb.position;
-}
-
-void Picture::CheckMouseInput(float aScale) {
-    const eng::Input& input = eng::Engine::Current()->GetInput();
-    if (const float wheel = input.GetMouseWheel(); wheel != 0.0f && mHelpPhase == 0) {
-        ZoomAt(wheel, input.GetMousePosition());
-    }
-    if (mPanButton >= 0 || mInputState == 0) {
-        CheckMousePan();
-        if (mPanButton >= 0) {
-            return;
-        }
-    }
-    const bool pan = input.GetKey(eng::Key::Z);
-    const bool zoom = input.GetKey(eng::Key::X);
-    const bool button = input.GetMouseButton(0);
-    if (mInputState == 0) {
-        if ((pan || zoom) && button) {
-            mInputState = 1;
-            mPrevInput = input.GetMousePosition();
-        }
-        return;
-    }
-    if (!button) {
-        mInputState = 0;
-        return;
-    }
-    const eng::Vec2 mouse = input.GetMousePosition();
-    const eng::Vec2 d{mouse.x - mPrevInput.x, mouse.y - mPrevInput.y};
-    mPrevInput = mouse;
-    if (!pan && !zoom) {
-        mInputState = 0;
-    } else if (aScale > 0.0f) {
-        if (pan) {
-            DoPan(eng::Vec2{d.x / aScale, d.y / aScale});
-        } else {
-            DoZoom(d.x / aScale);
+    BoardGestures::Frame frame;
+    frame.scale = CanvasMetrics::Scale();
+    frame.helpShown = mHelpPhase != 0;
+    frame.takesPointer = [engine](eng::Vec2 aScreen) { return TakesPointer(engine->HitTest(aScreen)); };
+    for (const BoardGestures::Gesture& g : Gestures().Recognise(frame)) {
+        switch (g.kind) {
+        case BoardGestures::Gesture::Kind::Pan:
+            DoPan(g.movement);
+            break;
+        case BoardGestures::Gesture::Kind::Zoom:
+            DoZoom(g.amount);
+            break;
+        case BoardGestures::Gesture::Kind::WheelZoom:
+            ZoomAt(g.amount, g.at);
+            break;
+        case BoardGestures::Gesture::Kind::Follow:
+            if (const eng::Node* node = GetBoardNode()) {
+                const eng::Vec2 from = ScreenToBoardParent(*engine, *node, g.from);
+                const eng::Vec2 to = ScreenToBoardParent(*engine, *node, g.at);
+                DoPan(eng::Vec2{to.x - from.x, to.y - from.y});
+            }
+            break;
         }
     }
 }

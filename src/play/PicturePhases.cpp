@@ -53,6 +53,7 @@ void Picture::Execute() {
     if (engine == nullptr) {
         return;
     }
+    FeedGestures(engine->GetInput().GetEvents());
     const float dt = engine->GetDeltaTime();
     const double now = engine->GetTime();
     BoardView* page = mView;

@@ -6,6 +6,8 @@
 #include "shell/Sfx.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,21 @@ std::vector<PieceState> Snapshot(Picture* aBoard) {
         out.push_back({p->mId, p->mPos.x, p->mPos.y, p->mFrame, p->GetGroupRoot()->mId});
     }
     return out;
+}
+
+// The component a press on aHit would reach (a piece's relay, a button, the hint frame), or null: a press on
+// the page's background, or on nothing, is a press on the empty board.
+const eng::Component* PressTaker(const eng::Graphic* aHit) {
+    for (const eng::Node* n = aHit != nullptr ? aHit->GetNode() : nullptr; n != nullptr; n = n->GetParent()) {
+        for (const auto& c : n->GetComponents()) {
+            if (dynamic_cast<const eng::IPointerDownHandler*>(c.get()) != nullptr ||
+                dynamic_cast<const eng::IDragHandler*>(c.get()) != nullptr ||
+                dynamic_cast<const eng::IPointerClickHandler*>(c.get()) != nullptr) {
+                return c.get();
+            }
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -309,4 +326,63 @@ TEST_F(GameFixture, AContinuedGamePlaysFromItsFirstFrame) {
     EXPECT_EQ(Board()->GetGamePhase(), GamePhase::Playing);
     mRun->Step(30);
     EXPECT_EQ(SaveData::mPlayTime, stored + 1);
+}
+
+// The real game's board takes both devices on every platform: two fingers zoom and pan it on a desktop
+// with a touch screen as on a phone, and a mouse drags the empty board on a phone as on a desktop.
+TEST_F(GameFixture, FingersAndTheMousePanAndZoomTheBoardOnPhonesAndDesktops) {
+    using Type = eng::InputEvent::Type;
+    for (eng::PlatformKind platform : {eng::PlatformKind::Desktop, eng::PlatformKind::Android}) {
+        const char* name = platform == eng::PlatformKind::Desktop ? "desktop" : "phone";
+        Restart();
+        Engine().SetPlatformKind(platform);
+        StartPuzzle(1);
+        auto touch = [&](Type aType, int aFinger, eng::Vec2 aAt) {
+            eng::InputEvent e;
+            e.type = aType;
+            e.id = aFinger;
+            e.position = aAt;
+            Engine().PushEvent(e);
+        };
+        // Apart by 30 pixels each: the zoom grows by their 60 pixels in canvas units x 0.005.
+        touch(Type::TouchDown, 0, {150.0f, 480.0f});
+        touch(Type::TouchDown, 1, {390.0f, 480.0f});
+        mRun->Step(1);
+        touch(Type::TouchMove, 0, {120.0f, 480.0f});
+        touch(Type::TouchMove, 1, {420.0f, 480.0f});
+        mRun->Step(1);
+        const float scale = Engine().GetCanvasScale();
+        EXPECT_NEAR(Board()->GetZoom(), 1.0f + 60.0f / scale * 0.005f, 1e-5f) << name;
+        touch(Type::TouchUp, 0, {120.0f, 480.0f});
+        touch(Type::TouchUp, 1, {420.0f, 480.0f});
+        mRun->Step(2);
+        ASSERT_EQ(Board()->GetInputState(), 0) << name;
+
+        // A point of the board where no piece or control takes the press.
+        std::optional<eng::Vec2> empty;
+        for (float y = 200.0f; y < 800.0f && !empty; y += 10.0f) {
+            for (float x = 20.0f; x < 520.0f && !empty; x += 10.0f) {
+                if (PressTaker(Engine().HitTest({x, y})) == nullptr) {
+                    empty = eng::Vec2{x, y};
+                }
+            }
+        }
+        ASSERT_TRUE(empty.has_value()) << name;
+        const std::vector<PieceState> pieces = Snapshot(Board());
+        const eng::Vec2 origin = ToScreen({0.0f, 0.0f});
+        Pointer(Type::MouseDown, *empty);
+        mRun->Step(1);
+        Pointer(Type::MouseMove, {empty->x + 33.0f, empty->y - 21.0f});
+        mRun->Step(1);
+        Pointer(Type::MouseUp, {empty->x + 33.0f, empty->y - 21.0f});
+        mRun->Step(1);
+        const eng::Vec2 moved = ToScreen({0.0f, 0.0f});
+        EXPECT_NEAR(moved.x - origin.x, 33.0f, 0.01f) << name;
+        EXPECT_NEAR(moved.y - origin.y, -21.0f, 0.01f) << name;
+        const std::vector<PieceState> after = Snapshot(Board());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(after[i].x, pieces[i].x) << name << " piece " << pieces[i].id;
+            EXPECT_EQ(after[i].y, pieces[i].y) << name << " piece " << pieces[i].id;
+        }
+    }
 }

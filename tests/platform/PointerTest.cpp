@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace eng;
 
 namespace {
@@ -159,6 +161,50 @@ TEST_F(PointerTest, ReleaseWithoutDragClicksAndSendsNoDrop) {
     Touch(InputEvent::Type::TouchDown, 500, 500);  // a finger elsewhere changes nothing for the mouse
     Mouse(InputEvent::Type::MouseUp, 0, 200);
     EXPECT_EQ(mJournal, (Journal{"button:down", "button:begin", "button:drag", "button:up", "button:end"}));
+}
+
+TEST_F(PointerTest, APointerCopiedAsTheOtherDevicesEventsIsPressedOnceByItsOwnDevice) {
+    AddBox("piece", 0, 0);
+    const struct {
+        const char* name;
+        InputSource touch;  // source of the touch-down, and of the mouse-down (none: no such event)
+        std::optional<InputSource> mouse;
+        bool touchStays;
+    } cases[] = {
+        {"mouse events made from a finger", InputSource::Native, InputSource::Touch, true},
+        {"a touch made from the mouse", InputSource::Mouse, InputSource::Native, false},
+        {"a pen on the screen", InputSource::Pen, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        mJournal.clear();
+        for (bool down : {true, false}) {
+            InputEvent t;
+            t.type = down ? InputEvent::Type::TouchDown : InputEvent::Type::TouchUp;
+            t.id = 3;
+            t.position = {384.0f, 512.0f};
+            t.source = c.touch;
+            mEngine.PushEvent(t);
+            if (c.mouse) {
+                InputEvent m = t;
+                m.type = down ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
+                m.id = 0;
+                m.source = *c.mouse;
+                mEngine.PushEvent(m);
+            }
+            mEngine.Step(1.0f / 30);
+            if (down) {
+                const Input& input = mEngine.GetInput();
+                ASSERT_EQ(input.GetEvents().size(), 1u) << c.name;
+                EXPECT_EQ(input.GetTouchCount(), c.touchStays ? 1 : 0) << c.name;
+                EXPECT_EQ(input.GetMouseButton(0), !c.touchStays) << c.name;
+                if (c.touchStays) {
+                    EXPECT_EQ(input.GetTouch(0).source, c.touch == InputSource::Pen ? InputSource::Pen
+                                                                                    : InputSource::Touch);
+                }
+            }
+        }
+        EXPECT_EQ(mJournal, (Journal{"piece:down", "piece:up", "piece:click"})) << c.name;
+    }
 }
 
 TEST_F(PointerTest, ADragTakenByAScrollViewCancelsTheButtonsClick) {

@@ -1,10 +1,12 @@
 // Board input: the stacking limit, the gate on piece input, drags in canvas units, presses that restack,
-// the two-finger machine, the Z/X mouse gestures, pan and zoom bounds, double taps on rotating boards.
+// the two-finger machine (on phones and desktops), the Z/X mouse gestures, the mouse on a phone, pan and zoom
+// bounds, double taps on rotating boards.
 
 #include "PlayFixture.h"
 
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -111,8 +113,8 @@ TEST_F(PlayTest, APressFlashesTheGroupAndBringsSmallGroupsUpAndLargeOnesDown) {
     }
 }
 
+// On a phone and on a desktop with a touch screen alike.
 TEST_F(PlayTest, TwoFingersZoomWhenTheyMoveApartAndPanOtherwise) {
-    mEngine->SetPlatformKind(eng::PlatformKind::Android);
     const float scale = mEngine->GetCanvasScale();
     struct Case {
         const char* name;
@@ -132,33 +134,38 @@ TEST_F(PlayTest, TwoFingersZoomWhenTheyMoveApartAndPanOtherwise) {
         {"151 degrees", {2.0f, 0.0f}, {-146.25f, 80.0f}, true, -1.0f, {0.0f, 0.0f}},
         {"one still", {10.0f, 0.0f}, {0.0f, 0.0f}, false, 1.0f, {0.0f, 0.0f}},
     }};
-    for (const Case& c : cases) {
-        PlayBoard& play = Make();
-        const eng::Vec2 a0{100.0f, 800.0f};
-        const eng::Vec2 b0{200.0f, 800.0f};
-        mEngine->PushEvent(Event(eng::InputEvent::Type::TouchDown, 1, a0));
-        mEngine->PushEvent(Event(eng::InputEvent::Type::TouchDown, 2, b0));
-        Step();
-        ASSERT_EQ(play.Board().GetInputState(), 1) << c.name;
-        mEngine->PushEvent(Event(eng::InputEvent::Type::TouchMove, 1, {a0.x + c.a.x, a0.y + c.a.y}));
-        if (c.moveB) {
-            mEngine->PushEvent(Event(eng::InputEvent::Type::TouchMove, 2, {b0.x + c.b.x, b0.y + c.b.y}));
+    for (eng::PlatformKind platform : {eng::PlatformKind::Android, eng::PlatformKind::Desktop}) {
+        mEngine->SetPlatformKind(platform);
+        for (const Case& c : cases) {
+            const std::string name =
+                std::string(c.name) + (platform == eng::PlatformKind::Android ? " (phone)" : " (desktop)");
+            PlayBoard& play = Make();
+            const eng::Vec2 a0{100.0f, 800.0f};
+            const eng::Vec2 b0{200.0f, 800.0f};
+            mEngine->PushEvent(Event(eng::InputEvent::Type::TouchDown, 1, a0));
+            mEngine->PushEvent(Event(eng::InputEvent::Type::TouchDown, 2, b0));
+            Step();
+            ASSERT_EQ(play.Board().GetInputState(), 1) << name;
+            mEngine->PushEvent(Event(eng::InputEvent::Type::TouchMove, 1, {a0.x + c.a.x, a0.y + c.a.y}));
+            if (c.moveB) {
+                mEngine->PushEvent(Event(eng::InputEvent::Type::TouchMove, 2, {b0.x + c.b.x, b0.y + c.b.y}));
+            }
+            Step();
+            const float zoom = play.Board().GetZoom();
+            if (c.zoom < 0.0f) {
+                EXPECT_NE(zoom, 1.0f) << name;
+            } else {
+                EXPECT_NEAR(zoom, c.zoom, 1e-5f) << name;
+            }
+            EXPECT_NEAR(play.Board().GetOffset().x, c.pan.x, 1e-4f) << name;
+            EXPECT_NEAR(play.Board().GetOffset().y, c.pan.y, 1e-4f) << name;
+            EXPECT_NEAR(play.mRoot->GetLocalPosition().x, c.pan.x, 1e-4f) << name;
+            EXPECT_EQ(play.mRoot->GetLocalScale().x, zoom) << name;
+            mEngine->PushEvent(Event(eng::InputEvent::Type::TouchUp, 1, a0));
+            mEngine->PushEvent(Event(eng::InputEvent::Type::TouchUp, 2, b0));
+            Step(2);
+            EXPECT_EQ(play.Board().GetInputState(), 0) << name;
         }
-        Step();
-        const float zoom = play.Board().GetZoom();
-        if (c.zoom < 0.0f) {
-            EXPECT_NE(zoom, 1.0f) << c.name;
-        } else {
-            EXPECT_NEAR(zoom, c.zoom, 1e-5f) << c.name;
-        }
-        EXPECT_NEAR(play.Board().GetOffset().x, c.pan.x, 1e-4f) << c.name;
-        EXPECT_NEAR(play.Board().GetOffset().y, c.pan.y, 1e-4f) << c.name;
-        EXPECT_NEAR(play.mRoot->GetLocalPosition().x, c.pan.x, 1e-4f) << c.name;
-        EXPECT_EQ(play.mRoot->GetLocalScale().x, zoom) << c.name;
-        mEngine->PushEvent(Event(eng::InputEvent::Type::TouchUp, 1, a0));
-        mEngine->PushEvent(Event(eng::InputEvent::Type::TouchUp, 2, b0));
-        Step(2);
-        EXPECT_EQ(play.Board().GetInputState(), 0) << c.name;
     }
 }
 
@@ -206,6 +213,32 @@ TEST_F(PlayTest, MouseWithZPansAndWithXZoomsInCanvasUnits) {
     mEngine->PushEvent(Event(eng::InputEvent::Type::MouseUp, 0, {100.0f, 50.0f}));
     Step();
     EXPECT_EQ(play.Board().GetInputState(), 0);
+}
+
+TEST_F(PlayTest, AMouseOnAPhoneDragsTheEmptyBoardAndZoomsWithTheWheel) {
+    mEngine->SetPlatformKind(eng::PlatformKind::Android);
+    PlayBoard& play = Make();
+    const Piece& p = play.At(1, 1);
+    const eng::Vec2 before = p.mPos;
+    const float scale = mEngine->GetCanvasScale();
+    // The pieces lie about the screen's centre: a corner of the screen is empty board.
+    mEngine->PushEvent(Event(eng::InputEvent::Type::MouseDown, 0, {20.0f, 20.0f}));
+    Step();
+    ASSERT_EQ(play.Board().GetInputState(), 1);
+    mEngine->PushEvent(Event(eng::InputEvent::Type::MouseMove, 0, {47.0f, 9.0f}));
+    Step();
+    EXPECT_NEAR(play.Board().GetOffset().x, 27.0f / scale, 1e-4f);
+    EXPECT_NEAR(play.Board().GetOffset().y, -11.0f / scale, 1e-4f);
+    mEngine->PushEvent(Event(eng::InputEvent::Type::MouseUp, 0, {47.0f, 9.0f}));
+    Step();
+    EXPECT_EQ(play.Board().GetInputState(), 0);
+    eng::InputEvent wheel = Event(eng::InputEvent::Type::MouseWheel, 0, {47.0f, 9.0f});
+    wheel.wheel = 1.0f;
+    mEngine->PushEvent(wheel);
+    Step();
+    EXPECT_NEAR(play.Board().GetZoom(), 1.1f, 1e-5f);
+    EXPECT_EQ(p.mPos.x, before.x) << "the board moved, not the piece";
+    EXPECT_EQ(p.mPos.y, before.y);
 }
 
 TEST_F(PlayTest, PanAndZoomStayWithinTheirBounds) {

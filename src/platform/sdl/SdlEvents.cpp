@@ -41,6 +41,11 @@ Key KeyFromSdl(int32_t aSdlKey) {
     }
 }
 
+InputSource MouseEventSource(uint32_t aWhich) {
+    // SDL 2 tells no pens apart: a pen arrives as the mouse or as a touch, and is taken as that.
+    return aWhich == SDL_TOUCH_MOUSEID ? InputSource::Touch : InputSource::Mouse;
+}
+
 SdlEvents::SdlEvents(Engine& aEngine, SdlBackend& aBackend) : mEngine(aEngine), mBackend(aBackend) {}
 
 void SdlEvents::Pump() {
@@ -110,11 +115,12 @@ void SdlEvents::ReleaseFinger(int64_t aSdlFinger) {
     mFingers.erase(aSdlFinger);
 }
 
-void SdlEvents::Push(InputEvent::Type aType, int aId, Vec2 aPosition) {
+void SdlEvents::Push(InputEvent::Type aType, int aId, Vec2 aPosition, InputSource aSource) {
     InputEvent e;
     e.type = aType;
     e.id = aId;
     e.position = aPosition;
+    e.source = aSource;
     mEngine.PushEvent(e);
 }
 
@@ -164,19 +170,19 @@ void SdlEvents::Handle(const SDL_Event& aEvent) {
         mBackend.OnDeviceReset();
         mEngine.RequestRedraw();
         break;
-    case SDL_MOUSEMOTION:
-        if (aEvent.motion.which != SDL_TOUCH_MOUSEID) {  // touches come as finger events
-            // Mouse positions name a pixel; its centre is the point.
-            mMouse = WindowToScreen(static_cast<float>(aEvent.motion.x) + 0.5f,
-                                    static_cast<float>(aEvent.motion.y) + 0.5f);
-            Push(InputEvent::Type::MouseMove, 0, mMouse);
+    case SDL_MOUSEMOTION: {
+        // Mouse positions name a pixel; its centre is the point.
+        const Vec2 at = WindowToScreen(static_cast<float>(aEvent.motion.x) + 0.5f,
+                                       static_cast<float>(aEvent.motion.y) + 0.5f);
+        const InputSource source = MouseEventSource(aEvent.motion.which);
+        if (source == InputSource::Mouse) {
+            mMouse = at;
         }
+        Push(InputEvent::Type::MouseMove, 0, at, source);
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (aEvent.button.which == SDL_TOUCH_MOUSEID) {
-            break;
-        }
         int button = -1;
         if (aEvent.button.button == SDL_BUTTON_LEFT) {
             button = 0;
@@ -188,15 +194,17 @@ void SdlEvents::Handle(const SDL_Event& aEvent) {
         if (button < 0) {
             break;
         }
-        mMouse = WindowToScreen(static_cast<float>(aEvent.button.x) + 0.5f, static_cast<float>(aEvent.button.y) + 0.5f);
+        const Vec2 at = WindowToScreen(static_cast<float>(aEvent.button.x) + 0.5f,
+                                       static_cast<float>(aEvent.button.y) + 0.5f);
+        const InputSource source = MouseEventSource(aEvent.button.which);
+        if (source == InputSource::Mouse) {
+            mMouse = at;
+        }
         Push(aEvent.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp, button,
-             mMouse);
+             at, source);
         break;
     }
     case SDL_MOUSEWHEEL: {
-        if (aEvent.wheel.which == SDL_TOUCH_MOUSEID) {
-            break;
-        }
         float amount = aEvent.wheel.preciseY;
         if (aEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
             amount = -amount;
@@ -205,17 +213,13 @@ void SdlEvents::Handle(const SDL_Event& aEvent) {
         e.type = InputEvent::Type::MouseWheel;
         e.position = mMouse;
         e.wheel = amount;
+        e.source = MouseEventSource(aEvent.wheel.which);
         mEngine.PushEvent(e);
         break;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        const bool down = aEvent.type == SDL_FINGERDOWN;
-        const int id = FingerId(aEvent.tfinger.fingerId, down);
-        if (id < 0) {
-            break;
-        }
         int outW = 0;
         int outH = 0;
         mBackend.GetOutputSize(outW, outH);
@@ -223,13 +227,25 @@ void SdlEvents::Handle(const SDL_Event& aEvent) {
         const Vec2 at = OutputToScreen(aEvent.tfinger.x * static_cast<float>(outW),
                                        aEvent.tfinger.y * static_cast<float>(outH));
         InputEvent::Type type = InputEvent::Type::TouchMove;
-        if (down) {
+        if (aEvent.type == SDL_FINGERDOWN) {
             type = InputEvent::Type::TouchDown;
         } else if (aEvent.type == SDL_FINGERUP) {
             type = InputEvent::Type::TouchUp;
+        }
+        if (aEvent.tfinger.touchId == SDL_MOUSE_TOUCHID) {
+            // The mouse sent again as a touch (phones do so by default): the engine drops it, so it holds
+            // no finger id that a real finger would then miss.
+            Push(type, -1, at, InputSource::Mouse);
+            break;
+        }
+        const int id = FingerId(aEvent.tfinger.fingerId, type == InputEvent::Type::TouchDown);
+        if (id < 0) {
+            break;
+        }
+        if (type == InputEvent::Type::TouchUp) {
             ReleaseFinger(aEvent.tfinger.fingerId);
         }
-        Push(type, id, at);
+        Push(type, id, at, InputSource::Touch);
         break;
     }
     case SDL_KEYDOWN:

@@ -1,6 +1,7 @@
 #pragma once
 // Turns SDL's events into the engine's input queue: mouse, finger touches, keys, window size,
-// quit and files dropped on the window.
+// quit and files dropped on the window. Every pointer event says which device made it, the copies SDL
+// makes of one device's pointer as the other's events included.
 // Positions become screen pixels with the origin at the bottom-left and y up.
 
 #include "platform/Engine.h"
@@ -35,7 +36,7 @@ private:
     // A small, stable id per finger on the screen: the lowest id not held by another finger.
     int FingerId(int64_t aSdlFinger, bool aDown);
     void ReleaseFinger(int64_t aSdlFinger);
-    void Push(InputEvent::Type aType, int aId, Vec2 aPosition);
+    void Push(InputEvent::Type aType, int aId, Vec2 aPosition, InputSource aSource = InputSource::Native);
 
     Engine& mEngine;
     SdlBackend& mBackend;
@@ -45,5 +46,8 @@ private:
 
 // The engine's key for an SDL key code, Key::Unknown for keys the game does not use.
 Key KeyFromSdl(int32_t aSdlKey);
+// The device behind an SDL mouse event of mouse aWhich: Touch for the mouse events SDL makes from touches
+// (SDL_TOUCH_MOUSEID), which the engine then leaves to the touches' own events.
+InputSource MouseEventSource(uint32_t aWhich);
 
 } // namespace eng
