@@ -1,7 +1,7 @@
 // One frame of 200 textured 128 x 128 quads with alpha, tint and rotation, built by the engine and drawn
 // by the software renderer headless (540 x 960).
 
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 
 #include "platform/Ui.h"
 

@@ -4,7 +4,7 @@
 
 #include "cutting/Picture.h"
 #include "pages/PageGame.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 #include "platform/sdl/SdlApp.h"
 #include "shell/GameComponents.h"
 #include "shell/Page.h"

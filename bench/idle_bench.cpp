@@ -6,7 +6,7 @@
 //
 // ZK_IDLE_SECONDS sets the measured time (default 10 s).
 
-#include "platform/sdl/AutoplayDump.h"
+#include "autoplay/AutoplayDump.h"
 #include "platform/sdl/SdlApp.h"
 #include "shell/GameComponents.h"
 #include "shell/Page.h"

@@ -4,7 +4,7 @@
 // picture's own size (600 x 800), for what any added picture costs the frame.
 
 #include "catalogue/OwnPictures.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 #include "shell/GameComponents.h"
 #include "shell/Page.h"
 

@@ -43,7 +43,7 @@ function(zk_web_game)
   add_executable(zelkor-jigsaw src/main_web.cpp tools/autoplay/GameSections.cpp)
   set_target_properties(zelkor-jigsaw PROPERTIES SUFFIX ".html")
   target_include_directories(zelkor-jigsaw PRIVATE "${CMAKE_SOURCE_DIR}/tools/autoplay")
-  target_link_libraries(zelkor-jigsaw PRIVATE zk_game_all)
+  target_link_libraries(zelkor-jigsaw PRIVATE zk_autoplay zk_game_all)
   add_dependencies(zelkor-jigsaw zk_web_assets)
   # The toolchain forgets two of its own runtime functions unless told to keep them.
   set(funcs "${CMAKE_BINARY_DIR}/web-library-funcs.json")

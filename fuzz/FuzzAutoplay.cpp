@@ -1,7 +1,7 @@
 // The autoplay script parser: any text gives commands in line order with finite coordinates, and an error
 // names its line.
 #include "FuzzCheck.h"
-#include "platform/sdl/AutoplayScript.h"
+#include "autoplay/AutoplayScript.h"
 
 #include <algorithm>
 #include <cmath>

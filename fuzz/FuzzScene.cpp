@@ -4,7 +4,7 @@
 // drawing all meet the file's values. Everything it made is destroyed again before the next input.
 #include "FuzzCheck.h"
 #include "platform/Scene.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 #include "shell/GameComponents.h"
 
 #include <nlohmann/json.hpp>

@@ -17,7 +17,7 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 #include "play/Piece.h"
 #include "shell/Fader.h"
 #include "shell/GameComponents.h"

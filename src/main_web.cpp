@@ -3,6 +3,7 @@
 // unpacked the assets before main runs; main starts the game and returns, the browser runs the frames.
 
 #include "GameSections.h"
+#include "autoplay/AutoplayDump.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlWeb.h"
 #include "shell/GameComponents.h"
@@ -49,6 +50,9 @@ int main() {
         std::fprintf(stderr, "zelkor-jigsaw: cannot load the scene\n");
         return 1;
     }
-    eng::SdlWeb::Start(*app, GameSections());
+    // window.zkDump(): the state dump of jigsaw-autoplay, with the game's own sections.
+    eng::SdlWeb::Start(*app, [app, sections = GameSections()] {
+        return eng::FormatDump(eng::DumpState(app->GetEngine(), sections));
+    });
     return 0;
 }

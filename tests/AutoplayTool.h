@@ -30,8 +30,9 @@ constexpr int TIMEOUT_MS = 60000;
 
 class Session {
 public:
-    // Starts the tool with aArgs; standard input, output and error are pipes.
-    explicit Session(const std::vector<std::string>& aArgs) {
+    // Starts the tool with aArgs; standard input, output and error are pipes. Without aDrawing the tool
+    // draws nothing (ZK_AUTOPLAY_DRAWING=off): the sessions read dumps, not pixels.
+    explicit Session(const std::vector<std::string>& aArgs, bool aDrawing = false) {
         int in[2];
         int out[2];
         int err[2];
@@ -54,7 +55,21 @@ public:
             raw.push_back(a.data());
         }
         raw.push_back(nullptr);
-        if (posix_spawn(&mPid, ZK_AUTOPLAY_TOOL, &actions, nullptr, raw.data(), environ) != 0) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::string_view(*e).rfind("ZK_AUTOPLAY_DRAWING=", 0) != 0) {
+                env.emplace_back(*e);
+            }
+        }
+        if (!aDrawing) {
+            env.emplace_back("ZK_AUTOPLAY_DRAWING=off");
+        }
+        std::vector<char*> rawEnv;
+        for (std::string& e : env) {
+            rawEnv.push_back(e.data());
+        }
+        rawEnv.push_back(nullptr);
+        if (posix_spawn(&mPid, ZK_AUTOPLAY_TOOL, &actions, nullptr, raw.data(), rawEnv.data()) != 0) {
             ADD_FAILURE() << "cannot start " << ZK_AUTOPLAY_TOOL;
             mPid = -1;
         }
@@ -191,9 +206,9 @@ inline nlohmann::json Dump(Session& aSession, const std::filesystem::path& aFile
     return nlohmann::json::parse(text.str(), nullptr, false);
 }
 
-// One whole run: aArgs, with aInput on standard input.
-inline Result Run(const std::vector<std::string>& aArgs, const std::string& aInput = "") {
-    Session session(aArgs);
+// One whole run: aArgs, with aInput on standard input; aDrawing as for Session.
+inline Result Run(const std::vector<std::string>& aArgs, const std::string& aInput = "", bool aDrawing = false) {
+    Session session(aArgs, aDrawing);
     session.Write(aInput);
     Result result;
     result.status = session.Finish();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,4 +25,11 @@ inline std::filesystem::path FreshScratchDir(const std::string& aTag, const std:
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(aSub.empty() ? dir : dir / aSub);
     return dir;
+}
+
+// ZK_TEST_SHOTS=1: the tests that leave screenshots in their scratch folder for a look draw their frames
+// (without it they only step and lay out the game, which is several times faster, and write no shots).
+inline bool TestShotsWanted() {
+    const char* value = std::getenv("ZK_TEST_SHOTS");
+    return value != nullptr && *value != '\0' && std::string(value) != "0";
 }

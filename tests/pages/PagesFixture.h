@@ -1,6 +1,8 @@
 #pragma once
 // The whole game headless (the real scene, pages and templates) with its preferences in the test's own
 // scratch folder. Restart() starts it again on the same preferences, as a player starting the game again.
+// The game steps and lays out without drawing (the tests read nodes, not pixels), unless ZK_TEST_SHOTS asks
+// for the screenshots some tests leave for a look (TestDir.h).
 
 #include "TestDir.h"
 
@@ -9,7 +11,7 @@
 #include "pages/PageSelect.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 #include "shell/GameComponents.h"
 #include "shell/MyTools.h"
 #include "shell/Page.h"
@@ -33,7 +35,7 @@ protected:
     void TearDown() override { mRun.reset(); }
 
     void Start() {
-        mRun = std::make_unique<eng::HeadlessRun>(540, 960, ZK_ASSET_DIR, mDir / "prefs");
+        mRun = std::make_unique<eng::HeadlessRun>(540, 960, ZK_ASSET_DIR, mDir / "prefs", mDrawing);
         ASSERT_TRUE(mRun->IsOk());
         ASSERT_TRUE(mRun->LoadScene("scene"));
         mRun->Step(2);
@@ -88,4 +90,5 @@ protected:
 
     std::filesystem::path mDir;
     std::unique_ptr<eng::HeadlessRun> mRun;
+    eng::HeadlessRun::Drawing mDrawing = TestShotsWanted() ? eng::HeadlessRun::Drawing::On : eng::HeadlessRun::Drawing::Off;
 };

@@ -208,8 +208,8 @@ TEST_F(PagesFixture, MagnetGlidesToTheNearerCellBoundary) {
     }
 }
 
-// Every caption fits its button or box in every language, on every page, cells included. The pages'
-// screenshots are left in the test's scratch folder for a look.
+// Every caption fits its button or box in every language, on every page, cells included. With
+// ZK_TEST_SHOTS=1 the pages' screenshots are left in the test's scratch folder for a look.
 TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
     for (int pack = 0; pack < 3; ++pack) {
         SaveData::SetPackUnlocked(pack);

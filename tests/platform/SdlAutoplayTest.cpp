@@ -2,8 +2,8 @@
 // node paths and rectangles, the dump, expectations, quit and the background.
 
 #include "TestDir.h"
-#include "platform/sdl/AutoplayScript.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/AutoplayScript.h"
+#include "autoplay/HeadlessRun.h"
 
 #include "platform/Engine.h"
 #include "platform/Ui.h"

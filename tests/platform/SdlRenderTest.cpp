@@ -1,7 +1,7 @@
 // Headless frames through the real SDL renderer, read back and checked at chosen points.
 
 #include "TestDir.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 
 #include "platform/Ui.h"
 #include "shell/ShearedImage.h"
@@ -215,6 +215,28 @@ TEST_F(SdlRenderTest, EndOfFrameCaptureShowsTheFrameJustDrawn) {
         EXPECT_TRUE(Near(centre, want, 0));
         EXPECT_TRUE(Near(grabber->shot->GetPixels()[0], BLACK, 0));
     }
+}
+
+// A run without drawing uploads and presents nothing; what captures a frame (the fader) gets a black one
+// of the screen's size, and there is no frame to read back.
+TEST(SdlRenderWithoutDrawing, NothingIsUploadedAndACaptureIsBlack) {
+    eng::HeadlessRun run(SIZE, SIZE, ZK_ASSET_DIR, {}, eng::HeadlessRun::Drawing::Off);
+    ASSERT_TRUE(run.IsOk());
+    eng::Node* n = run.GetScene().CreateNode("Picture");
+    n->Layout().sizeDelta = {200, 200};
+    auto* image = n->AddComponent<eng::Image>();
+    image->sprite = eng::Sprite::Create(SolidTexture(4, 4, RED, RED), {0.0f, 0.0f, 4.0f, 4.0f}, {0.5f, 0.5f});
+    auto* grabber = n->AddComponent<FrameGrabber>();
+    grabber->Grab();
+    run.Step(2);
+    ASSERT_NE(grabber->shot, nullptr);
+    ASSERT_EQ(grabber->shot->GetWidth(), SIZE);
+    ASSERT_EQ(grabber->shot->GetHeight(), SIZE);
+    EXPECT_TRUE(Near(grabber->shot->GetPixels()[static_cast<size_t>(192 * SIZE + 192)], BLACK, 0));
+    EXPECT_EQ(run.GetApp().GetBackend().GetUploadCount(), 0u);
+    EXPECT_FALSE(run.GetEngine().GetDrawList().batches.empty());  // laid out and listed, only not drawn
+    EXPECT_EQ(run.Capture(), nullptr);
+    EXPECT_FALSE(run.WriteShot(TestScratchDir("render_off") / "frame.png"));
 }
 
 TEST_F(SdlRenderTest, TexturesOutliveTheirBackend) {

@@ -5,7 +5,7 @@
 
 #include "PlayFixture.h"
 #include "TestDir.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // jigsaw-autoplay run as outside programs run it: the dump's keys, the exit statuses with their line
 // numbers, stored values given on the command line, quit, a second run on the same store, and standard
-// input answered line by line.
+// input answered line by line, and a run that draws nothing.
 
 #include "AutoplayTool.h"
 #include "TestDir.h"
@@ -73,6 +73,39 @@ TEST(AutoplayTool, DumpHoldsTheFormatsSectionsInOrder) {
         EXPECT_TRUE(state["save"].contains(key)) << key;
     }
     EXPECT_EQ(state["save"]["mSavedGameBuffer"], "");
+}
+
+// Without drawing the game goes through the same frames: a fade (whose capture is then black) and a board
+// give the same dumps as a drawn run; only a shot cannot be taken.
+TEST(AutoplayTool, ARunWithoutDrawingDumpsTheSameAndRefusesShots) {
+    const fs::path dir = Scratch();
+    std::vector<nlohmann::ordered_json> dumps[2];
+    for (const bool drawing : {true, false}) {
+        const std::string tag = drawing ? "drawn" : "bare";
+        const fs::path shot = dir / (tag + ".png");
+        const std::string script = "wait 3\ntap-node Canvas/Page_Main/Buttons/ButtonPlay\nwait 5\ndump " +
+                                   (dir / (tag + "0.json")).string() + "\nwait 25\ntap 270 500\nwait 100\ndump " +
+                                   (dir / (tag + "1.json")).string() + "\nshot " + shot.string() + "\n";
+        // The same fresh store for both, as the dump shows its folder.
+        fs::remove_all(dir / "prefs");
+        const auto run =
+            autoplay_tool::Run({"--prefs", (dir / "prefs").string(), WriteScript(dir, script).string()}, "", drawing);
+        if (drawing) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 1000u);
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find("line 9: nothing is drawn"), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(shot));
+        }
+        for (int i = 0; i < 2; ++i) {
+            dumps[drawing ? 0 : 1].push_back(ReadJson(dir / (tag + std::to_string(i) + ".json")));
+        }
+    }
+    ASSERT_EQ(dumps[0].size(), 2u);
+    EXPECT_EQ(dumps[0][0]["fading"], true);
+    EXPECT_TRUE(dumps[0][1]["board"].is_object());
+    EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 TEST(AutoplayTool, FailuresExitWithTheirStatusAndLine) {

@@ -2,7 +2,7 @@
 // format's keys in order, and the pictures asked for.
 
 #include "TestDir.h"
-#include "cutting/CutTool.h"
+#include "cut/CutTool.h"
 #include "cutting/CutObserver.h"
 #include "cutting/Picture.h"
 #include "platform/Engine.h"

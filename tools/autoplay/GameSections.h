@@ -2,6 +2,6 @@
 // The game's part of jigsaw-autoplay: the page shown, the fader, the save data and the board, for the state
 // dump and for expect-page.
 
-#include "platform/sdl/AutoplayDump.h"
+#include "autoplay/AutoplayDump.h"
 
 eng::AutoplayGame GameSections();

@@ -8,8 +8,8 @@
 #include "GameSections.h"
 
 #include "platform/Prefs.h"
-#include "platform/sdl/AutoplayScript.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/AutoplayScript.h"
+#include "autoplay/HeadlessRun.h"
 #include "shell/GameComponents.h"
 
 #include <charconv>
@@ -200,7 +200,12 @@ int Play(const Options& aOptions, const eng::AutoplayScript* aScript, const fs::
         return eng::AutoplayResult::FAILED;
     }
     RegisterGameComponents();
-    eng::HeadlessRun run(aOptions.width, aOptions.height, {}, aPrefsFile);
+    // ZK_AUTOPLAY_DRAWING=off: the game steps and lays out as always but draws nothing, for the test suite's
+    // sessions that read only dumps (a shot then fails: there is no frame to write).
+    const char* drawingEnv = std::getenv("ZK_AUTOPLAY_DRAWING");
+    const bool drawing = drawingEnv == nullptr || std::string_view(drawingEnv) != "off";
+    eng::HeadlessRun run(aOptions.width, aOptions.height, {}, aPrefsFile,
+                         drawing ? eng::HeadlessRun::Drawing::On : eng::HeadlessRun::Drawing::Off);
     if (!run.IsOk()) {
         std::fprintf(stderr, "jigsaw-autoplay: %s\n", run.GetApp().GetError().c_str());
         return eng::AutoplayResult::FAILED;

@@ -1,7 +1,7 @@
 // jigsaw-cut: builds a board from a PNG exactly as the game does, without a window, and writes the cut
 // report (and, on request, pictures of the cut). Usage: jigsaw-cut --help.
 
-#include "cutting/CutTool.h"
+#include "cut/CutTool.h"
 
 #include <iostream>
 #include <string>

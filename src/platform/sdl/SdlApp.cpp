@@ -36,6 +36,7 @@ SdlBackendOptions BackendOptions(const SdlAppOptions& aOptions, bool aDesktop, b
     options.height = aOptions.height;
     options.software = aOptions.software || aOptions.headless;
     options.hidden = aOptions.headless;
+    options.drawing = aOptions.drawing || !aOptions.headless;
     options.maxAspectW = aOptions.maxAspectW;
     options.maxAspectH = aOptions.maxAspectH;
     // A desktop window is kept on the display; without a size of its own it opens as large as the display

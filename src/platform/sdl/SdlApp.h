@@ -22,6 +22,8 @@ struct SdlAppOptions {
     // Dummy video and audio drivers, the software renderer and a hidden window.
     bool headless = false;
     bool software = false;
+    // A headless run that only steps and lays out the game: nothing is drawn or presented (SdlBackend).
+    bool drawing = true;
     // The window's size in a headless run. A real window without a remembered size opens at the largest
     // size of this shape within about 90 % of the display's usable area, centred on it.
     int width = 540;

@@ -288,6 +288,7 @@ Placement PlaceOnDisplay(const SdlBackendOptions& aOptions, const Borders& aB) {
 SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
     : mEngine(aEngine), mFonts(aEngine.GetResources()), mMaxAspectW(std::max(0, aOptions.maxAspectW)),
       mMaxAspectH(std::max(0, aOptions.maxAspectH)), mOwnerId(NextOwnerId()) {
+    mDrawing = aOptions.drawing;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         mError = std::string("SDL video: ") + SDL_GetError();
         return;
@@ -505,7 +506,7 @@ SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
 }
 
 void SdlBackend::Render(const DrawList& aList) {
-    if (mRenderer == nullptr) {
+    if (mRenderer == nullptr || !mDrawing) {
         return;
     }
     SDL_RenderSetViewport(mRenderer, nullptr);
@@ -611,6 +612,14 @@ std::shared_ptr<Texture> SdlBackend::CaptureFrame() {
     if (mRenderer == nullptr || w <= 0 || h <= 0) {
         return nullptr;
     }
+    if (!mDrawing) {
+        // Nothing was drawn: a black frame of the screen's size, so what takes it (the fader) goes on as
+        // with a drawn one.
+        auto black = std::make_shared<Texture>(w, h, TextureFormat::RGB24);
+        std::fill_n(black->Data(), static_cast<size_t>(w) * static_cast<size_t>(h), Color32{0, 0, 0, 255});
+        black->Apply();
+        return black;
+    }
     std::vector<Color32> rows(static_cast<size_t>(w) * static_cast<size_t>(h));
     // The game's screen, in the drawing surface's coordinates.
     SDL_RenderSetViewport(mRenderer, nullptr);
@@ -633,7 +642,7 @@ std::shared_ptr<Texture> SdlBackend::CaptureFrame() {
 }
 
 void SdlBackend::Present() {
-    if (mRenderer != nullptr) {
+    if (mRenderer != nullptr && mDrawing) {
         SDL_RenderPresent(mRenderer);
     }
 }

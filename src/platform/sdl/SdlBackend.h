@@ -39,6 +39,9 @@ struct SdlBackendOptions {
     // Use the software renderer even when a display could accelerate (always so with the dummy driver).
     bool software = false;
     bool hidden = false;
+    // False: nothing is drawn, uploaded or presented (tests that only step and lay out the game); text is
+    // still measured and rendered by the real fonts, and a captured frame is black.
+    bool drawing = true;
 };
 
 class SdlBackend : public IBackend {
@@ -56,6 +59,7 @@ public:
     bool IsOk() const { return mRenderer != nullptr; }
     const std::string& GetError() const { return mError; }
     bool IsSoftware() const { return mSoftware; }
+    bool IsDrawing() const { return mDrawing; }
     // SDL's name of the renderer in use ("software", "opengl", ...).
     const std::string& GetRendererName() const { return mRendererName; }
 
@@ -99,6 +103,7 @@ private:
     SDL_Window* mWindow = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     bool mSoftware = false;
+    bool mDrawing = true;
     std::string mRendererName;
     std::string mError;
     SdlFonts mFonts;

@@ -17,7 +17,7 @@ namespace {
 
 struct WebState {
     SdlApp* app = nullptr;
-    AutoplayGame sections;
+    std::function<std::string()> makeDump;
     double lastStep = 0.0;   // seconds, the page's clock
     double lastSound = 0.0;
     bool audioPaused = false;
@@ -124,7 +124,7 @@ std::optional<std::filesystem::path> FetchPicture(Resources& aResources, const s
 
 } // namespace
 
-void SdlWeb::Start(SdlApp& aApp, AutoplayGame aSections) {
+void SdlWeb::Start(SdlApp& aApp, std::function<std::string()> aDump) {
     WebState& s = State();
     s.app = &aApp;
     aApp.GetEngine().GetPrefs().SetAfterWrite(&SdlWeb::SyncStore);
@@ -132,7 +132,7 @@ void SdlWeb::Start(SdlApp& aApp, AutoplayGame aSections) {
     resources.SetFetcher([&resources](const std::string& aPath) { return FetchPicture(resources, aPath); });
     // The browser's file dialog; it opens only in answer to a tap, which the frame after it still is.
     aApp.GetEngine().SetFilePicker([] { EM_ASM({ Module.zkPickFiles(); }); });
-    s.sections = std::move(aSections);
+    s.makeDump = std::move(aDump);
     s.lastStep = NowSeconds() - 1.0 / 30.0;
     s.lastSound = NowSeconds();
     // 0 frames a second: the browser's animation frames. Returns at once; main's stack is left.
@@ -178,10 +178,10 @@ extern "C" {
 // The state dump as JSON text; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* zk_dump() {
     eng::WebState& s = eng::State();
-    if (s.app == nullptr) {
+    if (s.app == nullptr || !s.makeDump) {
         return "null";
     }
-    s.dump = eng::FormatDump(eng::DumpState(s.app->GetEngine(), s.sections));
+    s.dump = s.makeDump();
     return s.dump.c_str();
 }
 

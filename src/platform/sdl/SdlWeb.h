@@ -7,8 +7,10 @@
 
 #ifdef __EMSCRIPTEN__
 
-#include "platform/sdl/AutoplayDump.h"
 #include "platform/sdl/SdlApp.h"
+
+#include <functional>
+#include <string>
 
 namespace eng {
 
@@ -19,8 +21,8 @@ public:
     static constexpr const char* STORE_FOLDER = "/store";
 
     // Hands aApp's frames to the browser and returns at once; aApp stays alive as long as the page.
-    // aSections fill the state dump as jigsaw-autoplay's do.
-    static void Start(SdlApp& aApp, AutoplayGame aSections);
+    // aDump makes the text of window.zkDump() (jigsaw-autoplay's state dump, made by the start-up).
+    static void Start(SdlApp& aApp, std::function<std::string()> aDump);
     // The preference store's after-write step: starts copying the store folder to IndexedDB. False when
     // the browser's store cannot be written (it failed to open, or an earlier copy failed), so the save
     // reads as a failed one.

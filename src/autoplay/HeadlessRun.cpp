@@ -1,4 +1,4 @@
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 
 #include <system_error>
 
@@ -7,9 +7,10 @@ namespace eng {
 namespace {
 
 SdlAppOptions HeadlessOptions(int aWidth, int aHeight, std::filesystem::path aAssetRoot,
-                              std::filesystem::path aPrefsFile) {
+                              std::filesystem::path aPrefsFile, bool aDrawing) {
     SdlAppOptions options;
     options.headless = true;
+    options.drawing = aDrawing;
     options.width = aWidth;
     options.height = aHeight;
     options.assetRoot = std::move(aAssetRoot);
@@ -19,8 +20,10 @@ SdlAppOptions HeadlessOptions(int aWidth, int aHeight, std::filesystem::path aAs
 
 } // namespace
 
-HeadlessRun::HeadlessRun(int aWidth, int aHeight, std::filesystem::path aAssetRoot, std::filesystem::path aPrefsFile)
-    : mApp(HeadlessOptions(aWidth, aHeight, std::move(aAssetRoot), std::move(aPrefsFile))) {
+HeadlessRun::HeadlessRun(int aWidth, int aHeight, std::filesystem::path aAssetRoot, std::filesystem::path aPrefsFile,
+                         Drawing aDrawing)
+    : mDrawing(aDrawing == Drawing::On),
+      mApp(HeadlessOptions(aWidth, aHeight, std::move(aAssetRoot), std::move(aPrefsFile), mDrawing)) {
     mApp.GetEngine().SetLogToStderr(false);
 }
 
@@ -76,7 +79,7 @@ void HeadlessRun::PushAppEvent(InputEvent::Type aType) {
 }
 
 std::shared_ptr<Texture> HeadlessRun::Capture() {
-    if (GetEngine().GetFrameCount() == 0) {
+    if (GetEngine().GetFrameCount() == 0 || !mDrawing) {
         return nullptr;
     }
     // The software renderer draws into the window's surface, which keeps the presented frame until the

@@ -1,7 +1,8 @@
 #pragma once
 // The game without a screen: dummy video and audio drivers, the software renderer, a fixed frame time of
 // 1/30 s and synthetic input. Tests and the autoplay tool drive the real rendering path through it and read
-// frames back.
+// frames back; a run made without drawing steps and lays out the game the same way but draws nothing (the
+// page and whole-game tests that never look at pixels).
 
 #include "platform/sdl/SdlApp.h"
 
@@ -15,9 +16,11 @@ class HeadlessRun {
 public:
     static constexpr float FRAME_TIME = 1.0f / 30.0f;
 
+    enum class Drawing { On, Off };
+
     // aPrefsFile: where the preferences live (empty: in memory only, never the player's store).
     explicit HeadlessRun(int aWidth = 540, int aHeight = 960, std::filesystem::path aAssetRoot = {},
-                         std::filesystem::path aPrefsFile = {});
+                         std::filesystem::path aPrefsFile = {}, Drawing aDrawing = Drawing::On);
 
     bool IsOk() const { return mApp.IsOk(); }
     SdlApp& GetApp() { return mApp; }
@@ -42,12 +45,16 @@ public:
     // its centre.
     Vec2 ToScreen(float aX, float aY);
 
-    // The last stepped frame read back: RGB, row 0 at the bottom. Null before any step.
+    bool IsDrawing() const { return mDrawing; }
+
+    // The last stepped frame read back: RGB, row 0 at the bottom. Null before any step and in a run
+    // without drawing.
     std::shared_ptr<Texture> Capture();
     // Writes Capture() as PNG. False when there is no frame or the file cannot be written.
     bool WriteShot(const std::filesystem::path& aFile);
 
 private:
+    bool mDrawing = true;
     SdlApp mApp;
     Vec2 mMouse{};  // engine screen pixels of the last mouse event
 };

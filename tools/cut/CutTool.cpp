@@ -1,4 +1,4 @@
-#include "cutting/CutTool.h"
+#include "cut/CutTool.h"
 
 #include "cutting/CutObserver.h"
 #include "cutting/CutStyles.h"

@@ -1,6 +1,6 @@
-#include "platform/sdl/AutoplayScript.h"
+#include "autoplay/AutoplayScript.h"
 
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 #include "platform/sdl/SdlEvents.h"
 
 #include <SDL.h>
@@ -406,6 +406,9 @@ AutoplayResult AutoplayRunner::Run(const AutoplayCommand& aCommand) {
     }
     case Kind::Shot:
         EnsureFirstFrame();
+        if (!mRun.IsDrawing()) {
+            return Fail(c, AutoplayResult::FAILED, "nothing is drawn in this run, so no " + c.file);
+        }
         if (!mRun.WriteShot(c.file)) {
             return Fail(c, AutoplayResult::FAILED, "cannot write " + c.file);
         }

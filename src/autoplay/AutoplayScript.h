@@ -18,7 +18,7 @@
 // comment; blank lines are allowed.
 
 #include "platform/Input.h"
-#include "platform/sdl/AutoplayDump.h"
+#include "autoplay/AutoplayDump.h"
 
 #include <string>
 #include <string_view>

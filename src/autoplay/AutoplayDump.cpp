@@ -1,10 +1,10 @@
-#include "platform/sdl/AutoplayDump.h"
+#include "autoplay/AutoplayDump.h"
 
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
-#include "platform/sdl/HeadlessRun.h"
+#include "autoplay/HeadlessRun.h"
 
 #include <algorithm>
 #include <cmath>
