@@ -6,7 +6,7 @@
 #include "pages/PageGame.h"
 #include "autoplay/HeadlessRun.h"
 #include "platform/sdl/SdlApp.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 #include "shell/Page.h"
 
 #include <benchmark/benchmark.h>

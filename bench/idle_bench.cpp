@@ -8,7 +8,7 @@
 
 #include "autoplay/AutoplayDump.h"
 #include "platform/sdl/SdlApp.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 #include "shell/Page.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 
 #include "catalogue/OwnPictures.h"
 #include "autoplay/HeadlessRun.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 #include "shell/Page.h"
 
 #include <benchmark/benchmark.h>

@@ -15,9 +15,9 @@ add_custom_command(
 add_custom_target(zk_assets ALL DEPENDS "${ZK_ASSET_STAMP}")
 # tools/artgen adds its generated content as a dependency of zk_assets (see tools/artgen/CMakeLists.txt).
 
-# zk_add_subsystem(NAME zk_x DIR src/x DEPS ...): a static library of every .cpp in the folder (an
-# interface library while the folder has none yet). Subsystems may name each other in a cycle where the
-# game's design has one; static libraries resolve that at link time.
+# zk_add_subsystem(NAME zk_x DEPS ...): a static library of every .cpp in the folder (an interface library
+# while the folder has none yet), linking the subsystems it builds on. DEPS name only lower layers, never in
+# a cycle: tools/check_layers.py (run by ctest) holds every folder's includes and DEPS to the layering.
 function(zk_add_subsystem)
   cmake_parse_arguments(S "" "NAME" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")

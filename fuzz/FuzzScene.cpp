@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 #include "platform/Scene.h"
 #include "autoplay/HeadlessRun.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 
 #include <nlohmann/json.hpp>
 

@@ -20,7 +20,7 @@
 #include "autoplay/HeadlessRun.h"
 #include "play/Piece.h"
 #include "shell/Fader.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 #include "shell/MyTools.h"
 #include "shell/Page.h"
 

@@ -6,7 +6,7 @@
 //                           it shows; exits with 0 when the main page is up (installers and tests use it)
 
 #include "platform/sdl/SdlApp.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 #include "shell/Page.h"
 
 #include <cstdio>

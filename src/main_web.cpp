@@ -6,7 +6,7 @@
 #include "autoplay/AutoplayDump.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlWeb.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -33,9 +33,15 @@ class MemSprite;
 class TexturedSprite;
 class Piece;
 
-// Deletes a board's piece (where the piece is a complete type: the board's play code).
+// Deletes a board's piece. Pieces are play objects, made by the board's play code, which hands its own
+// deletion along with each piece: the cutting code holds them without knowing their type.
 struct PieceDeleter {
-    void operator()(Piece* aPiece) const;
+    void (*mDelete)(Piece*) = nullptr;
+    void operator()(Piece* aPiece) const {
+        if (mDelete != nullptr) {
+            mDelete(aPiece);
+        }
+    }
 };
 
 class Picture {

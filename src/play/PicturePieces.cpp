@@ -10,7 +10,7 @@
 
 int Picture::CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot) {
     const bool last = AtLastCell();
-    std::unique_ptr<Piece, PieceDeleter> piece(new Piece(ExtractPiece(), *this));
+    std::unique_ptr<Piece, PieceDeleter> piece(new Piece(ExtractPiece(), *this), PieceDeleter{&Piece::Delete});
     piece->mPNext = mPieceRoot;
     mPieceRoot = piece.get();
     piece->CreateSprite(aRoot);

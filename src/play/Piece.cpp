@@ -45,7 +45,7 @@ Piece::Piece(CutPiece aCut, Picture* aBoard) : mBoard(aBoard) {
 
 Piece::~Piece() = default;
 
-void PieceDeleter::operator()(Piece* aPiece) const { delete aPiece; }
+void Piece::Delete(Piece* aPiece) { delete aPiece; }
 
 void Piece::CreateSprite(eng::Node* aRoot) {
     const std::string name = "Piece-" + std::to_string(mId >> 16) + "_" + std::to_string(mId & 0xFFFF);

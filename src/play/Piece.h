@@ -42,6 +42,8 @@ public:
     Piece(float x, float y, std::unique_ptr<TexturedSprite> bmp, float magn, int aSizeX, int aSizeY, bool aRotating,
           bool aShading);
     ~Piece();
+    // The deletion a board holds its pieces with (PieceDeleter).
+    static void Delete(Piece* aPiece);
     Piece(const Piece&) = delete;
     Piece& operator=(const Piece&) = delete;
 

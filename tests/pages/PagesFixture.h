@@ -12,7 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "autoplay/HeadlessRun.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 #include "shell/MyTools.h"
 #include "shell/Page.h"
 

@@ -9,7 +9,7 @@
 #include "cutting/Picture.h"
 #include "pages/PageGame.h"
 #include "platform/Ui.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 #include "shell/Page.h"
 
 #include <gtest/gtest.h>

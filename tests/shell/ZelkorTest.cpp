@@ -4,7 +4,7 @@
 #include "catalogue/SaveData.h"
 #include "platform/JsonFields.h"
 #include "platform/Scene.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 #include "shell/Localizer.h"
 #include "shell/Sfx.h"
 

@@ -10,7 +10,7 @@
 #include "platform/Prefs.h"
 #include "autoplay/AutoplayScript.h"
 #include "autoplay/HeadlessRun.h"
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 
 #include <charconv>
 #include <cstdint>

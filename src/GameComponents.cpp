@@ -1,4 +1,4 @@
-#include "shell/GameComponents.h"
+#include "GameComponents.h"
 
 #include "pages/OwnPictureBox.h"
 #include "pages/PageGame.h"
