@@ -1,6 +1,7 @@
 #include "platform/Resources.h"
 
 #include "platform/Engine.h"
+#include "platform/ResourcesCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -121,7 +122,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& aPath) {
         return nullptr;
     }
     std::string why;
-    std::shared_ptr<Texture> texture = DecodeImage(bytes->data(), bytes->size(), &why);
+    std::shared_ptr<Texture> texture = DecodedImages::Load(*bytes, &why);
     if (!texture) {
         LogLine("Resources: not a readable picture: " + aPath + " (" + why + ")");
         return nullptr;
@@ -188,6 +189,7 @@ void Resources::UnloadUnused() {
     DropUnused(mTextures);
     DropUnused(mClips);
     DropUnused(mTemplates);
+    DecodedImages::Trim();
 }
 
 std::vector<std::shared_ptr<Texture>> Resources::GetCachedTextures() const {

@@ -26,7 +26,8 @@ public:
     const std::filesystem::path& GetRoot() const { return mRoot; }
 
     std::optional<std::string> LoadText(const std::string& aPath);
-    // A PNG (DecodeImage), row 0 at the bottom. Cached until UnloadUnused.
+    // A PNG (DecodeImage), row 0 at the bottom. Cached until UnloadUnused; the decoded pixels stay longer,
+    // within a budget, for every engine of the process (DecodedImages).
     std::shared_ptr<Texture> LoadTexture(const std::string& aPath);
     // A sprite over the whole texture, pivot at the centre.
     std::shared_ptr<Sprite> LoadSprite(const std::string& aPath);

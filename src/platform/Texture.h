@@ -67,6 +67,8 @@ public:
     uint64_t GetVersion() const { return mVersion; }
     // Unique among all textures of the run: a texture made where a released one lived never passes for it.
     uint64_t GetSerial() const { return mSerial; }
+    // How many textures hold this one's pixel storage, this one included (0 before it has any).
+    long GetPixelUsers() const { return mPixels.use_count(); }
 
     // Backend-owned device copy of this texture (opaque to the core), released with the texture.
     std::shared_ptr<void> mDeviceTexture;
