@@ -3,6 +3,8 @@
 // - BM_GameStart13x13: a game started after other games, as a player starts the next one: the board build
 //   (the game page's start, PageStart) and the first drawn frame after it, each in ms (counters build_ms
 //   and first_frame_ms; the iteration time is both together).
+// - BM_StartUpToFirstFrame: from nothing (no picture decoded in the process) to the first main page drawn:
+//   the window and renderer, the scene with all four pages, and the first frame.
 // - BM_OpenBoardMemory: the anonymous memory (RssAnon) of the process with a 13 x 13 board open after the
 //   first game (anon_MB_1), after 20 games (anon_MB_20), and the pixels kept for reuse then. Run it alone
 //   (--benchmark_filter=Memory): what other benches left behind counts too.
@@ -114,6 +116,22 @@ void BM_GameStart13x13(benchmark::State& aState) {
     aState.counters["first_frame_ms"] = first / n;
 }
 BENCHMARK(BM_GameStart13x13)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_StartUpToFirstFrame(benchmark::State& aState) {
+    RegisterGameComponents();
+    for (auto _ : aState) {
+        eng::DecodedImages::Clear();
+        const Clock::time_point start = Clock::now();
+        eng::HeadlessRun run(540, 960, ZK_ASSET_DIR);
+        if (!run.IsOk() || !run.LoadScene("scene")) {
+            aState.SkipWithError("no scene");
+            return;
+        }
+        run.Step(1);
+        aState.SetIterationTime(Ms(Clock::now() - start) / 1000.0);
+    }
+}
+BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_OpenBoardMemory(benchmark::State& aState) {
     RegisterGameComponents();

@@ -83,6 +83,16 @@ Texture::Texture(int aWidth, int aHeight, TextureFormat aFormat, bool aMipChain)
 }
 
 void Texture::EnsurePixels() const {
+    if (mPixels == nullptr && mSource) {
+        const PixelSource source = std::move(mSource);
+        mSource = nullptr;
+        if (const std::shared_ptr<const Texture> made = source();
+            made != nullptr && made.get() != this && made->mWidth == mWidth && made->mHeight == mHeight &&
+            made->mFormat == mFormat) {
+            made->EnsurePixels();
+            mPixels = made->mPixels;
+        }
+    }
     if (mPixels == nullptr) {
         const size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
         std::vector<Color32> pixels = PixelPool::Take(count);
@@ -116,6 +126,7 @@ void Texture::SetPixelBytes(std::span<const std::byte> aRgba) {
         }
         mPixels.reset();
     }
+    mSource = nullptr;
     if (mPixels == nullptr) {
         // Copied straight into fresh storage: a texture filled for the first time is never blanked before.
         mPixels = MakeStore(PixelPool::Take(count));
@@ -136,6 +147,7 @@ void Texture::SharePixels(const Texture& aOther) {
     }
     aOther.EnsurePixels();
     mPixels = aOther.mPixels;
+    mSource = nullptr;
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> aTexture, Rect aRect, Vec2 aPivot,

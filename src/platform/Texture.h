@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -62,6 +63,13 @@ public:
     // This texture takes aOther's pixels, sharing aOther's storage until either of them is written; visible
     // after Apply. Nothing happens when the two differ in size or format.
     void SharePixels(const Texture& aOther);
+    // Pixels made when they are first needed (a picture decoded when it is first drawn or read): aSource
+    // gives a texture of this size and format, whose pixels this one then shares; null or any other size
+    // leaves it blank. Writing the texture first drops the source.
+    using PixelSource = std::function<std::shared_ptr<const Texture>()>;
+    void SetPixelSource(PixelSource aSource) { mSource = std::move(aSource); }
+    // Whether the pixels are there yet (made, filled or taken from the source).
+    bool HasPixels() const { return mPixels != nullptr; }
     // Makes the current pixels the ones shown.
     void Apply() { ++mVersion; }
     uint64_t GetVersion() const { return mVersion; }
@@ -89,6 +97,8 @@ private:
     // Null until first use (see EnsurePixels); reading a texture is not a change of it, hence mutable.
     // Shared with other textures only through SharePixels, and then never written in place.
     mutable std::shared_ptr<std::vector<Color32>> mPixels;
+    // Asked once, by the first EnsurePixels (see SetPixelSource).
+    mutable PixelSource mSource;
 };
 
 // A rectangle of a texture (in texture pixels, origin bottom-left) with a pivot (normalised, (0, 0) =

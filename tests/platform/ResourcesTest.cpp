@@ -1,4 +1,6 @@
 #include "TestDir.h"
+#include "autoplay/HeadlessRun.h"
+#include "GameComponents.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "platform/ResourcesCache.h"
@@ -174,4 +176,42 @@ TEST_F(ResourcesTest, UnusedDecodedPicturesAreDroppedOldestFirstPastTheBudget) {
     EXPECT_EQ(other.GetResources().LoadTexture("Pic/big1")->GetPixels()[0], (Color32{1, 0, 0, 255}));
     other.GetResources().UnloadUnused();
     EXPECT_LE(DecodedImages::UnusedBytes(), DecodedImages::UNUSED_BUDGET);
+}
+
+TEST_F(ResourcesTest, SpritesAreDecodedWhenFirstNeeded) {
+    std::vector<Color32> pixels(6, Color32{40, 50, 60, 255});
+    ASSERT_TRUE(WritePng(mRoot / "Pic/pic1.png", 3, 2, pixels.data()));
+    Resources& r = mEngine.GetResources();
+    const auto sprite = r.LoadSprite("Pic/pic1");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_FLOAT_EQ(sprite->rect.w, 3.0f);
+    EXPECT_FALSE(sprite->texture->HasPixels());
+    EXPECT_EQ(sprite->texture->GetPixels()[5], pixels[5]);
+    // The same texture for a later load of either kind.
+    EXPECT_EQ(r.LoadTexture("Pic/pic1"), sprite->texture);
+
+    // A header that cannot be read is refused at once; damage past the header leaves a blank texture.
+    std::ofstream(mRoot / "Pic/pic2.png", std::ios::binary) << "not a picture";
+    EXPECT_EQ(r.LoadSprite("Pic/pic2"), nullptr);
+    std::ifstream in(mRoot / "Pic/pic1.png", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ofstream(mRoot / "Pic/pic3.png", std::ios::binary) << bytes.substr(0, bytes.size() - 20);
+    const auto damaged = r.LoadSprite("Pic/pic3");
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->texture->GetPixels()[0], (Color32{0, 0, 0, 0}));
+}
+
+// The first frame of the game decodes the main page's images, not those of the pages not shown yet.
+TEST(StartUpImages, PagesNotShownYetAreNotDecoded) {
+    RegisterGameComponents();
+    eng::HeadlessRun run(540, 960, ZK_ASSET_DIR);
+    ASSERT_TRUE(run.LoadScene("scene"));
+    run.Step(2);
+    ASSERT_TRUE(run.IsDrawing());
+    Resources& r = run.GetEngine().GetResources();
+    EXPECT_TRUE(r.LoadTexture("Ui/bg_main")->HasPixels());
+    for (const char* page : {"Ui/bg_select", "Ui/bg_option", "Ui/bg_game"}) {
+        SCOPED_TRACE(page);
+        EXPECT_FALSE(r.LoadTextureWhenDrawn(page)->HasPixels());
+    }
 }
