@@ -6,7 +6,8 @@
 // - BM_StartUpToFirstFrame: from nothing (no picture decoded in the process) to the first main page drawn:
 //   the window and renderer, the scene with all four pages, and the first frame.
 // - BM_OpenBoardMemory: the anonymous memory (RssAnon) of the process with a 13 x 13 board open after the
-//   first game (anon_MB_1), after 20 games (anon_MB_20), and the pixels kept for reuse then. Run it alone
+//   first game (anon_MB_1) and the 20th (anon_MB_20) of a LINE puzzle, with the 3rd and 19th games (an
+//   S-swirl puzzle) between, and the pixels kept for reuse at the end. Run it alone
 //   (--benchmark_filter=Memory): what other benches left behind counts too.
 
 #include "cutting/Picture.h"
@@ -148,14 +149,21 @@ void BM_OpenBoardMemory(benchmark::State& aState) {
         }
         run.Step(10);
         aState.counters["anon_MB_1"] = AnonymousMb();
+        // Games 2 to 20 alternate with the other picture and its style (S swirls, larger pieces); the 20th
+        // is the first one's puzzle again.
         for (int game = 2; game <= 20; ++game) {
             LeaveGame(run);
-            if (!PlayGame(run, game % 2 == 0 ? SECOND_13X13 : PUZZLE_13X13)) {
+            if (!PlayGame(run, game % 2 == 0 ? PUZZLE_13X13 : SECOND_13X13)) {
                 aState.SkipWithError("the 13 x 13 board did not start");
                 return;
             }
+            run.Step(10);
+            if (game == 3) {
+                aState.counters["anon_MB_S_3"] = AnonymousMb();
+            } else if (game == 19) {
+                aState.counters["anon_MB_S_19"] = AnonymousMb();
+            }
         }
-        run.Step(10);
         aState.counters["anon_MB_20"] = AnonymousMb();
         aState.counters["kept_pixels_MB"] =
             double(eng::PixelPool::KeptBytes() + PixelStore::KeptBytes() + eng::DecodedImages::UnusedBytes()) /

@@ -16,7 +16,7 @@ namespace eng {
 
 class DecodedImages {
 public:
-    static constexpr size_t UNUSED_BUDGET = size_t{16} << 20;
+    static constexpr size_t UNUSED_BUDGET = size_t{8} << 20;
 
     // A new texture holding the picture of the file aBytes (DecodeImage), sharing the kept pixels when the
     // same bytes were decoded before. Null when they are no readable picture; aWhy then says why.

@@ -209,9 +209,14 @@ TEST(StartUpImages, PagesNotShownYetAreNotDecoded) {
     run.Step(2);
     ASSERT_TRUE(run.IsDrawing());
     Resources& r = run.GetEngine().GetResources();
-    EXPECT_TRUE(r.LoadTexture("Ui/bg_main")->HasPixels());
+    // Drawn: on the device, where the pixels of a picture from a file are all that drawing needs.
+    const auto shown = r.LoadTextureWhenDrawn("Ui/bg_main");
+    EXPECT_NE(shown->mDeviceTexture, nullptr);
+    EXPECT_FALSE(shown->HasPixels());
     for (const char* page : {"Ui/bg_select", "Ui/bg_option", "Ui/bg_game"}) {
         SCOPED_TRACE(page);
-        EXPECT_FALSE(r.LoadTextureWhenDrawn(page)->HasPixels());
+        const auto hidden = r.LoadTextureWhenDrawn(page);
+        EXPECT_FALSE(hidden->HasPixels());
+        EXPECT_EQ(hidden->mDeviceTexture, nullptr);
     }
 }
