@@ -22,8 +22,9 @@ CutPiece CutPiece::Make(int aId, eng::Vec2 aPosition, std::unique_ptr<TexturedSp
         frame0.ShadeRows(0, aSizeY);
     }
     // The shadow is the unturned cut, shaded like frame 0: shading is a function of the pixels alone, so a
-    // plain copy of the shaded frame 0 gives it without shading the same pixels twice.
-    cut.mShadow = TexturedSprite::CreateFrom(frame0, 0, false);
+    // plain copy of the shaded frame 0 gives it without shading the same pixels twice. Shading reaches one
+    // pixel past the box at most, so the box and that margin are all there is to copy.
+    cut.mShadow = TexturedSprite::CreateFrom(frame0, 0, false, aSizeX + 1, aSizeY + 1);
     cut.mFrames[0] = std::move(aImage);
     return cut;
 }
