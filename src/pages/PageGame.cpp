@@ -101,6 +101,7 @@ void PageGame::PageStart() {
     }
     mClosing = false;
     mPicture.reset();
+    ShowTable();
 
     if (mContinue && SaveData::mSavedGameBuffer) {
         BoardSettings stored;
@@ -185,6 +186,19 @@ void PageGame::OnApplicationPause(bool aPaused) {
     // A phone may end an application in the background without warning: store the game, keep playing.
     if (aPaused) {
         StoreGame();
+    }
+}
+
+void PageGame::ShowTable() {
+    const int table = SaveData::mTable;
+    if (table < 0 || size_t(table) >= mTables.size()) {
+        return;
+    }
+    // A table missing from the assets leaves the one shown before.
+    if (std::shared_ptr<eng::Sprite> sprite = GetEngine().GetResources().LoadSprite(mTables[size_t(table)])) {
+        MyTools::SetSprite(mBackground.Get(), sprite);
+    } else {
+        GetEngine().Log("PageGame: no table sprite " + mTables[size_t(table)]);
     }
 }
 
@@ -432,5 +446,12 @@ void PageGame::Register() {
         BindField(aFields, aCtx, "mResultPicture", aPage.mResultPicture);
         BindField(aFields, aCtx, "mGameRoot", aPage.mGameRoot);
         aPage.mLockFrames = aCtx.ReadSprites(aFields, "mLockFrames");
+        BindField(aFields, aCtx, "mBackground", aPage.mBackground);
+        aPage.mTables.clear();
+        if (auto it = aFields.find("mTables"); it != aFields.end() && it->is_array()) {
+            for (const nlohmann::json& path : *it) {
+                aPage.mTables.push_back(path.is_string() ? path.get<std::string>() : std::string());
+            }
+        }
     });
 }

@@ -58,6 +58,9 @@ public:
     eng::NodeRef mResultPicture;      // raw image of the finished picture; its parent is the result display
     eng::NodeRef mGameRoot;           // parent of the board node and the hint node
     std::vector<std::shared_ptr<eng::Sprite>> mLockFrames;
+    eng::NodeRef mBackground;                            // the table behind the board
+    // The sprite path of each table, by SaveData::mTable; only the chosen one is loaded, when a game starts.
+    std::vector<std::string> mTables;
 
     PageGame();
     ~PageGame() override;
@@ -113,6 +116,8 @@ private:
     // The lock of the score table's last line, if the scene has it.
     eng::Node* LockNode() const;
     void ShowPlayTime(int aSeconds);
+    // Lays the table the player chose (options page) behind the board.
+    void ShowTable();
 
     std::unique_ptr<Picture> mPicture;
     int mPlayTime = -1;

@@ -9,6 +9,13 @@
 #include "shell/MyTools.h"
 #include "shell/Sfx.h"
 
+namespace {
+
+constexpr int TEXT_TABLE = 240;
+constexpr int TEXT_TABLE_NAME = 241;  // 241 to 245: the tables' names in SaveData::mTable order
+
+} // namespace
+
 PageOption::PageOption() {
     AddHandler("MenuPressed", [this](int) { MenuPressed(); });
     AddHandler("SfxPressed", [this](int) { SfxPressed(); });
@@ -16,6 +23,8 @@ PageOption::PageOption() {
     AddHandler("RotationPressed", [this](int) { RotationPressed(); });
     AddHandler("LangLeftPressed", [this](int) { LangLeftPressed(); });
     AddHandler("LangRightPressed", [this](int) { LangRightPressed(); });
+    AddHandler("TableLeftPressed", [this](int) { TableLeftPressed(); });
+    AddHandler("TableRightPressed", [this](int) { TableRightPressed(); });
 }
 
 void PageOption::PageStart() {
@@ -41,6 +50,7 @@ void PageOption::SetLabels() {
     MyTools::SetLabel(LabelDesc.Get(), Localizer::GetString(7));
     MyTools::SetLabel(LabelMenu.Get(), Localizer::GetString(14));
     MyTools::SetLabel(LabelLang.Get(), Localizer::GetString(26));
+    MyTools::SetLabel(LabelTable.Get(), Localizer::GetString(TEXT_TABLE));
     if (eng::Node* line = Line.Get(); line != nullptr && LabelDesc.Get() != nullptr) {
         const float width = LabelDesc->GetLocalScale().x * float(MyTools::GetLabelWidth(LabelDesc.Get()));
         line->Layout().sizeDelta.x = width;
@@ -49,6 +59,7 @@ void PageOption::SetLabels() {
     SetTimeButton();
     SetRotationButton();
     SetLang();
+    SetTable();
 }
 
 void PageOption::SetSfxButton() {
@@ -73,6 +84,37 @@ void PageOption::SetLang() {
     MyTools::SetLabel(LabelActLang.Get(), Localizer::GetString(30 + SaveData::mLanguage));
     MyTools::SetButtonOnOff(ButtonLLeft.Get(), SaveData::mLanguage != 0);
     MyTools::SetButtonOnOff(ButtonLRight.Get(), SaveData::mLanguage != 3);
+}
+
+void PageOption::SetTable() {
+    const int table = SaveData::mTable;
+    MyTools::SetLabel(LabelActTable.Get(), Localizer::GetString(TEXT_TABLE_NAME + table));
+    if (table >= 0 && size_t(table) < mTableSwatches.size()) {
+        MyTools::SetSprite(TableSwatch.Get(), mTableSwatches[size_t(table)]);
+    }
+    MyTools::SetButtonOnOff(ButtonTLeft.Get(), table > 0);
+    MyTools::SetButtonOnOff(ButtonTRight.Get(), table < SaveData::TABLE_COUNT - 1);
+}
+
+void PageOption::ChangeTable(int aTable) {
+    SaveData::mTable = aTable;
+    SetTable();
+    SaveData::Save();
+}
+
+// Like the language, the choice stops at either end.
+void PageOption::TableLeftPressed() {
+    Sfx::playSFX(SFX::Button);
+    if (SaveData::mTable > 0) {
+        ChangeTable(SaveData::mTable - 1);
+    }
+}
+
+void PageOption::TableRightPressed() {
+    Sfx::playSFX(SFX::Button);
+    if (SaveData::mTable < SaveData::TABLE_COUNT - 1) {
+        ChangeTable(SaveData::mTable + 1);
+    }
 }
 
 void PageOption::SfxPressed() {
@@ -141,5 +183,11 @@ void PageOption::Register() {
         BindField(aFields, aCtx, "BgRotation", aPage.BgRotation);
         aPage.mRotation_On_spr = aCtx.ReadSprite(aFields, "mRotation_On_spr");
         aPage.mRotation_Off_spr = aCtx.ReadSprite(aFields, "mRotation_Off_spr");
+        BindField(aFields, aCtx, "LabelTable", aPage.LabelTable);
+        BindField(aFields, aCtx, "LabelActTable", aPage.LabelActTable);
+        BindField(aFields, aCtx, "TableSwatch", aPage.TableSwatch);
+        BindField(aFields, aCtx, "ButtonTLeft", aPage.ButtonTLeft);
+        BindField(aFields, aCtx, "ButtonTRight", aPage.ButtonTRight);
+        aPage.mTableSwatches = aCtx.ReadSprites(aFields, "mTableSwatches");
     });
 }

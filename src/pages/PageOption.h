@@ -7,6 +7,7 @@
 #include "shell/Page.h"
 
 #include <memory>
+#include <vector>
 
 class PageOption : public PageAction {
 public:
@@ -31,6 +32,13 @@ public:
     eng::NodeRef BgRotation;
     std::shared_ptr<eng::Sprite> mRotation_On_spr;
     std::shared_ptr<eng::Sprite> mRotation_Off_spr;
+    // The table chooser: the board's background on the game page, its name and a swatch of it.
+    eng::NodeRef LabelTable;
+    eng::NodeRef LabelActTable;
+    eng::NodeRef TableSwatch;
+    eng::NodeRef ButtonTLeft;
+    eng::NodeRef ButtonTRight;
+    std::vector<std::shared_ptr<eng::Sprite>> mTableSwatches;  // one per table, in SaveData::mTable order
 
     PageOption();
     void PageStart() override;
@@ -43,6 +51,8 @@ public:
     void RotationPressed();
     void LangLeftPressed();
     void LangRightPressed();
+    void TableLeftPressed();
+    void TableRightPressed();
     void OnFaderReadyCallback();
 
     static void Register();
@@ -53,6 +63,8 @@ private:
     void SetTimeButton();
     void SetRotationButton();
     void SetLang();
+    void SetTable();
+    void ChangeTable(int aTable);
     // Loads and stores a new language and shows the page in it.
     void ChangeLanguage(int aLanguage);
 };

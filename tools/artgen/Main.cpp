@@ -5,6 +5,7 @@
 #include "Pictures.h"
 #include "Sounds.h"
 #include "Sprites.h"
+#include "Tables.h"
 
 #include <algorithm>
 #include <atomic>
@@ -104,6 +105,7 @@ int main(int aArgc, char** aArgv)
     if (sprites) {
         jobs.push_back([&]() { return art::WriteSprites(out / "Ui"); });
         jobs.push_back([&]() { return art::WriteAppIcons(out / "Icons"); });
+        jobs.push_back([&]() { return art::WriteTables(out / "Ui"); });
     }
     if (sounds) {
         jobs.push_back([&]() { return art::WriteSounds(out / "Sfx"); });

@@ -5,6 +5,7 @@
 
 #include "Image.h"
 #include "Noise.h"
+#include "Tables.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -674,7 +675,12 @@ bool WriteSprites(const std::filesystem::path& aDir)
     }
     save(Background(Hex(0x1a2a6a), Hex(0x0a1030), Hex(0x6a5ad0), Hex(0xffffff), 1U), "bg_main");
     save(Background(Hex(0x0e4a5a), Hex(0x06202a), Hex(0x3aa0a0), Hex(0xffffff), 2U), "bg_select");
-    save(Background(Hex(0x2a2a32), Hex(0x121216), Hex(0x4a4a5a), Hex(0xffffff), 3U), "bg_game");
+    {
+        // The dark table, the game page's first; the other tables come from Tables.cpp.
+        const Image game = Background(Hex(0x2a2a32), Hex(0x121216), Hex(0x4a4a5a), Hex(0xffffff), 3U);
+        save(game, "bg_game");
+        save(TableSwatch(game), "swatch_dark");
+    }
     save(Background(Hex(0x4a1a4a), Hex(0x1a0a1e), Hex(0xa04a90), Hex(0xffffff), 4U), "bg_option");
     save(Logo(), "logo");
     return ok;

@@ -20,6 +20,9 @@ nlohmann::ordered_json SaveSection() {
     save["mSfx"] = SaveData::mSfx;
     save["mShowTimes"] = SaveData::mShowTimes;
     save["mRotation"] = SaveData::mRotation;
+    save["mTable"] = SaveData::mTable;
+    save["mPreview"] = SaveData::mPreview;
+    save["mMusic"] = SaveData::mMusic;
     // Seconds, written as a number with a fraction so readers need not care that the game counts whole ones.
     save["mPlayTime"] = static_cast<double>(SaveData::mPlayTime);
     save["mScore"] = SaveData::mScore;

@@ -75,34 +75,53 @@ main = N("Page_Main", STRETCH, [{"type":"Page","Name":"Page_Main","ActionObject"
   ], id="page_main")
 
 # ---------------- options page
+# the board's tables (SaveData.mTable order): the sprite behind the pieces and its swatch on the options page
+TABLES=["Ui/bg_game","Ui/table_wood","Ui/table_felt","Ui/table_grey","Ui/table_linen"]
+SWATCHES=["Ui/swatch_dark","Ui/swatch_wood","Ui/swatch_felt","Ui/swatch_grey","Ui/swatch_linen"]
 def header(prefix, title_id, desc_id, line_id, ytitle=-150):
     return [N("LabelTitle", TOP(ytitle,(700,90)), [TXT("",64,color=GOLD)], id=title_id),
             N("LabelDesc", TOP(ytitle-78,(740,50)), [TXT("",26,color=SOFT)], id=desc_id),
             N("Line", TOP(ytitle-108,(400,6)), [IMG("Ui/line")], id=line_id)]
-def toggle(name, id, label_id, handler, y):
-    return N(name, R(size=(560,124),pos=(0,y)), [IMG("Ui/btn_toggle_on", ray=True), BTN("page_option","PageOption",handler,hover=id+"_hover")],
-             [HOVER(id,(560,124)), N("Label", R(size=(500,100),pos=(0,4)), [TXT("",46)], id=label_id)], id=id)
-def square(name, id, handler, icon, x):
-    return N(name, R(size=(124,124),pos=(x,0)), [IMG("Ui/btn_square", ray=True), BTN("page_option","PageOption",handler,"Ui/btn_square_pressed",graphic=id,hover=id+"_hover")],
-             [HOVER(id,(124,124),"Ui/btn_square_hover"), N("Icon", R(size=(84,84),pos=(0,2)), [IMG(icon)])], id=id)
+def toggle(name, id, label_id, handler, y, h=124):
+    return N(name, R(size=(560,h),pos=(0,y)), [IMG("Ui/btn_toggle_on", ray=True), BTN("page_option","PageOption",handler,hover=id+"_hover")],
+             [HOVER(id,(560,h)), N("Label", R(size=(500,h-24),pos=(0,4)), [TXT("",46)], id=label_id)], id=id)
+def square(name, id, handler, icon, x, size=124):
+    return N(name, R(size=(size,size),pos=(x,0)), [IMG("Ui/btn_square", ray=True), BTN("page_option","PageOption",handler,"Ui/btn_square_pressed",graphic=id,hover=id+"_hover")],
+             [HOVER(id,(size,size),"Ui/btn_square_hover"), N("Icon", R(size=(size*0.68,size*0.68),pos=(0,2)), [IMG(icon)])], id=id)
+# a caption over a row of < value > (the language, the table)
+OPT_ROW=112
+def chooser_caption(name, id, y):
+    return N(name, R(size=(600,56),pos=(0,y)), [TXT("",36,color=GOLD)], id=id)
+def chooser(name, left, right, label_id, y, swatch_id=None):
+    kids=[square("Button"+left[0], left[1], left[2], "Ui/icon_left", -250, OPT_ROW),
+          N("Panel", R(size=(360,96),pos=(0,0)), [{"type":"ShearedImage","color":[0.05,0.08,0.25,0.65],"raycastTarget":False,"shearX":14}])]
+    if swatch_id:
+        kids.append(N("Swatch", R(size=(64,64),pos=(-132,0)), [IMG("Ui/swatch_dark")], id=swatch_id))
+        kids.append(N("Label"+label_id[1], R(size=(262,86),pos=(40,2)), [TXT("",36)], id=label_id[0]))
+    else:
+        kids.append(N("Label"+label_id[1], R(size=(320,86),pos=(0,2)), [TXT("",44)], id=label_id[0]))
+    kids.append(square("Button"+right[0], right[1], right[2], "Ui/icon_right", 250, OPT_ROW))
+    return N(name, R(size=(640,OPT_ROW),pos=(0,y)), [], kids)
 option = N("Page_Option", STRETCH, [{"type":"Page","Name":"Page_Option","ActionObject":"page_option"},
     {"type":"PageOption","LabelTitle":"opt_title","LabelDesc":"opt_desc","LabelMenu":"opt_label_menu","Line":"opt_line",
      "LabelSfx":"opt_label_sfx","LabelTime":"opt_label_time","BgSfx":"opt_bg_sfx","BgTime":"opt_bg_time",
      "LabelLang":"opt_label_lang","LabelActLang":"opt_label_actlang","ButtonLLeft":"opt_btn_left","ButtonLRight":"opt_btn_right",
      "mSfx_On_spr":"Ui/btn_toggle_on","mSfx_Off_spr":"Ui/btn_toggle_off","mTime_On_spr":"Ui/btn_toggle_on","mTime_Off_spr":"Ui/btn_toggle_off",
-     "LabelRotation":"opt_label_rot","BgRotation":"opt_bg_rot","mRotation_On_spr":"Ui/btn_toggle_on","mRotation_Off_spr":"Ui/btn_toggle_off"}],
-  [N("Background", STRETCH, [IMG("Ui/bg_option")])] + header("opt","opt_title","opt_desc","opt_line") + [
-   N("Switches", R(size=(600,600),pos=(0,90)), [], [
-       toggle("ButtonSfx","opt_bg_sfx","opt_label_sfx","SfxPressed",170),
-       toggle("ButtonTime","opt_bg_time","opt_label_time","TimePressed",10),
-       toggle("ButtonRotation","opt_bg_rot","opt_label_rot","RotationPressed",-150),
-       N("LabelLang", R(size=(600,60),pos=(0,-300)), [TXT("",38,color=GOLD)], id="opt_label_lang"),
-       N("Language", R(size=(640,124),pos=(0,-395)), [], [
-           square("ButtonLLeft","opt_btn_left","LangLeftPressed","Ui/icon_left",-250),
-           N("Panel", R(size=(330,100),pos=(0,0)), [{"type":"ShearedImage","color":[0.05,0.08,0.25,0.65],"raycastTarget":False,"shearX":14}]),
-           N("LabelActLang", R(size=(300,90),pos=(0,2)), [TXT("",44)], id="opt_label_actlang"),
-           square("ButtonLRight","opt_btn_right","LangRightPressed","Ui/icon_right",250),
-       ]),
+     "LabelRotation":"opt_label_rot","BgRotation":"opt_bg_rot","mRotation_On_spr":"Ui/btn_toggle_on","mRotation_Off_spr":"Ui/btn_toggle_off",
+     "LabelTable":"opt_label_table","LabelActTable":"opt_label_acttable","TableSwatch":"opt_table_swatch",
+     "ButtonTLeft":"opt_btn_tleft","ButtonTRight":"opt_btn_tright","mTableSwatches":SWATCHES}],
+  [N("Background", STRETCH, [IMG("Ui/bg_option")])] + header("opt","opt_title","opt_desc","opt_line",ytitle=-120) + [
+   # laid out from the canvas's middle: the switches, then the table and the language, above the menu button
+   N("Switches", R(size=(600,600),pos=(0,0)), [], [
+       toggle("ButtonSfx","opt_bg_sfx","opt_label_sfx","SfxPressed",330,112),
+       toggle("ButtonTime","opt_bg_time","opt_label_time","TimePressed",196,112),
+       toggle("ButtonRotation","opt_bg_rot","opt_label_rot","RotationPressed",62,112),
+       chooser_caption("LabelTable","opt_label_table",-40),
+       chooser("Table", ("TLeft","opt_btn_tleft","TableLeftPressed"), ("TRight","opt_btn_tright","TableRightPressed"),
+               ("opt_label_acttable","ActTable"), -115, swatch_id="opt_table_swatch"),
+       chooser_caption("LabelLang","opt_label_lang",-225),
+       chooser("Language", ("LLeft","opt_btn_left","LangLeftPressed"), ("LRight","opt_btn_right","LangRightPressed"),
+               ("opt_label_actlang","ActLang"), -300),
    ]),
    wide_button("ButtonMenu","opt_btn_menu","page_option","PageOption","MenuPressed","opt_label_menu",icon="Ui/icon_back",rect=BOTTOM(150,(540,124))),
   ], id="page_option")
@@ -142,8 +161,9 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
      "mStep":["step0","step1","step2","step3","step4","step5"],
      "mLabelUnlocked":"game_unlocked","mLabelUnlockedName":"game_unlocked_name","mLabelNextNote":"game_next_note","mTapHint":"game_tap_hint",
      "mResultPicture":"game_result_picture","mGameRoot":"game_root",
-     "mLockFrames":["Ui/lock0","Ui/lock1","Ui/lock2","Ui/lock3","Ui/lock4","Ui/lock5","Ui/lock6","Ui/lock7"]}],
-  [N("Background", STRETCH, [IMG("Ui/bg_game")]),
+     "mLockFrames":["Ui/lock0","Ui/lock1","Ui/lock2","Ui/lock3","Ui/lock4","Ui/lock5","Ui/lock6","Ui/lock7"],
+     "mBackground":"game_bg","mTables":TABLES}],
+  [N("Background", STRETCH, [IMG("Ui/bg_game")], id="game_bg"),
    N("GameRoot", R(size=(0,0)), [], id="game_root"),
    N("ScoreRoot", R(size=(680,900),pos=(0,0)), [], [
        N("Panel", R(size=(660,990),pos=(0,-45)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.88],"raycastTarget":False,"shearX":16}]),
