@@ -5,6 +5,7 @@
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
 #include "pages/PageFields.h"
+#include "pages/PicturePreview.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "shell/Fader.h"
@@ -35,6 +36,7 @@ PageGame::PageGame() {
     AddHandler("CloseButtonPressed", [this](int) { CloseButtonPressed(); });
     AddHandler("HelpButtonPressed", [this](int) { HelpButtonPressed(); });
     AddHandler("TidyButtonPressed", [this](int) { TidyButtonPressed(); });
+    AddHandler("PreviewButtonPressed", [this](int) { PreviewButtonPressed(); });
     AddHandler("OnPressStart", [this](int aId) { OnPressStart(aId); });
     AddHandler("OnPressStop", [this](int aId) { OnPressStop(aId); });
     AddHandler("OnTap", [this](int aId) { OnTap(aId); });
@@ -102,6 +104,8 @@ void PageGame::PageStart() {
     mClosing = false;
     mPicture.reset();
     ShowTable();
+    HidePreview();
+    SetPreviewButton();
 
     if (mContinue && SaveData::mSavedGameBuffer) {
         BoardSettings stored;
@@ -148,6 +152,49 @@ void PageGame::PageStart() {
     }
 }
 
+void PageGame::UpdatePreview() {
+    eng::Node* node = mPreview.Get();
+    if (node == nullptr) {
+        return;
+    }
+    const GamePhase phase = mPicture != nullptr ? mPicture->GetGamePhase() : GamePhase::EndShowPicture;
+    const bool show = SaveData::mPreview != 0 && (phase == GamePhase::Mixing || phase == GamePhase::Playing) &&
+                      mPicture->GetHelpPhase() == 0;
+    if (show != node->IsActiveSelf()) {
+        node->SetActive(show);
+    }
+    if (auto* preview = node->GetComponent<PicturePreview>(); preview != nullptr && show) {
+        if (!mPreviewSet) {
+            preview->SetPicture(GetEngine().GetResources().LoadTexture(GetPicName(mPictureNdx)));
+            mPreviewSet = true;
+        }
+        preview->KeepOnCanvas();
+    }
+}
+
+void PageGame::SetPreviewButton() {
+    MyTools::SetSprite(mButtonPreview.Get(), SaveData::mPreview != 0 ? mPreview_On_spr : mPreview_Off_spr);
+}
+
+void PageGame::HidePreview() {
+    if (eng::Node* node = mPreview.Get()) {
+        node->SetActive(false);
+        // The picture's texture goes with the game.
+        if (auto* preview = node->GetComponent<PicturePreview>()) {
+            preview->SetPicture(nullptr);
+        }
+    }
+    mPreviewSet = false;
+}
+
+void PageGame::PreviewButtonPressed() {
+    Sfx::playSFX(SFX::Button);
+    SaveData::mPreview = SaveData::mPreview == 0 ? 1 : 0;
+    SaveData::Save();
+    SetPreviewButton();
+    UpdatePreview();
+}
+
 void PageGame::StoreGame() {
     if (mPicture == nullptr) {
         return;
@@ -175,6 +222,7 @@ void PageGame::PageStop() {
     mHelpRoot = nullptr;
     mPicture.reset();
     mLockAnim = false;
+    HidePreview();
 }
 
 void PageGame::OnApplicationQuit() {
@@ -219,6 +267,7 @@ void PageGame::Update() {
     if (mPicture == nullptr) {
         return;
     }
+    UpdatePreview();
     // Once a press goes on (the count is complete, or the finished picture stands), the page says so.
     const GamePhase phase = mPicture->GetGamePhase();
     const bool waitsForPress = (phase == GamePhase::DoShowResult && mPicture->IsTableComplete()) ||
@@ -447,6 +496,10 @@ void PageGame::Register() {
         BindField(aFields, aCtx, "mGameRoot", aPage.mGameRoot);
         aPage.mLockFrames = aCtx.ReadSprites(aFields, "mLockFrames");
         BindField(aFields, aCtx, "mBackground", aPage.mBackground);
+        BindField(aFields, aCtx, "mPreview", aPage.mPreview);
+        BindField(aFields, aCtx, "mButtonPreview", aPage.mButtonPreview);
+        aPage.mPreview_On_spr = aCtx.ReadSprite(aFields, "mPreview_On_spr");
+        aPage.mPreview_Off_spr = aCtx.ReadSprite(aFields, "mPreview_Off_spr");
         aPage.mTables.clear();
         if (auto it = aFields.find("mTables"); it != aFields.end() && it->is_array()) {
             for (const nlohmann::json& path : *it) {

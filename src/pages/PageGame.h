@@ -61,6 +61,10 @@ public:
     eng::NodeRef mBackground;                            // the table behind the board
     // The sprite path of each table, by SaveData::mTable; only the chosen one is loaded, when a game starts.
     std::vector<std::string> mTables;
+    eng::NodeRef mPreview;                    // the small preview of the picture (a PicturePreview)
+    eng::NodeRef mButtonPreview;              // the top bar's switch of the preview
+    std::shared_ptr<eng::Sprite> mPreview_On_spr;
+    std::shared_ptr<eng::Sprite> mPreview_Off_spr;
 
     PageGame();
     ~PageGame() override;
@@ -75,6 +79,8 @@ public:
     void HelpButtonPressed();
     // The tidy button: loose pieces fly into a grid over the view (in Playing, once their flight is over).
     void TidyButtonPressed();
+    // The preview button: the small preview of the picture on or off (kept for later games).
+    void PreviewButtonPressed();
     void OnPressStart(int mId);
     void OnPressStop(int mId);
     // A drag step of piece mId by aMovement screen pixels (from its drag relay).
@@ -118,6 +124,11 @@ private:
     void ShowPlayTime(int aSeconds);
     // Lays the table the player chose (options page) behind the board.
     void ShowTable();
+    // The preview stands while the board is in play and the hint frame is hidden, if the player wants it.
+    void UpdatePreview();
+    void HidePreview();
+    // The preview button is lit while the preview is on.
+    void SetPreviewButton();
 
     std::unique_ptr<Picture> mPicture;
     int mPlayTime = -1;
@@ -128,4 +139,5 @@ private:
     bool mLockAnim = false;
     int mLockFrame = 0;
     bool mClosing = false;  // the close fade has begun: no more presses
+    bool mPreviewSet = false;  // the preview shows this game's picture
 };

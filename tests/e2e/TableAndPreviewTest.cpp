@@ -1,5 +1,5 @@
 // The comforts of the game page through jigsaw-autoplay, as a player meets them: the table chosen on the
-// options page behind the pieces, kept across runs.
+// options page behind the pieces, and the small preview of the picture, both kept across runs.
 
 #include "E2eFixture.h"
 
@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 using nlohmann::json;
 
@@ -29,6 +31,15 @@ protected:
     static std::string Field(const json& aDump, const std::string& aPathEnd, const char* aKey) {
         const json* n = Node(aDump, aPathEnd);
         return n != nullptr && n->contains(aKey) ? (*n)[aKey].get<std::string>() : "<none>";
+    }
+    // [x0, y0, x1, y1] of the active node ending in aPathEnd; empty when there is none.
+    static std::vector<double> Rect(const json& aDump, const std::string& aPathEnd) {
+        const json* n = Node(aDump, aPathEnd);
+        return n != nullptr ? (*n)["rect"].get<std::vector<double>>() : std::vector<double>{};
+    }
+    static std::string Centre(const std::vector<double>& aRect, double aDx = 0.0, double aDy = 0.0) {
+        return std::to_string(int(std::lround((aRect[0] + aRect[2]) / 2 + aDx))) + " " +
+               std::to_string(int(std::lround((aRect[1] + aRect[3]) / 2 + aDy)));
     }
     static bool Interactable(const json& aDump, const std::string& aPathEnd) {
         const json* n = Node(aDump, aPathEnd);
@@ -80,6 +91,75 @@ TEST_F(TableAndPreview, AStoredTableTheGameDoesNotHaveGivesTheDarkOne) {
     json d = Dump(*s);
     EXPECT_EQ(d["save"]["mTable"], 0);
     EXPECT_EQ(Field(d, "Canvas/Page_Game/Background", "sprite"), "Ui/bg_game");
+    EXPECT_EQ(s->Finish(), 0);
+}
+
+TEST_F(TableAndPreview, ThePreviewIsDraggedAnywhereAndToggledWithoutMovingAPiece) {
+    const std::string preview = "Canvas/Page_Game/Preview";
+    {
+        auto s = Start();
+        StartGame(*s);
+        json d = Dump(*s);
+        EXPECT_TRUE(Rect(d, preview).empty()) << "off until the player asks for it";
+        EXPECT_EQ(Field(d, "Page_Game/ButtonPreview", "sprite"), "Ui/btn_square");
+        Ok(*s, "tap-node Canvas/Page_Game/ButtonPreview");
+        d = Dump(*s);
+        EXPECT_EQ(d["save"]["mPreview"], 1);
+        EXPECT_EQ(Field(d, "Page_Game/ButtonPreview", "sprite"), "Ui/btn_square_on");
+        std::vector<double> r = Rect(d, preview);
+        ASSERT_EQ(r.size(), 4U);
+        // About a quarter of the window's width, inside the window, clear of the top bar's buttons.
+        EXPECT_NEAR(r[2] - r[0], 540.0 / 4, 12.0);
+        EXPECT_GE(r[0], 0.0);
+        EXPECT_LE(r[2], 540.0);
+        EXPECT_GE(r[1], Rect(d, "Page_Game/ButtonClose")[3]);
+        const json board = d["board"];
+
+        // Dragged across the board: the preview follows the pointer, no piece moves and the board stays.
+        Ok(*s, "drag " + Centre(r) + " " + Centre(r, -300, 400) + " 10");
+        d = Dump(*s);
+        std::vector<double> moved = Rect(d, preview);
+        ASSERT_EQ(moved.size(), 4U);
+        EXPECT_NEAR(moved[0] - r[0], -300.0, 1.0);
+        EXPECT_NEAR(moved[1] - r[1], 400.0, 1.0);
+        EXPECT_EQ(d["board"]["offset"], board["offset"]);
+        EXPECT_EQ(d["board"]["zoom"], board["zoom"]);
+        ASSERT_EQ(d["board"]["pieces"].size(), board["pieces"].size());
+        for (size_t i = 0; i < board["pieces"].size(); ++i) {
+            EXPECT_EQ(d["board"]["pieces"][i]["pos"], board["pieces"][i]["pos"]) << i;
+        }
+        // Pulled past the corner of the window, it stops at its edges.
+        Ok(*s, "drag " + Centre(moved) + " " + Centre(moved, -600, 900) + " 10");
+        d = Dump(*s);
+        const std::vector<double> corner = Rect(d, preview);
+        ASSERT_EQ(corner.size(), 4U);
+        EXPECT_NEAR(corner[0], 0.0, 1.0);
+        EXPECT_NEAR(corner[3], 960.0, 1.0);
+
+        // The hint's slide covers the board: the preview steps aside while it is shown.
+        Ok(*s, "tap-node Canvas/Page_Game/ButtonHint");
+        Ok(*s, "wait 30");
+        EXPECT_TRUE(Rect(Dump(*s), preview).empty());
+        Ok(*s, "tap-node Canvas/Page_Game/ButtonHint");
+        Ok(*s, "wait 30");
+        EXPECT_EQ(Rect(Dump(*s), preview), corner);
+
+        // Off and on again: it comes back where it was left.
+        Ok(*s, "tap-node Canvas/Page_Game/ButtonPreview");
+        d = Dump(*s);
+        EXPECT_TRUE(Rect(d, preview).empty());
+        EXPECT_EQ(d["save"]["mPreview"], 0);
+        Ok(*s, "tap-node Canvas/Page_Game/ButtonPreview");
+        EXPECT_EQ(Rect(Dump(*s), preview), corner);
+        Ok(*s, "quit");
+        EXPECT_EQ(s->Finish(), 0);
+    }
+    // The next run starts its games with the preview shown.
+    auto s = Start();
+    StartGame(*s);
+    json d = Dump(*s);
+    EXPECT_EQ(d["save"]["mPreview"], 1);
+    EXPECT_FALSE(Rect(d, preview).empty());
     EXPECT_EQ(s->Finish(), 0);
 }
 

@@ -198,8 +198,8 @@ TEST(Artgen, SpritesHaveTheirShapesAndAlpha)
         EXPECT_EQ(alphaAt(*base, 0, 0), 0);       // rounded corner
     }
     for (const char* name : {"Ui/star_on", "Ui/star_off", "Ui/icon_back", "Ui/icon_close", "Ui/icon_sound_on", "Ui/icon_sound_off",
-                             "Ui/icon_timer", "Ui/icon_hint", "Ui/icon_play", "Ui/icon_left", "Ui/icon_right", "Ui/icon_tidy", "Ui/btn_wide",
-                             "Ui/btn_wide_pressed", "Ui/btn_square", "Ui/btn_square_pressed", "Ui/btn_toggle_on", "Ui/btn_toggle_off",
+                             "Ui/icon_timer", "Ui/icon_hint", "Ui/icon_play", "Ui/icon_left", "Ui/icon_right", "Ui/icon_tidy", "Ui/icon_preview", "Ui/btn_wide",
+                             "Ui/btn_wide_pressed", "Ui/btn_square", "Ui/btn_square_pressed", "Ui/btn_toggle_on", "Ui/btn_toggle_off", "Ui/btn_square_on",
                              "Ui/ornament", "Ui/points_sign", "Ui/logo"}) {
         SCOPED_TRACE(name);
         auto t = res.LoadTexture(name);

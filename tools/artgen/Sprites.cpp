@@ -596,6 +596,7 @@ bool WriteSprites(const std::filesystem::path& aDir)
     save(Button(480, 112, main, true), "btn_wide_pressed");
     save(Button(128, 128, main, false), "btn_square");
     save(Button(128, 128, main, true), "btn_square_pressed");
+    save(Button(128, 128, on, false), "btn_square_on");
     save(Button(480, 112, on, false), "btn_toggle_on");
     save(Button(480, 112, off, false), "btn_toggle_off");
     save(ButtonHover(480, 112), "btn_wide_hover");
@@ -657,6 +658,16 @@ bool WriteSprites(const std::filesystem::path& aDir)
              }
              return d;
          }), "icon_tidy");
+    save(Icon([](float aX, float aY) {
+             // A small framed picture: a mountain under a sun.
+             float frame = std::fabs(RoundRect(aX, aY, 48.0f, 48.0f, 30.0f, 26.0f, 5.0f)) - 3.5f;
+             float mountain = std::min(Segment(aX, aY, 26.0f, 64.0f, 42.0f, 42.0f, 3.5f),
+                                       std::min(Segment(aX, aY, 42.0f, 42.0f, 54.0f, 56.0f, 3.5f),
+                                                std::min(Segment(aX, aY, 54.0f, 56.0f, 60.0f, 50.0f, 3.5f),
+                                                         Segment(aX, aY, 60.0f, 50.0f, 70.0f, 64.0f, 3.5f))));
+             float sun = Circle(aX, aY, 62.0f, 34.0f, 5.5f);
+             return std::min(std::min(frame, mountain), sun);
+         }), "icon_preview");
     save(HelpFrame(), "help_frame");
     save(Rule(), "line");
     {

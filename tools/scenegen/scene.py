@@ -162,9 +162,15 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
      "mLabelUnlocked":"game_unlocked","mLabelUnlockedName":"game_unlocked_name","mLabelNextNote":"game_next_note","mTapHint":"game_tap_hint",
      "mResultPicture":"game_result_picture","mGameRoot":"game_root",
      "mLockFrames":["Ui/lock0","Ui/lock1","Ui/lock2","Ui/lock3","Ui/lock4","Ui/lock5","Ui/lock6","Ui/lock7"],
-     "mBackground":"game_bg","mTables":TABLES}],
+     "mBackground":"game_bg","mTables":TABLES,
+     "mPreview":"game_preview","mButtonPreview":"game_btn_preview","mPreview_On_spr":"Ui/btn_square_on","mPreview_Off_spr":"Ui/btn_square"}],
   [N("Background", STRETCH, [IMG("Ui/bg_game")], id="game_bg"),
    N("GameRoot", R(size=(0,0)), [], id="game_root"),
+   # the small preview of the picture; the player drags it anywhere, the top bar's button shows or hides it
+   N("Preview", R(size=(202,266)), [{"type":"PicturePreview","Picture":"game_preview_picture"}], [
+       N("Shadow", R((0,0),(1,1),(0.5,0.5),(0,0),(6,-8)), [IMG(None,[0,0,0,0.35])]),
+       N("Frame", STRETCH, [IMG(None,[0.96,0.93,0.85,1],ray=True)]),
+       N("Picture", R(size=(192,256)), [RAW()], id="game_preview_picture")], id="game_preview", active=False),
    N("ScoreRoot", R(size=(680,900),pos=(0,0)), [], [
        N("Panel", R(size=(660,990),pos=(0,-45)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.88],"raycastTarget":False,"shearX":16}]),
        N("LabelGrats", R(size=(620,80),pos=(0,360)), [TXT("",58,color=GOLD)], id="game_grats"),
@@ -184,12 +190,13 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
    N("TapHint", BOTTOM(80,(700,56)), [TXT("",32,color=SOFT)], id="game_tap_hint", active=False),
    icon_button("ButtonHint","game_btn_hint","HelpButtonPressed","Ui/icon_hint",R((0,1),(0,1),(0.5,0.5),(112,112),(82,-82))),
    icon_button("ButtonTidy","game_btn_tidy","TidyButtonPressed","Ui/icon_tidy",R((0,1),(0,1),(0.5,0.5),(112,112),(206,-82))),
+   icon_button("ButtonPreview","game_btn_preview","PreviewButtonPressed","Ui/icon_preview",R((1,1),(1,1),(0.5,0.5),(112,112),(-206,-82))),
    icon_button("ButtonClose","game_btn_close","CloseButtonPressed","Ui/icon_close",R((1,1),(1,1),(0.5,0.5),(112,112),(-82,-82))),
-   # the timer sits midway between the tidy button (right edge 262) and the close button (left edge 630)
-   N("Timer", R((0.5,1),(0.5,1),(0.5,0.5),(280,84),(62,-82)), [], [
-       N("Panel", R(size=(270,80)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.7],"raycastTarget":False,"shearX":12}]),
-       N("Icon", R(size=(56,56),pos=(-98,0)), [IMG("Ui/icon_timer")]),
-       N("Label", R(size=(190,70),pos=(28,2)), [TXT("00:00:00",38)], id="game_timer_label")], id="game_timer"),
+   # the timer sits midway between the tidy button (right edge 262) and the preview button (left edge 506)
+   N("Timer", R((0.5,1),(0.5,1),(0.5,0.5),(236,84),(0,-82)), [], [
+       N("Panel", R(size=(226,80)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.7],"raycastTarget":False,"shearX":12}]),
+       N("Icon", R(size=(48,48),pos=(-86,0)), [IMG("Ui/icon_timer")]),
+       N("Label", R(size=(170,70),pos=(22,2)), [TXT("00:00:00",36)], id="game_timer_label")], id="game_timer"),
   ], id="page_game")
 
 # messages about the player's own pictures, over every page; the component also takes dropped files
