@@ -13,6 +13,8 @@ namespace {
 
 constexpr int TEXT_TABLE = 240;
 constexpr int TEXT_TABLE_NAME = 241;  // 241 to 245: the tables' names in SaveData::mTable order
+constexpr int TEXT_MUSIC_OFF = 246;
+constexpr int TEXT_MUSIC_ON = 247;
 
 } // namespace
 
@@ -20,6 +22,7 @@ PageOption::PageOption() {
     AddHandler("MenuPressed", [this](int) { MenuPressed(); });
     AddHandler("SfxPressed", [this](int) { SfxPressed(); });
     AddHandler("TimePressed", [this](int) { TimePressed(); });
+    AddHandler("MusicPressed", [this](int) { MusicPressed(); });
     AddHandler("RotationPressed", [this](int) { RotationPressed(); });
     AddHandler("LangLeftPressed", [this](int) { LangLeftPressed(); });
     AddHandler("LangRightPressed", [this](int) { LangRightPressed(); });
@@ -57,6 +60,7 @@ void PageOption::SetLabels() {
     }
     SetSfxButton();
     SetTimeButton();
+    SetMusicButton();
     SetRotationButton();
     SetLang();
     SetTable();
@@ -72,6 +76,12 @@ void PageOption::SetTimeButton() {
     const bool on = SaveData::mShowTimes != 0;
     MyTools::SetLabel(LabelTime.Get(), Localizer::GetString(on ? 2 : 1));
     MyTools::SetSprite(BgTime.Get(), on ? mTime_On_spr : mTime_Off_spr);
+}
+
+void PageOption::SetMusicButton() {
+    const bool on = SaveData::mMusic != 0;
+    MyTools::SetLabel(LabelMusic.Get(), Localizer::GetString(on ? TEXT_MUSIC_ON : TEXT_MUSIC_OFF));
+    MyTools::SetSprite(BgMusic.Get(), on ? mMusic_On_spr : mMusic_Off_spr);
 }
 
 void PageOption::SetRotationButton() {
@@ -132,6 +142,16 @@ void PageOption::TimePressed() {
     SaveData::Save();
 }
 
+// The music has a switch of its own: the click follows the sound effects' setting, the music starts or
+// stops at once.
+void PageOption::MusicPressed() {
+    Sfx::playSFX(SFX::Button);
+    SaveData::mMusic = SaveData::mMusic == 0 ? 1 : 0;
+    SetMusicButton();
+    SaveData::Save();
+    Sfx::UpdateMusic();
+}
+
 void PageOption::RotationPressed() {
     Sfx::playSFX(SFX::Button);
     SaveData::mRotation = SaveData::mRotation == 0 ? 1 : 0;
@@ -183,6 +203,10 @@ void PageOption::Register() {
         BindField(aFields, aCtx, "BgRotation", aPage.BgRotation);
         aPage.mRotation_On_spr = aCtx.ReadSprite(aFields, "mRotation_On_spr");
         aPage.mRotation_Off_spr = aCtx.ReadSprite(aFields, "mRotation_Off_spr");
+        BindField(aFields, aCtx, "LabelMusic", aPage.LabelMusic);
+        BindField(aFields, aCtx, "BgMusic", aPage.BgMusic);
+        aPage.mMusic_On_spr = aCtx.ReadSprite(aFields, "mMusic_On_spr");
+        aPage.mMusic_Off_spr = aCtx.ReadSprite(aFields, "mMusic_Off_spr");
         BindField(aFields, aCtx, "LabelTable", aPage.LabelTable);
         BindField(aFields, aCtx, "LabelActTable", aPage.LabelActTable);
         BindField(aFields, aCtx, "TableSwatch", aPage.TableSwatch);

@@ -1,6 +1,7 @@
 #pragma once
-// The options page: sound effects, play times and turning pieces on or off, and the interface language. Every change is
-// stored at once and shown at once; a new language relabels the page immediately.
+// The options page: sound effects, music, play times and turning pieces on or off, the board's table and the
+// interface language. Every change is stored at once and shown at once; a new language relabels the page
+// immediately.
 
 #include "platform/Node.h"
 #include "platform/Texture.h"
@@ -39,6 +40,11 @@ public:
     eng::NodeRef ButtonTLeft;
     eng::NodeRef ButtonTRight;
     std::vector<std::shared_ptr<eng::Sprite>> mTableSwatches;  // one per table, in SaveData::mTable order
+    // The music switch.
+    eng::NodeRef LabelMusic;
+    eng::NodeRef BgMusic;
+    std::shared_ptr<eng::Sprite> mMusic_On_spr;
+    std::shared_ptr<eng::Sprite> mMusic_Off_spr;
 
     PageOption();
     void PageStart() override;
@@ -48,6 +54,7 @@ public:
     void MenuPressed();
     void SfxPressed();
     void TimePressed();
+    void MusicPressed();
     void RotationPressed();
     void LangLeftPressed();
     void LangRightPressed();
@@ -61,6 +68,7 @@ private:
     void SetLabels();
     void SetSfxButton();
     void SetTimeButton();
+    void SetMusicButton();
     void SetRotationButton();
     void SetLang();
     void SetTable();

@@ -234,6 +234,75 @@ TEST(Artgen, SpritesHaveTheirShapesAndAlpha)
     }
 }
 
+// The background music: a loop of more than a minute, seamless where it wraps, calm and well below the
+// effects, and not one bar (3.2 s at 75 beats a minute) the same as another.
+TEST(Artgen, MusicLoopsSeamlesslyWellBelowTheEffects)
+{
+    eng::Resources res;
+    res.SetRoot(AssetDir());
+    auto clip = res.LoadAudioClip("Sfx/music");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels, 1);
+    const std::vector<float>& x = clip->samples;
+    const size_t rate = size_t(clip->sampleRate);
+    ASSERT_GE(x.size(), 60 * rate) << "at least a minute before it repeats";
+    auto db = [](double aPower) { return 10.0 * std::log10(aPower + 1e-20); };
+    double power = 0.0, peak = 0.0, mean = 0.0;
+    for (float s : x) {
+        power += double(s) * s;
+        peak = std::max(peak, double(std::fabs(s)));
+        mean += s;
+    }
+    power /= double(x.size());
+    // The effects stand at -20 dBFS over their active part; the music 10 to 20 dB under them.
+    EXPECT_LT(db(power), -30.0);
+    EXPECT_GT(db(power), -40.0);
+    EXPECT_LT(20.0 * std::log10(peak), -12.0);
+    EXPECT_LT(std::fabs(mean / double(x.size())), 1e-3) << "no offset";
+
+    // Where it wraps: the step from the last sample to the first is like any other step, and the loudness
+    // of the 0.4 s before and after changes no more than between any two neighbouring windows elsewhere.
+    std::vector<double> steps;
+    for (size_t i = 1; i < x.size(); ++i) {
+        steps.push_back(std::fabs(double(x[i]) - x[i - 1]));
+    }
+    std::sort(steps.begin(), steps.end());
+    EXPECT_LE(std::fabs(double(x.front()) - x.back()), steps[steps.size() * 999 / 1000]);
+    const size_t w = rate * 2 / 5;
+    auto windowDb = [&](size_t aStart) {
+        double s = 0.0;
+        for (size_t k = 0; k < w; ++k) {
+            const double v = x[(aStart + k) % x.size()];
+            s += v * v;
+        }
+        return db(s / double(w));
+    };
+    double largest = 0.0, quietest = 0.0;
+    for (size_t i = w; i + w <= x.size(); i += w) {
+        largest = std::max(largest, std::fabs(windowDb(i) - windowDb(i - w)));
+        quietest = std::min(quietest, windowDb(i));
+    }
+    EXPECT_LE(std::fabs(windowDb(0) - windowDb(x.size() - w)), largest);
+    EXPECT_GT(quietest, db(power) - 15.0) << "no gap of silence";
+
+    // Variety: no bar correlates closely with another.
+    const size_t bar = rate * 16 / 5;
+    double most = 0.0;
+    for (size_t i = 0; (i + 1) * bar <= x.size(); ++i) {
+        for (size_t j = i + 1; (j + 1) * bar <= x.size(); ++j) {
+            double ab = 0.0, aa = 0.0, bb = 0.0;
+            for (size_t k = 0; k < bar; ++k) {
+                const double a = x[i * bar + k], b = x[j * bar + k];
+                ab += a * b;
+                aa += a * a;
+                bb += b * b;
+            }
+            most = std::max(most, ab / std::sqrt(aa * bb));
+        }
+    }
+    EXPECT_LT(most, 0.95);
+}
+
 // Pieces stand out on a table when most of their area differs from it clearly in colour (brightness weighing
 // most, as the eye does). Dark pictures (the fireworks at night) vanish on the dark table; every pack needs a
 // table on which all its pictures show.
@@ -344,7 +413,7 @@ TEST(Artgen, OutputIsReproducible)
     cmd += out.string();
     cmd += "\" --pic 7 --pic 26 > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (const char* f : {"Pic/pic7.png", "Pic/pic26_b.png", "Sfx/Puzzlemix.wav", "Sfx/victory.wav", "Ui/lock3.png", "Ui/bg_select.png", "Ui/table_linen.png", "Ui/swatch_wood.png",
+    for (const char* f : {"Pic/pic7.png", "Pic/pic26_b.png", "Sfx/Puzzlemix.wav", "Sfx/victory.wav", "Sfx/music.wav", "Ui/lock3.png", "Ui/bg_select.png", "Ui/table_linen.png", "Ui/swatch_wood.png",
                           "Icons/zelkor-jigsaw-256.png", "Icons/zelkor-jigsaw-48.png", "Icons/zelkor-jigsaw.svg"}) {
         SCOPED_TRACE(f);
         std::vector<char> a = ReadAll(out / f), b = ReadAll(AssetDir() / f);

@@ -1,7 +1,8 @@
 // artgen OUTDIR [--pic N]... [--no-pictures] [--no-sprites] [--no-sounds]
 // Writes Pic/picN.png and Pic/picN_b.png (N = 1..50), Ui/*.png, Icons/* (the application's icon) and
-// Sfx/*.wav below OUTDIR.
+// Sfx/*.wav (the effects and the music) below OUTDIR.
 
+#include "Music.h"
 #include "Pictures.h"
 #include "Sounds.h"
 #include "Sprites.h"
@@ -108,6 +109,7 @@ int main(int aArgc, char** aArgv)
         jobs.push_back([&]() { return art::WriteTables(out / "Ui"); });
     }
     if (sounds) {
+        jobs.push_back([&]() { return art::WriteMusic(out / "Sfx"); });
         jobs.push_back([&]() { return art::WriteSounds(out / "Sfx"); });
     }
     if (pictures) {

@@ -8,6 +8,7 @@
 #include "play/Piece.h"
 #include "shell/Fader.h"
 #include "shell/Page.h"
+#include "shell/Sfx.h"
 
 #include <cmath>
 
@@ -33,6 +34,15 @@ nlohmann::ordered_json SaveSection() {
     save["mSavedGameBuffer"] =
         SaveData::mSavedGameBuffer ? SaveData::IntArray2String(*SaveData::mSavedGameBuffer) : std::string();
     return save;
+}
+
+// The background music's player: whether it plays now, and whether it waits paused in the background.
+nlohmann::ordered_json MusicSection() {
+    nlohmann::ordered_json music;
+    const eng::AudioSource* source = Sfx::mMusicSource.Get();
+    music["playing"] = Sfx::IsMusicPlaying();
+    music["paused"] = source != nullptr && source->paused;
+    return music;
 }
 
 const char* PhaseName(GamePhase aPhase) {
@@ -112,5 +122,6 @@ eng::AutoplayGame GameSections() {
     game.fading = [] { return Fader::mIsWorking; };
     game.save = SaveSection;
     game.board = BoardSection;
+    game.music = MusicSection;
     return game;
 }

@@ -109,21 +109,23 @@ option = N("Page_Option", STRETCH, [{"type":"Page","Name":"Page_Option","ActionO
      "mSfx_On_spr":"Ui/btn_toggle_on","mSfx_Off_spr":"Ui/btn_toggle_off","mTime_On_spr":"Ui/btn_toggle_on","mTime_Off_spr":"Ui/btn_toggle_off",
      "LabelRotation":"opt_label_rot","BgRotation":"opt_bg_rot","mRotation_On_spr":"Ui/btn_toggle_on","mRotation_Off_spr":"Ui/btn_toggle_off",
      "LabelTable":"opt_label_table","LabelActTable":"opt_label_acttable","TableSwatch":"opt_table_swatch",
-     "ButtonTLeft":"opt_btn_tleft","ButtonTRight":"opt_btn_tright","mTableSwatches":SWATCHES}],
+     "ButtonTLeft":"opt_btn_tleft","ButtonTRight":"opt_btn_tright","mTableSwatches":SWATCHES,
+     "LabelMusic":"opt_label_music","BgMusic":"opt_bg_music","mMusic_On_spr":"Ui/btn_toggle_on","mMusic_Off_spr":"Ui/btn_toggle_off"}],
   [N("Background", STRETCH, [IMG("Ui/bg_option")])] + header("opt","opt_title","opt_desc","opt_line",ytitle=-120) + [
    # laid out from the canvas's middle: the switches, then the table and the language, above the menu button
    N("Switches", R(size=(600,600),pos=(0,0)), [], [
-       toggle("ButtonSfx","opt_bg_sfx","opt_label_sfx","SfxPressed",330,112),
-       toggle("ButtonTime","opt_bg_time","opt_label_time","TimePressed",196,112),
-       toggle("ButtonRotation","opt_bg_rot","opt_label_rot","RotationPressed",62,112),
-       chooser_caption("LabelTable","opt_label_table",-40),
+       toggle("ButtonSfx","opt_bg_sfx","opt_label_sfx","SfxPressed",364,112),
+       toggle("ButtonMusic","opt_bg_music","opt_label_music","MusicPressed",240,112),
+       toggle("ButtonTime","opt_bg_time","opt_label_time","TimePressed",116,112),
+       toggle("ButtonRotation","opt_bg_rot","opt_label_rot","RotationPressed",-8,112),
+       chooser_caption("LabelTable","opt_label_table",-106),
        chooser("Table", ("TLeft","opt_btn_tleft","TableLeftPressed"), ("TRight","opt_btn_tright","TableRightPressed"),
-               ("opt_label_acttable","ActTable"), -115, swatch_id="opt_table_swatch"),
-       chooser_caption("LabelLang","opt_label_lang",-225),
+               ("opt_label_acttable","ActTable"), -178, swatch_id="opt_table_swatch"),
+       chooser_caption("LabelLang","opt_label_lang",-280),
        chooser("Language", ("LLeft","opt_btn_left","LangLeftPressed"), ("LRight","opt_btn_right","LangRightPressed"),
-               ("opt_label_actlang","ActLang"), -300),
+               ("opt_label_actlang","ActLang"), -352),
    ]),
-   wide_button("ButtonMenu","opt_btn_menu","page_option","PageOption","MenuPressed","opt_label_menu",icon="Ui/icon_back",rect=BOTTOM(150,(540,124))),
+   wide_button("ButtonMenu","opt_btn_menu","page_option","PageOption","MenuPressed","opt_label_menu",icon="Ui/icon_back",rect=BOTTOM(130,(540,124))),
   ], id="page_option")
 
 # ---------------- selection page
