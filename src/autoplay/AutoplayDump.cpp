@@ -148,10 +148,10 @@ nlohmann::ordered_json DumpState(Engine& aEngine, const AutoplayGame& aGame) {
     dump["nodes"] = std::move(nodes);
     dump["save"] = aGame.save ? aGame.save() : nlohmann::ordered_json();
     dump["board"] = aGame.board ? aGame.board() : nlohmann::ordered_json();
-    dump["music"] = aGame.music ? aGame.music() : nlohmann::ordered_json();
     const IBackend* backend = engine.GetBackend();
     const std::optional<WindowState> window = backend != nullptr ? backend->GetWindowState() : std::nullopt;
     dump["fullscreen"] = window.has_value() && window->fullscreen;
+    dump["music"] = aGame.music ? aGame.music() : nlohmann::ordered_json();
     return dump;
 }
 
