@@ -3,11 +3,14 @@
 #include "catalogue/SaveData.h"
 #include "pages/PageFields.h"
 #include "platform/Engine.h"
+#include "platform/JsonFields.h"
 #include "platform/Ui.h"
 #include "shell/Fader.h"
 #include "shell/Localizer.h"
 #include "shell/MyTools.h"
 #include "shell/Sfx.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -33,9 +36,27 @@ PageOption::PageOption() {
 void PageOption::PageStart() {
     GetEngine().GetResources().UnloadUnused();
     SetLabels();
+    FitSwitches();
+}
+
+void PageOption::FitSwitches() {
+    eng::Node* block = Switches.Get();
+    const float need = mContentTop - mContentBottom;
+    if (block == nullptr || !(need > 0.0f)) {
+        return;
+    }
+    const float height = GetEngine().GetCanvasSize().y;
+    const float top = height * 0.5f - mFitTop;
+    const float bottom = -height * 0.5f + mFitBottom;
+    // Never below half size: texts stay legible on the oddest window.
+    const float scale = std::clamp((top - bottom) / need, 0.5f, 1.0f);
+    block->SetAnchoredPosition({0.0f, (top + bottom) * 0.5f - scale * (mContentTop + mContentBottom) * 0.5f});
+    block->SetLocalScale({scale, scale, 1.0f});
 }
 
 void PageOption::Update() {
+    // The window may change its shape at any time.
+    FitSwitches();
     if (BackPressed()) {
         MenuPressed();
     }
@@ -213,5 +234,10 @@ void PageOption::Register() {
         BindField(aFields, aCtx, "ButtonTLeft", aPage.ButtonTLeft);
         BindField(aFields, aCtx, "ButtonTRight", aPage.ButtonTRight);
         aPage.mTableSwatches = aCtx.ReadSprites(aFields, "mTableSwatches");
+        BindField(aFields, aCtx, "Switches", aPage.Switches);
+        eng::ReadFloat(aFields, "mFitTop", aPage.mFitTop);
+        eng::ReadFloat(aFields, "mFitBottom", aPage.mFitBottom);
+        eng::ReadFloat(aFields, "mContentTop", aPage.mContentTop);
+        eng::ReadFloat(aFields, "mContentBottom", aPage.mContentBottom);
     });
 }

@@ -40,6 +40,14 @@ public:
     eng::NodeRef ButtonTLeft;
     eng::NodeRef ButtonTRight;
     std::vector<std::shared_ptr<eng::Sprite>> mTableSwatches;  // one per table, in SaveData::mTable order
+    // The block of switches and choosers, scaled down where the screen is too short for it and centred
+    // between the header and the menu button: the free space's limits from the canvas's top and bottom, and
+    // the block's reach above and below its middle, in layout units.
+    eng::NodeRef Switches;
+    float mFitTop = 0.0f;
+    float mFitBottom = 0.0f;
+    float mContentTop = 0.0f;
+    float mContentBottom = 0.0f;
     // The music switch.
     eng::NodeRef LabelMusic;
     eng::NodeRef BgMusic;
@@ -72,6 +80,7 @@ private:
     void SetRotationButton();
     void SetLang();
     void SetTable();
+    void FitSwitches();
     void ChangeTable(int aTable);
     // Loads and stores a new language and shows the page in it.
     void ChangeLanguage(int aLanguage);

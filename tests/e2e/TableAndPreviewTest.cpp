@@ -85,6 +85,31 @@ TEST_F(TableAndPreview, TheTableChosenOnTheOptionsPageLiesUnderTheBoardAfterARes
     EXPECT_EQ(s->Finish(), 0);
 }
 
+// The options page holds four switches and two choosers: on a shorter window they shrink to stay between
+// the header's rule and the menu button, never overlapping either or each other.
+TEST_F(TableAndPreview, TheOptionsFitBetweenTheHeaderAndTheMenuOnEveryWindowShape) {
+    for (const char* size : {"540x960", "600x900", "720x960", "480x1040"}) {
+        SCOPED_TRACE(size);
+        auto s = Start({"--size", size});
+        Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonOptions");
+        Ok(*s, "wait 25");
+        const json d = Dump(*s);
+        const double ruleBottom = Rect(d, "Page_Option/Line")[3];
+        const double menuTop = Rect(d, "Page_Option/ButtonMenu")[1];
+        double above = ruleBottom;
+        for (const char* row : {"Switches/ButtonSfx", "Switches/ButtonMusic", "Switches/ButtonTime", "Switches/ButtonRotation",
+                                "Switches/LabelTable", "Switches/Table/ButtonTLeft", "Switches/LabelLang",
+                                "Switches/Language/ButtonLLeft"}) {
+            const std::vector<double> r = Rect(d, std::string("Page_Option/") + row);
+            ASSERT_EQ(r.size(), 4U) << row;
+            EXPECT_GE(r[1], above - 0.5) << row << " overlaps what is above it";
+            above = r[3];
+        }
+        EXPECT_LE(above, menuTop + 0.5) << "the language chooser overlaps the menu button";
+        EXPECT_EQ(s->Finish(), 0);
+    }
+}
+
 TEST_F(TableAndPreview, AStoredTableTheGameDoesNotHaveGivesTheDarkOne) {
     auto s = Start({"--pref-int", "mTable=9"});
     StartGame(*s);

@@ -91,7 +91,7 @@ def square(name, id, handler, icon, x, size=124):
 # a caption over a row of < value > (the language, the table)
 OPT_ROW=112
 def chooser_caption(name, id, y):
-    return N(name, R(size=(600,56),pos=(0,y)), [TXT("",36,color=GOLD)], id=id)
+    return N(name, R(size=(600,44),pos=(0,y)), [TXT("",36,color=GOLD)], id=id)
 def chooser(name, left, right, label_id, y, swatch_id=None):
     kids=[square("Button"+left[0], left[1], left[2], "Ui/icon_left", -250, OPT_ROW),
           N("Panel", R(size=(360,96),pos=(0,0)), [{"type":"ShearedImage","color":[0.05,0.08,0.25,0.65],"raycastTarget":False,"shearX":14}])]
@@ -110,7 +110,10 @@ option = N("Page_Option", STRETCH, [{"type":"Page","Name":"Page_Option","ActionO
      "LabelRotation":"opt_label_rot","BgRotation":"opt_bg_rot","mRotation_On_spr":"Ui/btn_toggle_on","mRotation_Off_spr":"Ui/btn_toggle_off",
      "LabelTable":"opt_label_table","LabelActTable":"opt_label_acttable","TableSwatch":"opt_table_swatch",
      "ButtonTLeft":"opt_btn_tleft","ButtonTRight":"opt_btn_tright","mTableSwatches":SWATCHES,
-     "LabelMusic":"opt_label_music","BgMusic":"opt_bg_music","mMusic_On_spr":"Ui/btn_toggle_on","mMusic_Off_spr":"Ui/btn_toggle_off"}],
+     "LabelMusic":"opt_label_music","BgMusic":"opt_bg_music","mMusic_On_spr":"Ui/btn_toggle_on","mMusic_Off_spr":"Ui/btn_toggle_off",
+     # the switches' block fits between the header's rule (228 from the top) and the menu button (its top 192
+     # from the bottom), 20 clear of each; its content reaches from 420 above its middle to 408 below
+     "Switches":"opt_switches","mFitTop":248,"mFitBottom":212,"mContentTop":420,"mContentBottom":-408}],
   [N("Background", STRETCH, [IMG("Ui/bg_option")])] + header("opt","opt_title","opt_desc","opt_line",ytitle=-120) + [
    # laid out from the canvas's middle: the switches, then the table and the language, above the menu button
    N("Switches", R(size=(600,600),pos=(0,0)), [], [
@@ -118,13 +121,13 @@ option = N("Page_Option", STRETCH, [{"type":"Page","Name":"Page_Option","ActionO
        toggle("ButtonMusic","opt_bg_music","opt_label_music","MusicPressed",240,112),
        toggle("ButtonTime","opt_bg_time","opt_label_time","TimePressed",116,112),
        toggle("ButtonRotation","opt_bg_rot","opt_label_rot","RotationPressed",-8,112),
-       chooser_caption("LabelTable","opt_label_table",-106),
+       chooser_caption("LabelTable","opt_label_table",-100),
        chooser("Table", ("TLeft","opt_btn_tleft","TableLeftPressed"), ("TRight","opt_btn_tright","TableRightPressed"),
                ("opt_label_acttable","ActTable"), -178, swatch_id="opt_table_swatch"),
-       chooser_caption("LabelLang","opt_label_lang",-280),
+       chooser_caption("LabelLang","opt_label_lang",-274),
        chooser("Language", ("LLeft","opt_btn_left","LangLeftPressed"), ("LRight","opt_btn_right","LangRightPressed"),
                ("opt_label_actlang","ActLang"), -352),
-   ]),
+   ], id="opt_switches"),
    wide_button("ButtonMenu","opt_btn_menu","page_option","PageOption","MenuPressed","opt_label_menu",icon="Ui/icon_back",rect=BOTTOM(130,(540,124))),
   ], id="page_option")
 
