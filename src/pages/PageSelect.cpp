@@ -8,6 +8,8 @@
 #include "pages/OwnPictureBox.h"
 #include "pages/PageGame.h"
 #include "pages/PictureInbox.h"
+#include "cutting/Picture.h"
+#include "play/KeptGames.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "shell/Fader.h"
@@ -31,6 +33,10 @@ constexpr int TEXT_MY_PICTURES = 60;
 constexpr int TEXT_HOW_TO_ADD = 61;
 constexpr int TEXT_OPENS_NEXT = 221;
 constexpr int TEXT_HOW_TO_PICK = 300;
+constexpr int TEXT_PIECES = 70;
+constexpr int TEXT_EASY = 223;  // 224 medium, 225 hard follow
+constexpr int TEXT_IN_PROGRESS = 226;
+constexpr int TEXT_NEW_GAME = 227;
 // The "+" of My pictures, where the platform has a file picker: no puzzle has this id.
 constexpr int ADD_PICTURE_ID = 0;
 
@@ -90,6 +96,9 @@ void PageSelect::PageStart() {
     SetLabels();
     // Pictures the player put into the data folder since the last look are made into puzzles.
     PictureInbox::EnqueueInbox();
+    // The cells show the games going: damaged ones are dropped first, each on its own.
+    PageGame::CheckStoredGame();
+    KeptGames::CheckAll();
     BuildRow();
     if (PageGame::mPuzzleId <= 0) {
         PageGame::mPuzzleId = 1;
@@ -217,12 +226,15 @@ void PageSelect::AddPuzzle(const PuzzleDesc& aDesc, int aId, int aX) {
         return;
     }
     const bool played = SaveData::IsPuzzlePlayed(aId);
+    bool going = false;
     eng::Node* cell = MyTools::AddChild(Grid.Get(), "Puzzle_" + std::to_string(aId));
     cell->SetLocalPosition({float(aX), 0.0f, 0.0f});
     eng::Node* box = MyTools::AddChildPrefab(cell, played ? "Prefabs/BoxOpenedUUI" : "Prefabs/BoxClosedUUI");
     if (box != nullptr) {
         ColorizeBox(aDesc.mDifficulty, box);
         SetPicture(aDesc.mPictureNdx, box);
+        ShowPuzzleInfo(aDesc, box);
+        going = ShowGameGoing(aId, box);
         eng::Node* panel = MyTools::FindObjectReq(box, "TimePanel");
         if (played && SaveData::mShowTimes != 0) {
             eng::Node* best = MyTools::FindObjectReq(box, "LabelBest");
@@ -260,6 +272,52 @@ void PageSelect::AddPuzzle(const PuzzleDesc& aDesc, int aId, int aX) {
     }
     relay->mId = aId;
     relay->Receiver = GetNode();
+    if (eng::Node* fresh = MyTools::FindObjectReq(base, "NewGame")) {
+        fresh->SetActive(going);
+        MyTools::SetLabel(MyTools::FindObjectReq(fresh, "Label"), Localizer::GetString(TEXT_NEW_GAME));
+        if (::ButtonClicked* freshRelay = fresh->GetComponent<::ButtonClicked>()) {
+            freshRelay->mId = -aId;
+            freshRelay->Receiver = GetNode();
+        }
+    }
+}
+
+int PageSelect::PieceCount(const PuzzleDesc& aDesc) {
+    const int asked = aDesc.mLevel + Picture::RES_MIN;
+    int columns = 0;
+    int rows = 0;
+    if (!Picture::GetGrid(Picture::PIC_X, Picture::PIC_Y, asked, asked, aDesc.mIsQuadratic, columns, rows)) {
+        return 0;
+    }
+    return columns * rows;
+}
+
+void PageSelect::ShowPuzzleInfo(const PuzzleDesc& aDesc, eng::Node* aBox) {
+    // The difficulty in a word as well as by the box's colour, which not every player tells apart.
+    const int difficulty = aDesc.mDifficulty == 1 ? 0 : aDesc.mDifficulty == 2 ? 1 : 2;
+    MyTools::SetLabel(MyTools::FindObjectReq(aBox, "LabelInfo"),
+                      std::to_string(PieceCount(aDesc)) + " " + Localizer::GetString(TEXT_PIECES) + " \u00b7 " +
+                          Localizer::GetString(TEXT_EASY + difficulty));
+}
+
+bool PageSelect::ShowGameGoing(int aId, eng::Node* aBox) {
+    eng::Node* band = MyTools::FindObjectReq(aBox, "Progress");
+    const std::optional<GameProgress> progress = KeptGames::ProgressOf(aId);
+    if (band != nullptr) {
+        band->SetActive(progress.has_value());
+    }
+    if (!progress || band == nullptr) {
+        return progress.has_value();
+    }
+    MyTools::SetLabel(MyTools::FindObjectReq(band, "LabelState"), Localizer::GetString(TEXT_IN_PROGRESS));
+    MyTools::SetLabel(MyTools::FindObjectReq(band, "LabelJoins"),
+                      std::to_string(progress->mMade) + " / " + std::to_string(progress->mNeeded));
+    eng::Node* fill = MyTools::FindObjectReq(band, "Fill");
+    if (fill != nullptr && fill->GetParent() != nullptr) {
+        const float part = progress->mNeeded > 0 ? float(progress->mMade) / float(progress->mNeeded) : 1.0f;
+        fill->Layout().sizeDelta.x = fill->GetParent()->Layout().sizeDelta.x * std::clamp(part, 0.0f, 1.0f);
+    }
+    return true;
 }
 
 void PageSelect::AddPack(int aId, int aX) {
@@ -439,8 +497,9 @@ void PageSelect::ButtonClicked(int mId) {
     }
     // The game's settings change only for a fade that happens: a refused one leaves them as they are.
     if (Fader::Begin([this] { OnFaderReadyGameCallback(); })) {
-        PageGame::mPuzzleId = mId;
+        PageGame::mPuzzleId = mId < 0 ? -mId : mId;
         PageGame::mContinue = false;
+        PageGame::mFresh = mId < 0;
     }
 }
 

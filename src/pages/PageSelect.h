@@ -46,6 +46,8 @@ public:
     void PageStop() override;
     void Update() override;
 
+    // A puzzle cell's button: mId is the puzzle to play (its game going is continued); a negative mId is the
+    // cell's "new game" control, which starts puzzle -mId afresh.
     void ButtonClicked(int mId);
     void MenuPressed();
     void OnFaderReadyGameCallback();
@@ -78,6 +80,11 @@ private:
     // A pack's name between its two ornaments, with the line under it as wide as the name.
     static void SetPackName(eng::Node* aPack, const std::string& aName);
     static void SetPicture(int aNdx, eng::Node* aRoot);
+    // The cell's pieces and difficulty in words, and, for a puzzle with a game going, how far it is; the
+    // cell's "new game" control shows with it.
+    static void ShowPuzzleInfo(const PuzzleDesc& aDesc, eng::Node* aBox);
+    static bool ShowGameGoing(int aId, eng::Node* aBox);
+    static int PieceCount(const PuzzleDesc& aDesc);
     void ScrollTo(int aNdx);
     float GetGridWidth() const;
 };
