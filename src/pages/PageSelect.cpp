@@ -199,13 +199,134 @@ void PageSelect::ScrollToOwnPicture(int aNumber) {
     }
 }
 
-void PageSelect::PageStop() { MyTools::DestroyChildren(Grid.Get()); }
+void PageSelect::PageStop() {
+    MyTools::DestroyChildren(Grid.Get());
+    mGlideTarget = -1.0f;
+    mWheelRest = 0.0f;
+}
 
 void PageSelect::Update() {
     if (BackPressed()) {
         MenuPressed();
     }
-    DoMagnet();
+    DoKeys();
+    if (!IsGliding()) {
+        DoMagnet();
+    }
+}
+
+eng::Node* PageSelect::CellNode(int aIndex) const {
+    if (!Grid || aIndex < 0) {
+        return nullptr;
+    }
+    int index = 0;
+    for (int i = 0; i < Grid->GetChildCount(); ++i) {
+        eng::Node* cell = Grid->GetChild(i);
+        if (cell->IsDestroyPending()) {
+            continue;
+        }
+        if (index == aIndex) {
+            return cell;
+        }
+        ++index;
+    }
+    return nullptr;
+}
+
+int PageSelect::GetCellCount() const {
+    int count = 0;
+    for (int i = 0; Grid && i < Grid->GetChildCount(); ++i) {
+        count += Grid->GetChild(i)->IsDestroyPending() ? 0 : 1;
+    }
+    return count;
+}
+
+int PageSelect::CellAt(float aOffset) const {
+    const int last = std::max(GetCellCount() - 1, 0);
+    return std::clamp(int(std::lround(aOffset / CELL_PITCH)), 0, last);
+}
+
+void PageSelect::GlideToCell(int aIndex) {
+    const int last = std::max(GetCellCount() - 1, 0);
+    mGlideTarget = float(std::clamp(aIndex, 0, last)) * CELL_PITCH;
+    if (eng::ScrollView* view = ScrollOf(ScrollView)) {
+        view->StopMovement();
+    }
+}
+
+float PageSelect::GlideStep(float aFrom, float aTo) {
+    float e = (aTo - aFrom) * 0.05f;
+    if (e < 0.0f && e > -1.5f) {
+        e = -1.5f;
+    } else if (e >= 0.0f && e < 1.5f) {
+        e = 1.5f;
+    }
+    return std::abs(aTo - aFrom) <= std::abs(e) ? aTo : aFrom + e;
+}
+
+void PageSelect::DoKeys() {
+    const eng::Input& input = GetEngine().GetInput();
+    // From where a glide under way is going, so that quick presses add up.
+    const int at = CellAt(IsGliding() ? mGlideTarget : GetScrollOffset());
+    mWheelRest += input.GetMouseWheel();
+    int steps = 0;
+    while (mWheelRest >= 1.0f) {  // away from the player: back along the row
+        mWheelRest -= 1.0f;
+        --steps;
+    }
+    while (mWheelRest <= -1.0f) {
+        mWheelRest += 1.0f;
+        ++steps;
+    }
+    for (eng::Key key : {eng::Key::Right, eng::Key::Down, eng::Key::PageDown}) {
+        steps += input.GetKeyDown(key) ? 1 : 0;
+    }
+    for (eng::Key key : {eng::Key::Left, eng::Key::Up, eng::Key::PageUp}) {
+        steps -= input.GetKeyDown(key) ? 1 : 0;
+    }
+    if (input.GetKeyDown(eng::Key::Home)) {
+        GlideToCell(0);
+    } else if (input.GetKeyDown(eng::Key::End)) {
+        GlideToCell(GetCellCount() - 1);
+    } else if (steps != 0) {
+        GlideToCell(at + steps);
+    }
+    if (input.GetKeyDown(eng::Key::Return)) {
+        PlayCellAt(CellAt(IsGliding() ? mGlideTarget : GetScrollOffset()));
+    }
+    if (!IsGliding()) {
+        return;
+    }
+    // A finger or a button on the row takes it back.
+    if (input.GetMouseButton(0) || input.GetTouchCount() > 0) {
+        mGlideTarget = -1.0f;
+        return;
+    }
+    const float next = GlideStep(GetScrollOffset(), mGlideTarget);
+    SetScrollOffset(next);
+    if (next == mGlideTarget) {
+        mGlideTarget = -1.0f;
+    }
+}
+
+void PageSelect::PlayCellAt(int aIndex) {
+    const eng::Node* cell = CellNode(aIndex);
+    if (cell == nullptr) {
+        return;
+    }
+    // The cell's own play button says which puzzle it plays; packs and the cover have none.
+    const std::string& name = cell->GetName();
+    if (name.rfind("Puzzle_", 0) == 0) {
+        int id = 0;
+        if (SaveData::ParseInt(std::string_view(name).substr(7), id)) {
+            ButtonClicked(id);
+        }
+    } else if (name.rfind("MyPicture_", 0) == 0) {
+        int number = 0;
+        if (SaveData::ParseInt(std::string_view(name).substr(10), number)) {
+            ButtonClicked(OwnPictures::PuzzleIdOf(number));
+        }
+    }
 }
 
 void PageSelect::SetLabels() {
