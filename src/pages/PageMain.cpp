@@ -49,6 +49,20 @@ void PageMain::ShowContinueGame() {
         }
         thumb->SetActive(shown);
     }
+    // With a game shown the caption moves up and right, beside the thumbnail and over the progress.
+    if (eng::Node* caption = LabelContinue.Get()) {
+        if (!mCaptionKept) {
+            mCaptionKept = true;
+            mCaptionAt = caption->GetLocalPosition();
+            const auto* text = caption->GetComponent<eng::Text>();
+            mCaptionSize = text != nullptr ? text->fontSize : 0;
+        }
+        caption->SetLocalPosition(shown ? eng::Vec3{mCaptionAt.x + CAPTION_SHIFT.x, mCaptionAt.y + CAPTION_SHIFT.y, mCaptionAt.z}
+                                        : mCaptionAt);
+        if (auto* text = caption->GetComponent<eng::Text>(); text != nullptr && mCaptionSize > 0) {
+            text->fontSize = shown ? mCaptionSize * 11 / 12 : mCaptionSize;
+        }
+    }
     if (eng::Node* label = ContinueProgress.Get()) {
         if (shown) {
             const GameProgress progress = KeptGames::OfBuffer(*SaveData::mSavedGameBuffer);

@@ -55,4 +55,9 @@ private:
 
     std::vector<int> mShownGame;  // the stored game the continue button shows (empty for none)
     bool mShownValid = false;     // mShownGame is what the button shows
+    // The continue caption's place and size as laid out, and how far it moves beside a thumbnail.
+    static constexpr eng::Vec2 CAPTION_SHIFT{36.0f, 14.0f};
+    bool mCaptionKept = false;
+    eng::Vec3 mCaptionAt{};
+    int mCaptionSize = 0;
 };

@@ -53,11 +53,12 @@ def showcase_card(pic, x, y, angle):
     return N("Card"+str(pic), R(size=(216,270),pos=(x,y)), [], [
         N("Picture", R(size=(162,216)), [{"type":"RawImage","texture":"Pic/pic%d_b"%pic,"color":WHITE,"raycastTarget":False}]),
         N("Frame", R(size=(216,270)), [IMG("Ui/box_top_blue")])], rotation=angle)
-# continue, with the stored game's thumbnail on the left and how far it is on the right (shown by the page)
+# continue, with the stored game's thumbnail on the left and how far it is under the caption (the page shows
+# them and moves the caption up beside the thumbnail)
 def continue_button():
     b=wide_button("ButtonContinue","main_btn_continue","page_main","PageMain","ContinuePressed","main_label_continue",rect=R(size=(540,124),pos=(0,0)))
     b["children"]+= [N("Thumb", R(size=(60,80),pos=(-208,2)), [RAW()], id="main_continue_thumb", active=False),
-                     N("Progress", R(pivot=(1,0.5),size=(120,50),pos=(248,2)), [TXT("",30,"MiddleRight",GOLD)], id="main_continue_progress", active=False)]
+                     N("Progress", R(size=(380,34),pos=(36,-32)), [TXT("",26,color=GOLD)], id="main_continue_progress", active=False)]
     return b
 main = N("Page_Main", STRETCH, [{"type":"Page","Name":"Page_Main","ActionObject":"page_main"},
      {"type":"PageMain","LabelOption":"main_label_option","LabelContinue":"main_label_continue","LabelStart":"main_label_start","ButtonContinue":"main_btn_continue",
@@ -245,8 +246,8 @@ base=N("BoxBase", R(size=(100,100)), [], [
       [N("Badge", R(size=(116,116),pos=(0,-297)), [IMG("Ui/btn_square")], [HOVER("boxbase_badge",(116,116),"Ui/btn_square_hover"), N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxbase_badge")],
       id="boxbase_button"),
     # a puzzle with a game going: start it afresh (over the box's hit area, beside the play badge)
-    N("NewGame", R(size=(170,72),pos=(158,-77)), [IMG("Ui/btn_wide", ray=True), BTN("boxbase_new","ButtonClicked","Clicked","Ui/btn_wide_pressed",graphic="boxbase_new",hover="boxbase_new_hover"), {"type":"ButtonClicked","mId":0}],
-      [HOVER("boxbase_new",(170,72)), N("Label", R(size=(156,60),pos=(0,2)), [TXT("",24)])], id="boxbase_new", active=False)])
+    N("NewGame", R(size=(184,72),pos=(156,-77)), [IMG("Ui/btn_wide", ray=True), BTN("boxbase_new","ButtonClicked","Clicked","Ui/btn_wide_pressed",graphic="boxbase_new",hover="boxbase_new_hover"), {"type":"ButtonClicked","mId":0}],
+      [HOVER("boxbase_new",(184,72)), N("Label", R(size=(170,60),pos=(0,2)), [TXT("",22)])], id="boxbase_new", active=False)])
 # a button's own pressed look: the badge swaps to its pressed sprite through the Button's targetGraphic
 base["children"][0]["components"][1]["pressedSprite"]="Ui/btn_square_pressed"
 json.dump(base, open(f"{OUT}/Prefabs/BoxBaseUUI.json",'w'), indent=1)
