@@ -291,7 +291,8 @@ void PageSelect::DoKeys() {
     } else if (steps != 0) {
         GlideToCell(at + steps);
     }
-    if (input.GetKeyDown(eng::Key::Return)) {
+    // Alt with Enter switches fullscreen; Enter alone plays.
+    if (input.GetKeyDown(eng::Key::Return) && !input.GetKey(eng::Key::Alt)) {
         PlayCellAt(CellAt(IsGliding() ? mGlideTarget : GetScrollOffset()));
     }
     if (!IsGliding()) {
@@ -393,13 +394,19 @@ void PageSelect::AddPuzzle(const PuzzleDesc& aDesc, int aId, int aX) {
     }
     relay->mId = aId;
     relay->Receiver = GetNode();
-    if (eng::Node* fresh = MyTools::FindObjectReq(base, "NewGame")) {
-        fresh->SetActive(going);
-        MyTools::SetLabel(MyTools::FindObjectReq(fresh, "Label"), Localizer::GetString(TEXT_NEW_GAME));
-        if (::ButtonClicked* freshRelay = fresh->GetComponent<::ButtonClicked>()) {
-            freshRelay->mId = -aId;
-            freshRelay->Receiver = GetNode();
-        }
+    ShowNewGame(base, aId, going);
+}
+
+void PageSelect::ShowNewGame(eng::Node* aRoot, int aId, bool aGoing) {
+    eng::Node* fresh = MyTools::FindObjectReq(aRoot, "NewGame");
+    if (fresh == nullptr) {
+        return;
+    }
+    fresh->SetActive(aGoing);
+    MyTools::SetLabel(MyTools::FindObjectReq(fresh, "Label"), Localizer::GetString(TEXT_NEW_GAME));
+    if (::ButtonClicked* relay = fresh->GetComponent<::ButtonClicked>()) {
+        relay->mId = -aId;
+        relay->Receiver = GetNode();
     }
 }
 
@@ -531,6 +538,9 @@ void PageSelect::AddOwnPicture(int aNumber, int aX) {
         relay->mId = OwnPictures::PuzzleIdOf(aNumber);
         relay->Receiver = GetNode();
     }
+    // A game going continues at the pieces it was cut in; the new game control cuts the chosen ones.
+    const int id = OwnPictures::PuzzleIdOf(aNumber);
+    ShowNewGame(box, id, ShowGameGoing(id, box));
 }
 
 void PageSelect::SetPackName(eng::Node* aPack, const std::string& aName) {

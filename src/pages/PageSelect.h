@@ -101,6 +101,8 @@ private:
     // cell's "new game" control shows with it.
     static void ShowPuzzleInfo(const PuzzleDesc& aDesc, eng::Node* aBox);
     static bool ShowGameGoing(int aId, eng::Node* aBox);
+    // The "new game" control under aRoot, shown with a game going, starts puzzle aId afresh.
+    void ShowNewGame(eng::Node* aRoot, int aId, bool aGoing);
     static int PieceCount(const PuzzleDesc& aDesc);
     void ScrollTo(int aNdx);
     float GetGridWidth() const;

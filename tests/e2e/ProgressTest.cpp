@@ -376,7 +376,13 @@ TEST_F(Progress, TheWheelAndKeysMoveTheRowByOneCellAndEnterPlaysTheMiddleOne) {
         EXPECT_NE(moving, last) << step.line;
         last = RowShift(d);
     }
-    // Enter plays the puzzle in the middle: the second cell's.
+    // Alt with Enter is the fullscreen switch, not a start; Enter plays the puzzle in the middle: the
+    // second cell's.
+    Ok(*s, "key Left Alt down");
+    Key(*s, "Return");
+    Ok(*s, "key Left Alt up");
+    Ok(*s, "wait 30");
+    EXPECT_EQ(Dump(*s)["page"], "Page_Select");
     Key(*s, "Return");
     Ok(*s, "wait 60");
     d = Dump(*s);

@@ -231,12 +231,16 @@ def info_band():
     return N("Info", R(size=(356,50),pos=(0,322)), [IMG(None,[0.02,0.04,0.16,0.72])], [
         N("LabelInfo", R(size=(340,46),pos=(0,1)), [TXT("",28)])])
 # over the foot of the thumbnail, while the puzzle has a game going: that it does and how far it is
-def progress_band():
-    return N("Progress", R(size=(356,56),pos=(0,-98)), [IMG(None,[0.02,0.04,0.16,0.8])], [
-        N("LabelState", R(pivot=(0,0.5),size=(200,40),pos=(-166,6)), [TXT("",26,"MiddleLeft",SOFT)]),
-        N("LabelJoins", R(pivot=(1,0.5),size=(140,40),pos=(166,6)), [TXT("",26,"MiddleRight",GOLD)]),
-        N("Track", R(size=(332,6),pos=(0,-19)), [IMG(None,[1,1,1,0.2])], [
+def progress_band(w=356, y=-98):
+    return N("Progress", R(size=(w,56),pos=(0,y)), [IMG(None,[0.02,0.04,0.16,0.8])], [
+        N("LabelState", R(pivot=(0,0.5),size=(w*0.56,40),pos=(-w/2+12,6)), [TXT("",26,"MiddleLeft",SOFT)]),
+        N("LabelJoins", R(pivot=(1,0.5),size=(w*0.4,40),pos=(w/2-12,6)), [TXT("",26,"MiddleRight",GOLD)]),
+        N("Track", R(size=(w-24,6),pos=(0,-19)), [IMG(None,[1,1,1,0.2])], [
             N("Fill", R((0,0.5),(0,0.5),(0,0.5),(0,6),(0,0)), [IMG(None,GOLD)])])], active=False)
+# a puzzle with a game going: start it afresh (over the cell's hit area, beside its play badge)
+def new_game_button(id, size, pos, font):
+    return N("NewGame", R(size=size,pos=pos), [IMG("Ui/btn_wide", ray=True), BTN(id,"ButtonClicked","Clicked","Ui/btn_wide_pressed",graphic=id,hover=id+"_hover"), {"type":"ButtonClicked","mId":0}],
+      [HOVER(id,size), N("Label", R(size=(size[0]-14,size[1]-12),pos=(0,2)), [TXT("",font)])], id=id, active=False)
 for name, played in (("BoxOpenedUUI",True),("BoxClosedUUI",False)):
     t=N(name.replace("UUI",""), R(size=(432,760)), [], [box("Box", 1.1, y=110), info_band(), progress_band(), time_panel()] + ([done_mark(-205,375)] if played else []))
     json.dump(t, open(f"{OUT}/Prefabs/{name}.json",'w'), indent=1)
@@ -245,9 +249,7 @@ base=N("BoxBase", R(size=(100,100)), [], [
     N("Button", R(size=(475,594),pos=(0,220)), [IMG(None,[1,1,1,0],ray=True), BTN("boxbase_button","ButtonClicked","Clicked",graphic="boxbase_badge",hover="boxbase_badge_hover"), {"type":"ButtonClicked","mId":0}],
       [N("Badge", R(size=(116,116),pos=(0,-297)), [IMG("Ui/btn_square")], [HOVER("boxbase_badge",(116,116),"Ui/btn_square_hover"), N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxbase_badge")],
       id="boxbase_button"),
-    # a puzzle with a game going: start it afresh (over the box's hit area, beside the play badge)
-    N("NewGame", R(size=(184,72),pos=(156,-77)), [IMG("Ui/btn_wide", ray=True), BTN("boxbase_new","ButtonClicked","Clicked","Ui/btn_wide_pressed",graphic="boxbase_new",hover="boxbase_new_hover"), {"type":"ButtonClicked","mId":0}],
-      [HOVER("boxbase_new",(184,72)), N("Label", R(size=(170,60),pos=(0,2)), [TXT("",22)])], id="boxbase_new", active=False)])
+    new_game_button("boxbase_new", (184,72), (156,-77), 22)])
 # a button's own pressed look: the badge swaps to its pressed sprite through the Button's targetGraphic
 base["children"][0]["components"][1]["pressedSprite"]="Ui/btn_square_pressed"
 json.dump(base, open(f"{OUT}/Prefabs/BoxBaseUUI.json",'w'), indent=1)
@@ -283,10 +285,12 @@ def own_wide(name, id, handler, y):
              [HOVER(id,(320,100)), N("Label", R(size=(280,80),pos=(0,3)), [TXT("",38)])], id=id)
 own=N("BoxOwn", R(size=(432,760)), [{"type":"OwnPictureBox","mStarOn":"Ui/star_on","mStarOff":"Ui/star_off"}], [
     box("Box", 0.9, y=165),
+    progress_band(292, 5),
     N("ButtonPlay", R(size=(389,486),pos=(0,165)), [IMG(None,[1,1,1,0],ray=True),
         BTN("boxown_play","ButtonClicked","Clicked",pressed="Ui/btn_square_pressed",graphic="boxown_badge",hover="boxown_badge_hover"), {"type":"ButtonClicked","mId":0}],
       [N("Badge", R(size=(116,116),pos=(0,-243)), [IMG("Ui/btn_square")], [HOVER("boxown_badge",(116,116),"Ui/btn_square_hover"), N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxown_badge")],
       id="boxown_play"),
+    new_game_button("boxown_new", (150,64), (138,-78), 20),
     own_square("ButtonRemove", "boxown_remove", "RemovePressed", "Ui/icon_close", R(size=(80,80),pos=(168,382)), size=80),
     own_chooser("Pieces", "LabelPieces", "LevelDown", "LevelUp", -200),
     own_chooser("Style", "LabelStyle", "StyleDown", "StyleUp", -305),
