@@ -171,7 +171,7 @@ void SaveData::LoadKeptGames(const eng::PrefStore& aStore) {
             continue;
         }
         const int time = std::clamp(aStore.GetInt("mKeptTime" + std::to_string(i), 0), 0, MAX_PLAY_TIME);
-        mKeptGames.push_back(KeptGame{std::move(values), time});
+        mKeptGames.push_back(KeptGame{std::move(values), time, false});
     }
 }
 

@@ -45,6 +45,7 @@ public:
     struct KeptGame {
         std::vector<int> mBuffer;
         int mPlayTime = 0;
+        bool mChecked = false;  // passed the stored game's checks in this run (not stored)
     };
     static std::vector<KeptGame> mKeptGames;
 

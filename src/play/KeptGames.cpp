@@ -85,7 +85,10 @@ void KeptGames::CheckAll() {
     bool dropped = false;
     for (size_t i = 0; i < SaveData::mKeptGames.size();) {
         std::string why;
-        if (Check(SaveData::mKeptGames[i].mBuffer, why)) {
+        SaveData::KeptGame& game = SaveData::mKeptGames[i];
+        if (game.mChecked || Check(game.mBuffer, why)) {
+            // Checked once a run: a kept game does not change while it is kept.
+            game.mChecked = true;
             ++i;
             continue;
         }
@@ -102,7 +105,8 @@ void KeptGames::NoteNewGame() { mStoredTime = SaveData::mSavedGameBuffer ? SaveD
 
 void KeptGames::Keep(std::vector<int> aBuffer, int aPlayTime) {
     Forget(PuzzleOf(aBuffer));
-    SaveData::mKeptGames.push_back(SaveData::KeptGame{std::move(aBuffer), aPlayTime});
+    // The stored game was checked when it was read, or written by a board in play.
+    SaveData::mKeptGames.push_back(SaveData::KeptGame{std::move(aBuffer), aPlayTime, true});
     while (SaveData::mKeptGames.size() > size_t(SaveData::MAX_KEPT_GAMES)) {
         SaveData::mKeptGames.erase(SaveData::mKeptGames.begin());
     }

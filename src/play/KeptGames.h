@@ -30,7 +30,8 @@ public:
 
     // The stored game's checks (settings, grid, records) on aBuffer; aWhy says what is wrong.
     static bool Check(const std::vector<int>& aBuffer, std::string& aWhy);
-    // Drops every kept game that fails Check, one by one (each logged); saves when any went.
+    // Drops every kept game that fails Check, one by one (each logged); saves when any went. Each is checked
+    // once a run.
     static void CheckAll();
 
     // A new game is about to start: the clock of the stored game is noted, as the new game's clock will
