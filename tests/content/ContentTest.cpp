@@ -175,6 +175,7 @@ TEST_F(ContentTest, EveryLanguageHasEveryText) {
                          40, 41, 42, 43, 44, 45, 46};
     ids.insert(ids.end(), {50, 51});  // the rotation switch
     ids.insert(ids.end(), {220, 221, 222});  // the unlocked pack, the pack that opens next, "Tap to continue"
+    ids.insert(ids.end(), {223, 224, 225, 226, 227});  // the three difficulties, a game going, "New game"
     for (int pack = 0; pack < PuzzleLoader::GetPackCount(); ++pack) {
         ids.push_back(PuzzleLoader::GetShopDesc(pack)->mNameId);
     }
