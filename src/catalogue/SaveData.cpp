@@ -27,6 +27,7 @@ std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleFlag{};
 std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleTime{};
 std::array<int, SaveData::MAX_PACKCOUNT> SaveData::mShopFlag{SaveData::Unlocked};
 std::optional<std::vector<int>> SaveData::mSavedGameBuffer;
+std::vector<SaveData::KeptGame> SaveData::mKeptGames;
 std::deque<SaveData::Notice> SaveData::mNotices;
 
 namespace {
@@ -95,6 +96,7 @@ void SaveData::Init() {
     mPuzzleTime.fill(0);
     mShopFlag.fill(0);
     mShopFlag[0] = Unlocked;
+    mKeptGames.clear();
     mNotices.clear();
     mSaveProblemTold = false;
     OwnPictures::Init();
@@ -164,7 +166,44 @@ void SaveData::Load(const eng::PrefStore& aStore) {
             mSavedGameBuffer.reset();
         }
     }
+    LoadKeptGames(aStore);
     OwnPictures::Load(aStore);
+}
+
+void SaveData::LoadKeptGames(const eng::PrefStore& aStore) {
+    // Each kept game stands alone: one that does not parse is left out, and the others load as they are.
+    mKeptGames.clear();
+    for (int i = 1; i <= MAX_KEPT_GAMES; ++i) {
+        const std::string text = aStore.GetString("mKeptGame" + std::to_string(i), "");
+        if (text.empty()) {
+            continue;
+        }
+        std::vector<int> values;
+        if (!ParseArray(text, values) || IntArray2String(values).size() <= MIN_SAVED_GAME_TEXT) {
+            Log("kept game " + std::to_string(i) + " refused: it is no stored game's text");
+            continue;
+        }
+        const int time = std::clamp(aStore.GetInt("mKeptTime" + std::to_string(i), 0), 0, MAX_PLAY_TIME);
+        mKeptGames.push_back(KeptGame{std::move(values), time, false});
+    }
+}
+
+void SaveData::SaveKeptGames(eng::PrefStore& aStore) {
+    // Every key is written, so a key of a game that went holds nothing afterwards.
+    for (int i = 1; i <= MAX_KEPT_GAMES; ++i) {
+        const KeptGame* game = size_t(i) <= mKeptGames.size() ? &mKeptGames[size_t(i - 1)] : nullptr;
+        aStore.SetString("mKeptGame" + std::to_string(i), game != nullptr ? IntArray2String(game->mBuffer) : "");
+        aStore.SetInt("mKeptTime" + std::to_string(i), game != nullptr ? game->mPlayTime : 0);
+    }
+}
+
+int SaveData::FindKeptGame(int aPuzzleId) {
+    for (size_t i = 0; i < mKeptGames.size(); ++i) {
+        if (mKeptGames[i].mBuffer.size() > 1 && mKeptGames[i].mBuffer[1] == aPuzzleId) {
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 void SaveData::Save(eng::PrefStore& aStore) {
@@ -183,6 +222,7 @@ void SaveData::Save(eng::PrefStore& aStore) {
     aStore.SetString("mShopFlag", IntArray2String(mShopFlag));
     aStore.SetString("mSavedGameBuffer",
                      mSavedGameBuffer ? IntArray2String(*mSavedGameBuffer) : std::string());
+    SaveKeptGames(aStore);
     OwnPictures::Save(aStore);
     if (aStore.Save()) {
         return;

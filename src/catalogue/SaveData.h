@@ -42,6 +42,17 @@ public:
     static std::array<int, MAX_PACKCOUNT> mShopFlag;  // ShopFlag bits of each pack, by pack index
     static std::optional<std::vector<int>> mSavedGameBuffer;  // the stored game in progress; empty = none
 
+    // Games of other started puzzles, besides the stored game (the most recent one): each holds a stored
+    // game's words and its clock. Oldest first; at most MAX_KEPT_GAMES. Kept under the keys "mKeptGame1"
+    // (text as the stored game's) and "mKeptTime1" (seconds) to "mKeptGame12" and "mKeptTime12".
+    static constexpr int MAX_KEPT_GAMES = 12;
+    struct KeptGame {
+        std::vector<int> mBuffer;
+        int mPlayTime = 0;
+        bool mChecked = false;  // passed the stored game's checks in this run (not stored)
+    };
+    static std::vector<KeptGame> mKeptGames;
+
     // What the player is to be told about the store itself, once, on the main page.
     enum class StoreNotice {
         Recovered,     // damaged: moved aside, the last good generation loaded (detail: the damaged copy)
@@ -94,6 +105,8 @@ public:
     static bool IsPackUnlocked(int aPack);
     static int GetUnlockedCount();
     static void ClearSave();
+    // The kept game of puzzle aPuzzleId (word 1 of its buffer), or -1.
+    static int FindKeptGame(int aPuzzleId);
 
     // A decimal 32-bit integer with an optional sign and nothing else: no blanks, no overflow.
     static bool ParseInt(std::string_view aText, int& aValue);
@@ -107,4 +120,6 @@ private:
     static int FindSlot(int aPuzzleId);
     // Index of the first slot holding aId in the scan that stops at an empty slot, or -1.
     static int ScanSlot(int aId);
+    static void LoadKeptGames(const eng::PrefStore& aStore);
+    static void SaveKeptGames(eng::PrefStore& aStore);
 };

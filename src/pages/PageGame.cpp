@@ -8,6 +8,7 @@
 #include "pages/PicturePreview.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
+#include "play/KeptGames.h"
 #include "shell/Fader.h"
 #include "shell/Localizer.h"
 #include "shell/MyTools.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int TEXT_PACK_UNLOCKED = 220;
 constexpr int TEXT_OPENS_NEXT = 221;
 constexpr int TEXT_TAP_TO_CONTINUE = 222;
+// The progress stands this far under the timer (layout units), or in its place when times are hidden.
+constexpr float PROGRESS_BELOW_TIMER = 74.0f;
 
 void SetActive(const eng::NodeRef& aNode, bool aOn) {
     if (eng::Node* n = aNode.Get()) {
@@ -107,7 +110,10 @@ void PageGame::PageStart() {
     HidePreview();
     SetPreviewButton();
 
-    if (mContinue && SaveData::mSavedGameBuffer) {
+    mShownJoins = -1;
+    SetActive(mProgressRoot, false);
+    const bool resume = mContinue || ResumeStartedGame();
+    if (resume && SaveData::mSavedGameBuffer) {
         BoardSettings stored;
         if (Picture::LoadGameSettings(stored)) {
             // The stored game's settings become the page's, which the other pages read.
@@ -150,6 +156,41 @@ void PageGame::PageStart() {
     if (BuildBoard(GetBoardSettings())) {
         mPicture->MixPieces();
     }
+}
+
+bool PageGame::ResumeStartedGame() {
+    const bool fresh = mFresh;
+    mFresh = false;
+    if (!fresh && (KeptGames::IsStoredGameOf(mPuzzleId) || KeptGames::Resume(mPuzzleId))) {
+        return true;
+    }
+    KeptGames::NoteNewGame();
+    return false;
+}
+
+void PageGame::ShowProgress() {
+    eng::Node* root = mProgressRoot.Get();
+    if (root == nullptr) {
+        return;
+    }
+    const GameProgress progress = KeptGames::OfBoard(*mPicture);
+    if (progress.mMade == mShownJoins && root->IsActiveSelf()) {
+        return;
+    }
+    mShownJoins = progress.mMade;
+    // Without the timer the progress takes the timer's place in the top bar.
+    if (const eng::Node* timer = mTimerRoot.Get()) {
+        const eng::Vec3 at = root->GetLocalPosition();
+        const float y = timer->GetLocalPosition().y - (SaveData::mShowTimes != 0 ? PROGRESS_BELOW_TIMER : 0.0f);
+        root->SetLocalPosition(eng::Vec3{at.x, y, at.z});
+    }
+    MyTools::SetLabel(mProgressLabel.Get(), std::to_string(progress.mMade) + " / " + std::to_string(progress.mNeeded));
+    if (eng::Node* bar = mProgressBar.Get(); bar != nullptr && bar->GetParent() != nullptr) {
+        const float full = bar->GetParent()->Layout().sizeDelta.x;
+        const float part = progress.mNeeded > 0 ? float(progress.mMade) / float(progress.mNeeded) : 1.0f;
+        bar->Layout().sizeDelta.x = full * std::clamp(part, 0.0f, 1.0f);
+    }
+    root->SetActive(true);
 }
 
 void PageGame::UpdatePreview() {
@@ -278,6 +319,7 @@ void PageGame::Update() {
         }
         hint->SetActive(waitsForPress);
     }
+    ShowProgress();
     if (SaveData::mShowTimes != 0) {
         // A new game's clock starts when the pieces have landed: until then it reads 0.
         const bool waiting = mPicture->GetGamePhase() == GamePhase::Mixing && !mPicture->IsLoaded();
@@ -494,6 +536,9 @@ void PageGame::Register() {
         BindField(aFields, aCtx, "mTapHint", aPage.mTapHint);
         BindField(aFields, aCtx, "mResultPicture", aPage.mResultPicture);
         BindField(aFields, aCtx, "mGameRoot", aPage.mGameRoot);
+        BindField(aFields, aCtx, "mProgressRoot", aPage.mProgressRoot);
+        BindField(aFields, aCtx, "mProgressLabel", aPage.mProgressLabel);
+        BindField(aFields, aCtx, "mProgressBar", aPage.mProgressBar);
         aPage.mLockFrames = aCtx.ReadSprites(aFields, "mLockFrames");
         BindField(aFields, aCtx, "mBackground", aPage.mBackground);
         BindField(aFields, aCtx, "mPreview", aPage.mPreview);

@@ -25,6 +25,7 @@ class PageGame : public PageAction, public BoardView, public DragReceiver {
 public:
     static inline PageGame* mPageGame = nullptr;  // the game page; set when the page starts
     static inline bool mContinue = false;         // continue the stored game instead of mPuzzleId
+    static inline bool mFresh = false;            // start mPuzzleId afresh even when it has a game going
     static inline eng::NodeRef mRoot;             // the board node "Root"
     static inline eng::NodeRef mHelpRoot;         // the hint frame's node "HelpRoot"
     static inline int mPictureNdx = 0;            // picture resource "Pic/pic" + number
@@ -57,6 +58,9 @@ public:
     eng::NodeRef mTapHint;            // "Tap to continue", once a press goes on
     eng::NodeRef mResultPicture;      // raw image of the finished picture; its parent is the result display
     eng::NodeRef mGameRoot;           // parent of the board node and the hint node
+    eng::NodeRef mProgressRoot;       // the top bar's progress: joins made of joins needed, and a bar
+    eng::NodeRef mProgressLabel;
+    eng::NodeRef mProgressBar;
     std::vector<std::shared_ptr<eng::Sprite>> mLockFrames;
     eng::NodeRef mBackground;                            // the table behind the board
     // The sprite path of each table, by SaveData::mTable; only the chosen one is loaded, when a game starts.
@@ -122,6 +126,11 @@ private:
     // The lock of the score table's last line, if the scene has it.
     eng::Node* LockNode() const;
     void ShowPlayTime(int aSeconds);
+    // Puzzle mPuzzleId picked on the selection page: whether its game going (stored or kept) is to be
+    // continued; the kept one then became the stored game. Unless mFresh asks for a new game.
+    static bool ResumeStartedGame();
+    // The progress figure and bar of the top bar, redrawn when the joins change.
+    void ShowProgress();
     // Lays the table the player chose (options page) behind the board.
     void ShowTable();
     // The preview stands while the board is in play and the hint frame is hidden, if the player wants it.
@@ -139,5 +148,6 @@ private:
     bool mLockAnim = false;
     int mLockFrame = 0;
     bool mClosing = false;  // the close fade has begun: no more presses
+    int mShownJoins = -1;   // joins the progress shows; -1 forces the next display
     bool mPreviewSet = false;  // the preview shows this game's picture
 };

@@ -341,6 +341,46 @@ TEST_F(SaveDataTest, PackIndicesOutsideTheTable) {
 
 } // namespace
 
+namespace {
+
+class KeptGamesStore : public SaveDataTest {};
+
+TEST_F(KeptGamesStore, EachKeptGameLoadsOnItsOwnAndAStoreWithoutThemHasNone) {
+    // A store of an earlier version: no kept games.
+    SaveData::mKeptGames = {SaveData::KeptGame{{1, 2, 3}, 4}};
+    SaveData::Load(mStore);
+    EXPECT_TRUE(SaveData::mKeptGames.empty());
+
+    SaveData::mKeptGames = {SaveData::KeptGame{{84018694, 7, -123456789, 0, 1}, 95},
+                            SaveData::KeptGame{{84018694, 9, 5, 0, 2}, 359999}};
+    SaveData::Save(mStore);
+    EXPECT_EQ(mStore.GetString("mKeptGame1", "?"), "84018694,7,-123456789,0,1");
+    EXPECT_EQ(mStore.GetInt("mKeptTime2", -1), 359999);
+    EXPECT_EQ(mStore.GetString("mKeptGame3", "?"), "");
+    // One damaged text, a clock out of range and a game after a gap: the damaged one alone is left out.
+    mStore.SetString("mKeptGame1", "84018694,7,x,0,1");
+    mStore.SetInt("mKeptTime2", 999999999);
+    mStore.SetString("mKeptGame5", "84018694,11,5,0,3");
+    mStore.SetInt("mKeptTime5", -4);
+    SaveData::mKeptGames.clear();
+    SaveData::Load(mStore);
+    ASSERT_EQ(SaveData::mKeptGames.size(), 2u);
+    EXPECT_EQ(SaveData::mKeptGames[0].mBuffer, (std::vector<int>{84018694, 9, 5, 0, 2}));
+    EXPECT_EQ(SaveData::mKeptGames[0].mPlayTime, SaveData::MAX_PLAY_TIME);
+    EXPECT_EQ(SaveData::mKeptGames[1].mBuffer, (std::vector<int>{84018694, 11, 5, 0, 3}));
+    EXPECT_EQ(SaveData::mKeptGames[1].mPlayTime, 0);
+    EXPECT_EQ(SaveData::FindKeptGame(11), 1);
+    EXPECT_EQ(SaveData::FindKeptGame(7), -1);
+    // The stored game is not touched by any of it.
+    EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());
+    // Saved again, the keys are packed from the first.
+    SaveData::Save(mStore);
+    EXPECT_EQ(mStore.GetString("mKeptGame2", "?"), "84018694,11,5,0,3");
+    EXPECT_EQ(mStore.GetString("mKeptGame5", "?"), "");
+}
+
+} // namespace
+
 TEST_F(SaveDataTest, ATableTheGameDoesNotHaveReadsAsTheDarkOneAndTouchesNothingElse) {
     for (const int stored : {-1, SaveData::TABLE_COUNT, 1 << 30}) {
         eng::PrefStore store;

@@ -33,6 +33,12 @@ nlohmann::ordered_json SaveSection() {
     save["mShopFlag"] = SaveData::mShopFlag;
     save["mSavedGameBuffer"] =
         SaveData::mSavedGameBuffer ? SaveData::IntArray2String(*SaveData::mSavedGameBuffer) : std::string();
+    // The games of other started puzzles, oldest first: each a stored game's text and its clock.
+    nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+    for (const SaveData::KeptGame& game : SaveData::mKeptGames) {
+        kept.push_back({{"game", SaveData::IntArray2String(game.mBuffer)}, {"playTime", game.mPlayTime}});
+    }
+    save["mKeptGames"] = kept;
     return save;
 }
 

@@ -53,16 +53,24 @@ def showcase_card(pic, x, y, angle):
     return N("Card"+str(pic), R(size=(216,270),pos=(x,y)), [], [
         N("Picture", R(size=(162,216)), [{"type":"RawImage","texture":"Pic/pic%d_b"%pic,"color":WHITE,"raycastTarget":False}]),
         N("Frame", R(size=(216,270)), [IMG("Ui/box_top_blue")])], rotation=angle)
+# continue, with the stored game's thumbnail on the left and how far it is under the caption (the page shows
+# them and moves the caption up beside the thumbnail)
+def continue_button():
+    b=wide_button("ButtonContinue","main_btn_continue","page_main","PageMain","ContinuePressed","main_label_continue",rect=R(size=(540,124),pos=(0,0)))
+    b["children"]+= [N("Thumb", R(size=(60,80),pos=(-208,2)), [RAW()], id="main_continue_thumb", active=False),
+                     N("Progress", R(size=(380,34),pos=(36,-32)), [TXT("",26,color=GOLD)], id="main_continue_progress", active=False)]
+    return b
 main = N("Page_Main", STRETCH, [{"type":"Page","Name":"Page_Main","ActionObject":"page_main"},
      {"type":"PageMain","LabelOption":"main_label_option","LabelContinue":"main_label_continue","LabelStart":"main_label_start","ButtonContinue":"main_btn_continue",
-      "StoreMessage":"main_store_panel","LabelStoreMessage":"main_store_message","LabelStoreDetail":"main_store_detail","LabelStoreClose":"main_store_close"}],
+      "StoreMessage":"main_store_panel","LabelStoreMessage":"main_store_message","LabelStoreDetail":"main_store_detail","LabelStoreClose":"main_store_close",
+      "ContinueThumb":"main_continue_thumb","ContinueProgress":"main_continue_progress"}],
   [N("Background", STRETCH, [IMG("Ui/bg_main")]),
    N("Logo", TOP(-250,(680,255)), [IMG("Ui/logo")]),
    N("Showcase", R(size=(600,340),pos=(0,95)), [], [
        showcase_card(3, -150, -6, 8), showcase_card(9, 150, 2, -8), showcase_card(1, 0, 20, 0)]),
    N("Buttons", R(size=(600,460),pos=(0,-360)), [], [
        wide_button("ButtonPlay","main_btn_play","page_main","PageMain","StartPressed","main_label_start",rect=R(size=(540,124),pos=(0,150))),
-       wide_button("ButtonContinue","main_btn_continue","page_main","PageMain","ContinuePressed","main_label_continue",rect=R(size=(540,124),pos=(0,0))),
+       continue_button(),
        wide_button("ButtonOptions","main_btn_options","page_main","PageMain","OptionPressed","main_label_option",rect=R(size=(540,124),pos=(0,-150))),
    ]),
    # what became of the progress file (damaged, refused, not writable), over the showcase until tapped
@@ -166,6 +174,7 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
      "mStep":["step0","step1","step2","step3","step4","step5"],
      "mLabelUnlocked":"game_unlocked","mLabelUnlockedName":"game_unlocked_name","mLabelNextNote":"game_next_note","mTapHint":"game_tap_hint",
      "mResultPicture":"game_result_picture","mGameRoot":"game_root",
+     "mProgressRoot":"game_progress","mProgressLabel":"game_progress_label","mProgressBar":"game_progress_bar",
      "mLockFrames":["Ui/lock0","Ui/lock1","Ui/lock2","Ui/lock3","Ui/lock4","Ui/lock5","Ui/lock6","Ui/lock7"],
      "mBackground":"game_bg","mTables":TABLES,
      "mPreview":"game_preview","mButtonPreview":"game_btn_preview","mPreview_On_spr":"Ui/btn_square_on","mPreview_Off_spr":"Ui/btn_square"}],
@@ -202,6 +211,14 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
        N("Panel", R(size=(226,80)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.7],"raycastTarget":False,"shearX":12}]),
        N("Icon", R(size=(48,48),pos=(-86,0)), [IMG("Ui/icon_timer")]),
        N("Label", R(size=(170,70),pos=(22,2)), [TXT("00:00:00",36)], id="game_timer_label")], id="game_timer"),
+   # how far the puzzle is: joins made of joins needed, and a slim bar; under the timer (in its place when
+   # times are hidden, the page moves it), as narrow as the timer between the tidy and preview buttons
+   N("Progress", R((0.5,1),(0.5,1),(0.5,0.5),(236,44),(0,-156)), [], [
+       N("Panel", R(size=(226,44)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.7],"raycastTarget":False,"shearX":10}]),
+       N("Label", R(size=(120,40),pos=(-52,1)), [TXT("",26,color=GOLD)], id="game_progress_label"),
+       N("Track", R(size=(92,10),pos=(56,0)), [IMG(None,[1,1,1,0.2])], [
+           N("Fill", R((0,0.5),(0,0.5),(0,0.5),(0,10),(0,0)), [IMG(None,GOLD)], id="game_progress_bar")]),
+   ], id="game_progress", active=False),
   ], id="page_game")
 
 # messages about the player's own pictures, over every page; the component also takes dropped files
@@ -241,14 +258,30 @@ def time_panel():
 # the mark of a finished puzzle, over the top left corner of its box
 def done_mark(x, y, size=92):
     return N("Done", R(size=(size,size),pos=(x,y)), [IMG("Ui/badge_done")])
+# over the top of the thumbnail: the pieces and the difficulty in words
+def info_band():
+    return N("Info", R(size=(356,50),pos=(0,322)), [IMG(None,[0.02,0.04,0.16,0.72])], [
+        N("LabelInfo", R(size=(340,46),pos=(0,1)), [TXT("",28)])])
+# over the foot of the thumbnail, while the puzzle has a game going: that it does and how far it is
+def progress_band(w=356, y=-98):
+    return N("Progress", R(size=(w,56),pos=(0,y)), [IMG(None,[0.02,0.04,0.16,0.8])], [
+        N("LabelState", R(pivot=(0,0.5),size=(w*0.56,40),pos=(-w/2+12,6)), [TXT("",26,"MiddleLeft",SOFT)]),
+        N("LabelJoins", R(pivot=(1,0.5),size=(w*0.4,40),pos=(w/2-12,6)), [TXT("",26,"MiddleRight",GOLD)]),
+        N("Track", R(size=(w-24,6),pos=(0,-19)), [IMG(None,[1,1,1,0.2])], [
+            N("Fill", R((0,0.5),(0,0.5),(0,0.5),(0,6),(0,0)), [IMG(None,GOLD)])])], active=False)
+# a puzzle with a game going: start it afresh (over the cell's hit area, beside its play badge)
+def new_game_button(id, size, pos, font):
+    return N("NewGame", R(size=size,pos=pos), [IMG("Ui/btn_wide", ray=True), BTN(id,"ButtonClicked","Clicked","Ui/btn_wide_pressed",graphic=id,hover=id+"_hover"), {"type":"ButtonClicked","mId":0}],
+      [HOVER(id,size), N("Label", R(size=(size[0]-14,size[1]-12),pos=(0,2)), [TXT("",font)])], id=id, active=False)
 for name, played in (("BoxOpenedUUI",True),("BoxClosedUUI",False)):
-    t=N(name.replace("UUI",""), R(size=(432,760)), [], [box("Box", 1.1, y=110), time_panel()] + ([done_mark(-205,375)] if played else []))
+    t=N(name.replace("UUI",""), R(size=(432,760)), [], [box("Box", 1.1, y=110), info_band(), progress_band(), time_panel()] + ([done_mark(-205,375)] if played else []))
     json.dump(t, open(f"{OUT}/Prefabs/{name}.json",'w'), indent=1)
 # the hit area covers the whole box; the badge shows the pressed look
 base=N("BoxBase", R(size=(100,100)), [], [
     N("Button", R(size=(475,594),pos=(0,220)), [IMG(None,[1,1,1,0],ray=True), BTN("boxbase_button","ButtonClicked","Clicked",graphic="boxbase_badge",hover="boxbase_badge_hover"), {"type":"ButtonClicked","mId":0}],
       [N("Badge", R(size=(116,116),pos=(0,-297)), [IMG("Ui/btn_square")], [HOVER("boxbase_badge",(116,116),"Ui/btn_square_hover"), N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxbase_badge")],
-      id="boxbase_button")])
+      id="boxbase_button"),
+    new_game_button("boxbase_new", (184,72), (156,-77), 22)])
 # a button's own pressed look: the badge swaps to its pressed sprite through the Button's targetGraphic
 base["children"][0]["components"][1]["pressedSprite"]="Ui/btn_square_pressed"
 json.dump(base, open(f"{OUT}/Prefabs/BoxBaseUUI.json",'w'), indent=1)
@@ -284,10 +317,12 @@ def own_wide(name, id, handler, y):
              [HOVER(id,(320,100)), N("Label", R(size=(280,80),pos=(0,3)), [TXT("",38)])], id=id)
 own=N("BoxOwn", R(size=(432,760)), [{"type":"OwnPictureBox","mStarOn":"Ui/star_on","mStarOff":"Ui/star_off"}], [
     box("Box", 0.9, y=165),
+    progress_band(292, 5),
     N("ButtonPlay", R(size=(389,486),pos=(0,165)), [IMG(None,[1,1,1,0],ray=True),
         BTN("boxown_play","ButtonClicked","Clicked",pressed="Ui/btn_square_pressed",graphic="boxown_badge",hover="boxown_badge_hover"), {"type":"ButtonClicked","mId":0}],
       [N("Badge", R(size=(116,116),pos=(0,-243)), [IMG("Ui/btn_square")], [HOVER("boxown_badge",(116,116),"Ui/btn_square_hover"), N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxown_badge")],
       id="boxown_play"),
+    new_game_button("boxown_new", (150,64), (138,-78), 20),
     own_square("ButtonRemove", "boxown_remove", "RemovePressed", "Ui/icon_close", R(size=(80,80),pos=(168,382)), size=80),
     own_chooser("Pieces", "LabelPieces", "LevelDown", "LevelUp", -200),
     own_chooser("Style", "LabelStyle", "StyleDown", "StyleUp", -305),
