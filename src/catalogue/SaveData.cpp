@@ -13,6 +13,9 @@ int SaveData::mLanguage = 0;
 int SaveData::mSfx = 1;
 int SaveData::mShowTimes = 0;
 int SaveData::mRotation = 0;
+int SaveData::mTable = 0;
+int SaveData::mPreview = 0;
+int SaveData::mMusic = 0;
 int SaveData::mPlayTime = 0;
 int SaveData::mScore = 0;
 std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleId = [] {
@@ -84,6 +87,9 @@ void SaveData::Init() {
     mSfx = 1;
     mShowTimes = 0;
     mRotation = 0;
+    mTable = 0;
+    mPreview = 0;
+    mMusic = 0;
     mPlayTime = 0;
     mPuzzleId.fill(-1);
     mPuzzleFlag.fill(0);
@@ -124,6 +130,10 @@ void SaveData::Load(const eng::PrefStore& aStore) {
     mSfx = aStore.GetInt("mSfx", 1);
     mShowTimes = aStore.GetInt("mShowTimes", 0);
     mRotation = aStore.GetInt("mRotation", 0);  // absent in stores of earlier versions: off
+    // Absent in stores of earlier versions: the dark table, no preview and no music, as those versions had.
+    mTable = aStore.GetInt("mTable", 0);
+    mPreview = aStore.GetInt("mPreview", 0);
+    mMusic = aStore.GetInt("mMusic", 0);
     mPlayTime = aStore.GetInt("mPlayTime", 0);
     mScore = aStore.GetInt("mScore", 0);
     // A damaged store may hold a language the game does not have; English is always there.
@@ -133,6 +143,9 @@ void SaveData::Load(const eng::PrefStore& aStore) {
     // Out-of-range values from a damaged store: the clock shows at most 99:59:59, a total is never negative.
     mPlayTime = std::clamp(mPlayTime, 0, MAX_PLAY_TIME);
     mScore = std::max(mScore, 0);
+    if (mTable < 0 || mTable >= TABLE_COUNT) {
+        mTable = 0;
+    }
 
     String2IntArray(aStore.GetString("mPuzzleId", ""), std::span<int>(mPuzzleId));
     String2IntArray(aStore.GetString("mPuzzleFlag", ""), std::span<int>(mPuzzleFlag));
@@ -198,6 +211,9 @@ void SaveData::Save(eng::PrefStore& aStore) {
     aStore.SetInt("mSfx", mSfx);
     aStore.SetInt("mShowTimes", mShowTimes);
     aStore.SetInt("mRotation", mRotation);
+    aStore.SetInt("mTable", mTable);
+    aStore.SetInt("mPreview", mPreview);
+    aStore.SetInt("mMusic", mMusic);
     aStore.SetInt("mPlayTime", mPlayTime);
     aStore.SetInt("mScore", mScore);
     aStore.SetString("mPuzzleId", IntArray2String(mPuzzleId));

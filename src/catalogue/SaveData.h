@@ -22,6 +22,7 @@ public:
     static constexpr int MAX_PACKCOUNT = 12;
     static constexpr int MAX_PUZZLES = 50;
     static constexpr int MAX_PLAY_TIME = 359999;  // seconds: 99:59:59, as the clock shows
+    static constexpr int TABLE_COUNT = 5;         // the board's tables the options page offers
 
     enum PuzzleFlag : int { Played = 1 };
     enum ShopFlag : int { Unlocked = 2 };
@@ -30,6 +31,9 @@ public:
     static int mSfx;        // sound effects on (non-zero) or off (0)
     static int mShowTimes;  // play and best times shown (non-zero) or hidden (0)
     static int mRotation;   // new games have pieces to turn (non-zero) or not (0)
+    static int mTable;      // the table behind the pieces, 0 (dark) to TABLE_COUNT - 1
+    static int mPreview;    // the small preview of the picture is shown while playing (non-zero) or not (0)
+    static int mMusic;      // background music on (non-zero) or off (0)
     static int mPlayTime;   // seconds played in the current game
     static int mScore;      // the player's total points
     static std::array<int, MAX_PUZZLES> mPuzzleId;    // puzzle id of each catalogue slot; -1 = empty slot

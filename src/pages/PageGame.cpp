@@ -5,6 +5,7 @@
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
 #include "pages/PageFields.h"
+#include "pages/PicturePreview.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "play/KeptGames.h"
@@ -38,6 +39,7 @@ PageGame::PageGame() {
     AddHandler("CloseButtonPressed", [this](int) { CloseButtonPressed(); });
     AddHandler("HelpButtonPressed", [this](int) { HelpButtonPressed(); });
     AddHandler("TidyButtonPressed", [this](int) { TidyButtonPressed(); });
+    AddHandler("PreviewButtonPressed", [this](int) { PreviewButtonPressed(); });
     AddHandler("OnPressStart", [this](int aId) { OnPressStart(aId); });
     AddHandler("OnPressStop", [this](int aId) { OnPressStop(aId); });
     AddHandler("OnTap", [this](int aId) { OnTap(aId); });
@@ -104,6 +106,9 @@ void PageGame::PageStart() {
     }
     mClosing = false;
     mPicture.reset();
+    ShowTable();
+    HidePreview();
+    SetPreviewButton();
 
     mShownJoins = -1;
     SetActive(mProgressRoot, false);
@@ -188,6 +193,49 @@ void PageGame::ShowProgress() {
     root->SetActive(true);
 }
 
+void PageGame::UpdatePreview() {
+    eng::Node* node = mPreview.Get();
+    if (node == nullptr) {
+        return;
+    }
+    const GamePhase phase = mPicture != nullptr ? mPicture->GetGamePhase() : GamePhase::EndShowPicture;
+    const bool show = SaveData::mPreview != 0 && (phase == GamePhase::Mixing || phase == GamePhase::Playing) &&
+                      mPicture->GetHelpPhase() == 0;
+    if (show != node->IsActiveSelf()) {
+        node->SetActive(show);
+    }
+    if (auto* preview = node->GetComponent<PicturePreview>(); preview != nullptr && show) {
+        if (!mPreviewSet) {
+            preview->SetPicture(GetEngine().GetResources().LoadTexture(GetPicName(mPictureNdx)));
+            mPreviewSet = true;
+        }
+        preview->KeepOnCanvas();
+    }
+}
+
+void PageGame::SetPreviewButton() {
+    MyTools::SetSprite(mButtonPreview.Get(), SaveData::mPreview != 0 ? mPreview_On_spr : mPreview_Off_spr);
+}
+
+void PageGame::HidePreview() {
+    if (eng::Node* node = mPreview.Get()) {
+        node->SetActive(false);
+        // The picture's texture goes with the game.
+        if (auto* preview = node->GetComponent<PicturePreview>()) {
+            preview->SetPicture(nullptr);
+        }
+    }
+    mPreviewSet = false;
+}
+
+void PageGame::PreviewButtonPressed() {
+    Sfx::playSFX(SFX::Button);
+    SaveData::mPreview = SaveData::mPreview == 0 ? 1 : 0;
+    SaveData::Save();
+    SetPreviewButton();
+    UpdatePreview();
+}
+
 void PageGame::StoreGame() {
     if (mPicture == nullptr) {
         return;
@@ -215,6 +263,7 @@ void PageGame::PageStop() {
     mHelpRoot = nullptr;
     mPicture.reset();
     mLockAnim = false;
+    HidePreview();
 }
 
 void PageGame::OnApplicationQuit() {
@@ -226,6 +275,19 @@ void PageGame::OnApplicationPause(bool aPaused) {
     // A phone may end an application in the background without warning: store the game, keep playing.
     if (aPaused) {
         StoreGame();
+    }
+}
+
+void PageGame::ShowTable() {
+    const int table = SaveData::mTable;
+    if (table < 0 || size_t(table) >= mTables.size()) {
+        return;
+    }
+    // A table missing from the assets leaves the one shown before.
+    if (std::shared_ptr<eng::Sprite> sprite = GetEngine().GetResources().LoadSprite(mTables[size_t(table)])) {
+        MyTools::SetSprite(mBackground.Get(), sprite);
+    } else {
+        GetEngine().Log("PageGame: no table sprite " + mTables[size_t(table)]);
     }
 }
 
@@ -246,6 +308,7 @@ void PageGame::Update() {
     if (mPicture == nullptr) {
         return;
     }
+    UpdatePreview();
     // Once a press goes on (the count is complete, or the finished picture stands), the page says so.
     const GamePhase phase = mPicture->GetGamePhase();
     const bool waitsForPress = (phase == GamePhase::DoShowResult && mPicture->IsTableComplete()) ||
@@ -477,5 +540,16 @@ void PageGame::Register() {
         BindField(aFields, aCtx, "mProgressLabel", aPage.mProgressLabel);
         BindField(aFields, aCtx, "mProgressBar", aPage.mProgressBar);
         aPage.mLockFrames = aCtx.ReadSprites(aFields, "mLockFrames");
+        BindField(aFields, aCtx, "mBackground", aPage.mBackground);
+        BindField(aFields, aCtx, "mPreview", aPage.mPreview);
+        BindField(aFields, aCtx, "mButtonPreview", aPage.mButtonPreview);
+        aPage.mPreview_On_spr = aCtx.ReadSprite(aFields, "mPreview_On_spr");
+        aPage.mPreview_Off_spr = aCtx.ReadSprite(aFields, "mPreview_Off_spr");
+        aPage.mTables.clear();
+        if (auto it = aFields.find("mTables"); it != aFields.end() && it->is_array()) {
+            for (const nlohmann::json& path : *it) {
+                aPage.mTables.push_back(path.is_string() ? path.get<std::string>() : std::string());
+            }
+        }
     });
 }

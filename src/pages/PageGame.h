@@ -62,6 +62,13 @@ public:
     eng::NodeRef mProgressLabel;
     eng::NodeRef mProgressBar;
     std::vector<std::shared_ptr<eng::Sprite>> mLockFrames;
+    eng::NodeRef mBackground;                            // the table behind the board
+    // The sprite path of each table, by SaveData::mTable; only the chosen one is loaded, when a game starts.
+    std::vector<std::string> mTables;
+    eng::NodeRef mPreview;                    // the small preview of the picture (a PicturePreview)
+    eng::NodeRef mButtonPreview;              // the top bar's switch of the preview
+    std::shared_ptr<eng::Sprite> mPreview_On_spr;
+    std::shared_ptr<eng::Sprite> mPreview_Off_spr;
 
     PageGame();
     ~PageGame() override;
@@ -76,6 +83,8 @@ public:
     void HelpButtonPressed();
     // The tidy button: loose pieces fly into a grid over the view (in Playing, once their flight is over).
     void TidyButtonPressed();
+    // The preview button: the small preview of the picture on or off (kept for later games).
+    void PreviewButtonPressed();
     void OnPressStart(int mId);
     void OnPressStop(int mId);
     // A drag step of piece mId by aMovement screen pixels (from its drag relay).
@@ -122,6 +131,13 @@ private:
     static bool ResumeStartedGame();
     // The progress figure and bar of the top bar, redrawn when the joins change.
     void ShowProgress();
+    // Lays the table the player chose (options page) behind the board.
+    void ShowTable();
+    // The preview stands while the board is in play and the hint frame is hidden, if the player wants it.
+    void UpdatePreview();
+    void HidePreview();
+    // The preview button is lit while the preview is on.
+    void SetPreviewButton();
 
     std::unique_ptr<Picture> mPicture;
     int mPlayTime = -1;
@@ -133,4 +149,5 @@ private:
     int mLockFrame = 0;
     bool mClosing = false;  // the close fade has begun: no more presses
     int mShownJoins = -1;   // joins the progress shows; -1 forces the next display
+    bool mPreviewSet = false;  // the preview shows this game's picture
 };

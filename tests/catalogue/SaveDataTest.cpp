@@ -66,11 +66,18 @@ TEST_F(SaveDataTest, FirstStartDefaultsAndTheirStoredText) {
     SaveData::mLanguage = 3;
     SaveData::mSfx = 0;
     SaveData::mRotation = 1;
+    SaveData::mTable = 3;
+    SaveData::mPreview = 1;
+    SaveData::mMusic = 1;
     SaveData::Load(mStore);
     EXPECT_EQ(SaveData::mLanguage, 0);
     EXPECT_EQ(SaveData::mSfx, 1);
     EXPECT_EQ(SaveData::mShowTimes, 0);
     EXPECT_EQ(SaveData::mRotation, 0);  // also for a store of an earlier version, which has no such key
+    // Likewise the table, the preview and the music: such a store plays as it did.
+    EXPECT_EQ(SaveData::mTable, 0);
+    EXPECT_EQ(SaveData::mPreview, 0);
+    EXPECT_EQ(SaveData::mMusic, 0);
     EXPECT_EQ(SaveData::mPlayTime, 0);
     EXPECT_EQ(SaveData::mScore, 0);
     EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());
@@ -92,6 +99,9 @@ TEST_F(SaveDataTest, SaveThenLoadGivesBackEveryValueThroughTheFile) {
     SaveData::mSfx = 0;
     SaveData::mShowTimes = 1;
     SaveData::mRotation = 1;
+    SaveData::mTable = 4;
+    SaveData::mPreview = 1;
+    SaveData::mMusic = 1;
     SaveData::mPlayTime = 4711;
     SaveData::mScore = 123456;
     for (int i = 0; i < SaveData::MAX_PUZZLES; ++i) {
@@ -122,6 +132,9 @@ TEST_F(SaveDataTest, SaveThenLoadGivesBackEveryValueThroughTheFile) {
     EXPECT_EQ(SaveData::mSfx, 0);
     EXPECT_EQ(SaveData::mShowTimes, 1);
     EXPECT_EQ(SaveData::mRotation, 1);
+    EXPECT_EQ(SaveData::mTable, 4);
+    EXPECT_EQ(SaveData::mPreview, 1);
+    EXPECT_EQ(SaveData::mMusic, 1);
     EXPECT_EQ(SaveData::mPlayTime, 4711);
     EXPECT_EQ(SaveData::mScore, 123456);
     ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());
@@ -367,3 +380,16 @@ TEST_F(KeptGamesStore, EachKeptGameLoadsOnItsOwnAndAStoreWithoutThemHasNone) {
 }
 
 } // namespace
+
+TEST_F(SaveDataTest, ATableTheGameDoesNotHaveReadsAsTheDarkOneAndTouchesNothingElse) {
+    for (const int stored : {-1, SaveData::TABLE_COUNT, 1 << 30}) {
+        eng::PrefStore store;
+        store.SetInt("mTable", stored);
+        store.SetInt("mScore", 77);
+        store.SetInt("mMusic", 1);
+        SaveData::Load(store);
+        EXPECT_EQ(SaveData::mTable, 0) << stored;
+        EXPECT_EQ(SaveData::mScore, 77) << stored;
+        EXPECT_EQ(SaveData::mMusic, 1) << stored;
+    }
+}
