@@ -58,6 +58,7 @@ bool Playing() {
 bool PlayGame(eng::HeadlessRun& aRun, int aPuzzle, double* aBuild = nullptr, double* aFirst = nullptr) {
     PageGame::mPuzzleId = aPuzzle;
     PageGame::mContinue = false;
+    PageGame::mFresh = true;  // a new game, not the one kept of this puzzle
     const Clock::time_point start = Clock::now();
     Page::SetPage("Page_Game");
     const Clock::time_point built = Clock::now();
