@@ -4,6 +4,8 @@
 // hint picture.
 
 #include "cutting/Picture.h"
+#include "platform/Texture.h"
+#include "raster/PixelStore.h"
 #include "shell/TexturedSprite.h"
 
 #include <algorithm>
@@ -231,6 +233,10 @@ void Picture::CutSecondPass() {
     // The generator restarts from the first pass's seed, so the same lines come out again.
     mRnd.mRndSeed = mPuzzleRndSeed;
     CutAllLines(1);
+    // Every piece has its storage now: pixel storage still kept from earlier boards is of sizes this board
+    // does not use, and would only sit in memory while it is played.
+    PixelStore::Release();
+    eng::PixelPool::Release();
 }
 
 void Picture::CreateMemSprite(eng::Node* aRoot) {

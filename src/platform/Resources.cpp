@@ -1,6 +1,7 @@
 #include "platform/Resources.h"
 
 #include "platform/Engine.h"
+#include "platform/ResourcesCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -121,7 +122,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& aPath) {
         return nullptr;
     }
     std::string why;
-    std::shared_ptr<Texture> texture = DecodeImage(bytes->data(), bytes->size(), &why);
+    std::shared_ptr<Texture> texture = DecodedImages::Load(*bytes, &why);
     if (!texture) {
         LogLine("Resources: not a readable picture: " + aPath + " (" + why + ")");
         return nullptr;
@@ -130,8 +131,35 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& aPath) {
     return texture;
 }
 
+std::shared_ptr<Texture> Resources::LoadTextureWhenDrawn(const std::string& aPath) {
+    if (auto it = mTextures.find(aPath); it != mTextures.end()) {
+        return it->second;
+    }
+    const auto file = Resolve(aPath, ".png");
+    const auto bytes = file ? ReadBytes(*file) : std::nullopt;
+    int width = 0;
+    int height = 0;
+    if (!bytes || !ReadImageSize(bytes->data(), bytes->size(), width, height) || width > MAX_PICTURE_SIDE ||
+        height > MAX_PICTURE_SIDE || int64_t{width} * int64_t{height} > MAX_PICTURE_PIXELS) {
+        return LoadTexture(aPath);  // a file to fetch, or one refused with its reason: decided now
+    }
+    auto texture = std::make_shared<Texture>(width, height);
+    texture->SetPixelSource([aPath, path = *file]() -> std::shared_ptr<const Texture> {
+        const auto now = ReadBytes(path);
+        std::string why = "the file is gone";
+        std::shared_ptr<Texture> decoded = now ? DecodedImages::Load(*now, &why) : nullptr;
+        if (decoded == nullptr) {
+            LogLine("Resources: not a readable picture: " + aPath + " (" + why + "); it stays blank");
+        }
+        return decoded;
+    });
+    texture->Apply();
+    mTextures[aPath] = texture;
+    return texture;
+}
+
 std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& aPath) {
-    std::shared_ptr<Texture> texture = LoadTexture(aPath);
+    std::shared_ptr<Texture> texture = LoadTextureWhenDrawn(aPath);
     if (!texture) {
         return nullptr;
     }
@@ -188,6 +216,7 @@ void Resources::UnloadUnused() {
     DropUnused(mTextures);
     DropUnused(mClips);
     DropUnused(mTemplates);
+    DecodedImages::Trim();
 }
 
 std::vector<std::shared_ptr<Texture>> Resources::GetCachedTextures() const {

@@ -26,9 +26,15 @@ public:
     const std::filesystem::path& GetRoot() const { return mRoot; }
 
     std::optional<std::string> LoadText(const std::string& aPath);
-    // A PNG (DecodeImage), row 0 at the bottom. Cached until UnloadUnused.
+    // A PNG (DecodeImage), row 0 at the bottom. Cached until UnloadUnused; the decoded pixels stay longer,
+    // within a budget, for every engine of the process (DecodedImages).
     std::shared_ptr<Texture> LoadTexture(const std::string& aPath);
-    // A sprite over the whole texture, pivot at the centre.
+    // The same texture, whose pixels are decoded only when they are first needed (drawn, read, written): its
+    // size comes from the file's header. A file whose header is unreadable or over the limits is refused
+    // at once, as LoadTexture does; damage found later leaves the texture blank, with a log line.
+    std::shared_ptr<Texture> LoadTextureWhenDrawn(const std::string& aPath);
+    // A sprite over the whole texture (LoadTextureWhenDrawn), pivot at the centre: the images of pages not
+    // shown yet are not decoded.
     std::shared_ptr<Sprite> LoadSprite(const std::string& aPath);
     std::shared_ptr<AudioClip> LoadAudioClip(const std::string& aPath);
     std::shared_ptr<const Template> LoadTemplate(const std::string& aPath);

@@ -16,6 +16,7 @@ uint64_t Texture::NextSerial() {
 
 namespace {
 
+
 struct PoolState {
     std::mutex mutex;
     std::unordered_map<size_t, std::vector<std::vector<Color32>>> byCapacity;
@@ -77,12 +78,33 @@ size_t PixelPool::KeptBytes() {
     return pool.bytes;
 }
 
+void PixelPool::Release() {
+    std::unordered_map<size_t, std::vector<std::vector<Color32>>> kept;
+    {
+        PoolState& pool = Pool();
+        const std::lock_guard<std::mutex> lock(pool.mutex);
+        kept.swap(pool.byCapacity);
+        pool.bytes = 0;
+    }
+    kept.clear();
+}
+
 Texture::Texture(int aWidth, int aHeight, TextureFormat aFormat, bool aMipChain)
     : mWidth(std::max(0, aWidth)), mHeight(std::max(0, aHeight)), mFormat(aFormat) {
     (void)aMipChain;  // textures are drawn at about their own size; no mip levels are kept
 }
 
 void Texture::EnsurePixels() const {
+    if (mPixels == nullptr && mSource) {
+        if (const std::shared_ptr<const Texture> made = mSource();
+            made != nullptr && made.get() != this && made->mWidth == mWidth && made->mHeight == mHeight &&
+            made->mFormat == mFormat) {
+            made->EnsurePixels();
+            mPixels = made->mPixels;
+        } else {
+            mSource = nullptr;  // asked once in vain: it stays blank
+        }
+    }
     if (mPixels == nullptr) {
         const size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
         std::vector<Color32> pixels = PixelPool::Take(count);
@@ -93,6 +115,7 @@ void Texture::EnsurePixels() const {
 
 Color32* Texture::Data() {
     EnsurePixels();
+    mSource = nullptr;  // written: these pixels can no longer be made again
     if (mPixels.use_count() > 1) {
         std::vector<Color32> pixels = PixelPool::Take(mPixels->size());
         std::copy(mPixels->begin(), mPixels->end(), pixels.begin());
@@ -116,6 +139,7 @@ void Texture::SetPixelBytes(std::span<const std::byte> aRgba) {
         }
         mPixels.reset();
     }
+    mSource = nullptr;
     if (mPixels == nullptr) {
         // Copied straight into fresh storage: a texture filled for the first time is never blanked before.
         mPixels = MakeStore(PixelPool::Take(count));
@@ -136,6 +160,7 @@ void Texture::SharePixels(const Texture& aOther) {
     }
     aOther.EnsurePixels();
     mPixels = aOther.mPixels;
+    mSource = nullptr;
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> aTexture, Rect aRect, Vec2 aPivot,

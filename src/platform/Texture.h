@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -31,6 +32,8 @@ public:
     static void Give(std::vector<Color32>&& aPixels);
     // Bytes of storage kept now.
     static size_t KeptBytes();
+    // Frees all storage kept now (a board is complete: what it did not take is of other sizes).
+    static void Release();
 };
 
 enum class TextureFormat { RGBA32, RGB24 };
@@ -62,11 +65,27 @@ public:
     // This texture takes aOther's pixels, sharing aOther's storage until either of them is written; visible
     // after Apply. Nothing happens when the two differ in size or format.
     void SharePixels(const Texture& aOther);
+    // Pixels made when they are first needed (a picture decoded when it is first drawn or read): aSource
+    // gives a texture of this size and format, whose pixels this one then shares; null or any other size
+    // leaves it blank. Writing the texture drops the source.
+    using PixelSource = std::function<std::shared_ptr<const Texture>()>;
+    void SetPixelSource(PixelSource aSource) { mSource = std::move(aSource); }
+    // Whether the pixels are there now (made, filled or taken from the source).
+    bool HasPixels() const { return mPixels != nullptr; }
+    // A texture whose pixels come from its source lets go of them (the device copy, once made, is all that
+    // drawing needs); they are asked of the source again when next read. Nothing happens to any other.
+    void ReleaseRemadePixels() {
+        if (mSource) {
+            mPixels.reset();
+        }
+    }
     // Makes the current pixels the ones shown.
     void Apply() { ++mVersion; }
     uint64_t GetVersion() const { return mVersion; }
     // Unique among all textures of the run: a texture made where a released one lived never passes for it.
     uint64_t GetSerial() const { return mSerial; }
+    // How many textures hold this one's pixel storage, this one included (0 before it has any).
+    long GetPixelUsers() const { return mPixels.use_count(); }
 
     // Backend-owned device copy of this texture (opaque to the core), released with the texture.
     std::shared_ptr<void> mDeviceTexture;
@@ -87,6 +106,8 @@ private:
     // Null until first use (see EnsurePixels); reading a texture is not a change of it, hence mutable.
     // Shared with other textures only through SharePixels, and then never written in place.
     mutable std::shared_ptr<std::vector<Color32>> mPixels;
+    // Asked by EnsurePixels whenever there are no pixels (see SetPixelSource).
+    mutable PixelSource mSource;
 };
 
 // A rectangle of a texture (in texture pixels, origin bottom-left) with a pivot (normalised, (0, 0) =

@@ -513,6 +513,10 @@ void MemSprite::shadeMinus(int aNdx, int aRot) {
 
 void MemSprite::Shade(int aType) {
     (void)aType;
+    ShadeRows(0, mSizeY);
+}
+
+void MemSprite::ShadeRows(int aRowLo, int aRowHi) {
     static_assert(ROT_PLUS < 4 && ROT_PLUS2 < 4 && ROT_MINUS < 4 && ROT_MINUS2 < 4);
     const uint8_t* const plus1 = SHADE_TABLES.plus[ROT_PLUS];
     const uint8_t* const plus2 = SHADE_TABLES.plus[ROT_PLUS2];
@@ -522,7 +526,9 @@ void MemSprite::Shade(int aType) {
     const int sizeY = mSizeY;
     const int lastX = mSizeXL;
     const int lastY = mSizeYL;
-    if (sizeX <= 0 || sizeY <= 0) {
+    const int rowLo = std::max(0, aRowLo);
+    const int rowHi = std::min(sizeY, aRowHi);
+    if (sizeX <= 0 || sizeY <= 0 || rowLo >= rowHi) {
         return;
     }
     Pixel* const buf = mBuffer.data();
@@ -540,7 +546,9 @@ void MemSprite::Shade(int aType) {
     }
     uint64_t* const opaque = scratch.data();
     uint64_t* const shaped = opaque + plane;
-    for (int y = 0; y < sizeY; ++y) {
+    // The rows shaded and the one on each side of them (read as neighbours); the planes of other rows are
+    // never read.
+    for (int y = std::max(0, rowLo - 1); y < std::min(sizeY, rowHi + 1); ++y) {
         const Pixel* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
         for (size_t w = 0; w < words; ++w) {
             const int base = static_cast<int>(w * 64);
@@ -549,7 +557,7 @@ void MemSprite::Shade(int aType) {
         }
     }
 
-    for (int y = 0; y <= lastY; ++y) {
+    for (int y = rowLo; y < rowHi; ++y) {
         Pixel* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
         const bool hasP = y > 0;
         const bool hasN = y < lastY;
@@ -660,8 +668,19 @@ bool TurnTile(const Pixel* aSrc, Pixel* aDst, int aW, int aH, int aX0, int aY0, 
 } // namespace
 
 std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot90, bool aShade) {
+    return CreateFrom(aSou, aRot90, aShade, aSou.mSizeX, aSou.mSizeY);
+}
+
+std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot90, bool aShade, int aUsedX,
+                                                 int aUsedY) {
     const int w = aSou.mSizeX;
     const int h = aSou.mSizeY;
+    // The box turned: the source pixels outside it are transparent black, and so are their places.
+    const int bw = std::clamp(aUsedX, 0, w);
+    const int bh = std::clamp(aUsedY, 0, h);
+    if ((bw < w || bh < h) && aRot90 >= 0 && aRot90 <= 3) {
+        return CreateFromBox(aSou, aRot90, aShade, bw, bh);
+    }
     const bool odd = (aRot90 & 1) != 0;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     const std::vector<Pixel>& src = aSou.mBuffer;
@@ -714,6 +733,93 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
     std::unique_ptr<MemSprite> out(new MemSprite(odd ? h : w, odd ? w : h, std::move(pixels)));
     if (aShade) {
         out->Shade(0);
+    }
+    return out;
+}
+
+std::unique_ptr<MemSprite> MemSprite::CreateFromBox(const MemSprite& aSou, int aRot90, bool aShade, int aUsedX,
+                                                    int aUsedY) {
+    const int w = aSou.mSizeX;
+    const int h = aSou.mSizeY;
+    const int bw = aUsedX;
+    const int bh = aUsedY;
+    const bool odd = (aRot90 & 1) != 0;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const Pixel* const s = aSou.mBuffer.data();
+    std::vector<Pixel> pixels = PixelStore::Take(count);
+    Pixel* const dst = pixels.data();
+    // Where the box lands in the result (dw wide, dh high): everything around it is cleared, the box itself
+    // is written whole below.
+    const int dw = odd ? h : w;
+    const int dh = odd ? w : h;
+    const int boxW = odd ? bh : bw;
+    const int boxH = odd ? bw : bh;
+    const int boxX = aRot90 == 1 || aRot90 == 2 ? dw - boxW : 0;
+    const int boxY = aRot90 == 2 || aRot90 == 3 ? dh - boxH : 0;
+    for (int y = 0; y < dh; ++y) {
+        Pixel* const row = dst + static_cast<ptrdiff_t>(y) * dw;
+        if (y < boxY || y >= boxY + boxH) {
+            ClearPixels(row, static_cast<size_t>(dw));
+        } else {
+            ClearPixels(row, static_cast<size_t>(boxX));
+            ClearPixels(row + boxX + boxW, static_cast<size_t>(dw - boxX - boxW));
+        }
+    }
+    // The rows of the result that hold the turned box (the only ones shading can find edges in).
+    int rowLo = 0;
+    int rowHi = 0;
+    switch (aRot90) {
+    case 0:
+        for (int y = 0; y < bh; ++y) {
+            std::copy(s + static_cast<ptrdiff_t>(y) * w, s + static_cast<ptrdiff_t>(y) * w + bw,
+                      dst + static_cast<ptrdiff_t>(y) * w);
+        }
+        rowHi = bh;
+        break;
+    case 2:
+        // (x, y) -> (w - 1 - x, h - 1 - y): each row of the box reversed into the upper right.
+        for (int y = 0; y < bh; ++y) {
+            const Pixel* const row = s + static_cast<ptrdiff_t>(y) * w;
+            std::reverse_copy(row, row + bw, dst + static_cast<ptrdiff_t>(h - 1 - y) * w + (w - bw));
+        }
+        rowLo = h - bh;
+        rowHi = h;
+        break;
+    default: {
+        // 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. The same tiles as
+        // the whole turn, over the box only.
+        constexpr int TILE = 16;
+        for (int y0 = 0; y0 < bh; y0 += TILE) {
+            const int y1 = std::min(y0 + TILE, bh);
+            for (int x0 = 0; x0 < bw; x0 += TILE) {
+                const int x1 = std::min(x0 + TILE, bw);
+                if (x1 - x0 == TILE && y1 - y0 == TILE && TurnTile(s, dst, w, h, x0, y0, aRot90)) {
+                    continue;
+                }
+                for (int y = y0; y < y1; ++y) {
+                    const Pixel* const row = s + static_cast<ptrdiff_t>(y) * w;
+                    if (aRot90 == 1) {
+                        Pixel* const d = dst + (h - 1 - y);
+                        for (int x = x0; x < x1; ++x) {
+                            d[static_cast<ptrdiff_t>(x) * h] = row[x];
+                        }
+                    } else {
+                        Pixel* const d = dst + y;
+                        for (int x = x0; x < x1; ++x) {
+                            d[static_cast<ptrdiff_t>(w - 1 - x) * h] = row[x];
+                        }
+                    }
+                }
+            }
+        }
+        rowLo = aRot90 == 1 ? 0 : w - bw;
+        rowHi = aRot90 == 1 ? bw : w;
+        break;
+    }
+    }
+    std::unique_ptr<MemSprite> out(new MemSprite(odd ? h : w, odd ? w : h, std::move(pixels)));
+    if (aShade) {
+        out->ShadeRows(rowLo, rowHi);
     }
     return out;
 }

@@ -60,12 +60,20 @@ public:
 
     // Bevel shading in place: two sides lightened, two darkened. aType is unused.
     void Shade(int aType);
+    // The same for a buffer whose pixels outside the rows aRowLo to aRowHi - 1 are all transparent (a
+    // piece's masked copy, turned or not): only those rows are scanned; the result is the same.
+    void ShadeRows(int aRowLo, int aRowHi);
     void shadePlus(int aNdx, int aRot);
     void shadeMinus(int aNdx, int aRot);
 
     // A new buffer holding aSou turned by aRot90 quarter turns counter-clockwise (0 to 3; any other value
     // gives a transparent buffer of the unturned size), shaded when aShade is true.
     static std::unique_ptr<MemSprite> CreateFrom(const MemSprite& aSou, int aRot90, bool aShade);
+    // The same for a source whose pixels outside its lower-left aUsedX x aUsedY box are all transparent
+    // black (a piece's masked copy): only the box is turned and shaded, the rest is cleared. The result is
+    // the same pixel for pixel.
+    static std::unique_ptr<MemSprite> CreateFrom(const MemSprite& aSou, int aRot90, bool aShade, int aUsedX,
+                                                 int aUsedY);
     // A new aSizeX x aSizeY buffer holding the masked copy Fill(aSou, aPosx, aPosy, aMask, aTSizeX, aTSizeY):
     // the same as the size constructor followed by that copy, but past the blanking only the box is written.
     static std::unique_ptr<MemSprite> CreateMasked(const MemSprite& aSou, int aPosx, int aPosy, int aMask,
@@ -98,6 +106,9 @@ public:
 
 private:
     void SetSize(int aSizeX, int aSizeY);
+    // CreateFrom's quarter turns (0 to 3) of the box alone, every other pixel cleared.
+    static std::unique_ptr<MemSprite> CreateFromBox(const MemSprite& aSou, int aRot90, bool aShade, int aUsedX,
+                                                    int aUsedY);
     void Filler();
     static FillData* GrowFillStack();
     template <class Visit>

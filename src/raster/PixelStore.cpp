@@ -57,3 +57,13 @@ size_t PixelStore::KeptBytes() {
     const std::lock_guard<std::mutex> lock(store.mutex);
     return store.bytes;
 }
+
+void PixelStore::Release() {
+    std::unordered_map<size_t, std::vector<std::vector<Pixel>>> kept;
+    {
+        StoreState& store = Store();
+        const std::lock_guard<std::mutex> lock(store.mutex);
+        kept.swap(store.byCapacity);
+        store.bytes = 0;
+    }
+}  // freed here, outside the lock

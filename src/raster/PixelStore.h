@@ -20,4 +20,6 @@ public:
     static void Give(std::vector<Pixel>&& aPixels);
     // Bytes of storage kept now.
     static size_t KeptBytes();
+    // Frees all storage kept now (a board is complete: what it did not take is of other sizes).
+    static void Release();
 };

@@ -133,6 +133,11 @@ std::unique_ptr<TexturedSprite> TexturedSprite::CreateFrom(const MemSprite& aSou
     return std::make_unique<TexturedSprite>(std::move(*MemSprite::CreateFrom(aSou, aRot90, aShade)));
 }
 
+std::unique_ptr<TexturedSprite> TexturedSprite::CreateFrom(const MemSprite& aSou, int aRot90, bool aShade, int aUsedX,
+                                                           int aUsedY) {
+    return std::make_unique<TexturedSprite>(std::move(*MemSprite::CreateFrom(aSou, aRot90, aShade, aUsedX, aUsedY)));
+}
+
 std::unique_ptr<TexturedSprite> TexturedSprite::CreateMasked(const MemSprite& aSou, int aPosx, int aPosy, int aMask,
                                                              int aSizeX, int aSizeY, int aTSizeX, int aTSizeY) {
     return std::make_unique<TexturedSprite>(

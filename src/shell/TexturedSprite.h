@@ -43,6 +43,8 @@ public:
 
     // MemSprite::CreateFrom and MemSprite::CreateMasked with a texture, left transparent.
     static std::unique_ptr<TexturedSprite> CreateFrom(const MemSprite& aSou, int aRot90, bool aShade);
+    static std::unique_ptr<TexturedSprite> CreateFrom(const MemSprite& aSou, int aRot90, bool aShade, int aUsedX,
+                                                      int aUsedY);
     static std::unique_ptr<TexturedSprite> CreateMasked(const MemSprite& aSou, int aPosx, int aPosy, int aMask,
                                                         int aSizeX, int aSizeY, int aTSizeX, int aTSizeY);
 

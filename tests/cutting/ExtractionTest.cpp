@@ -4,6 +4,7 @@
 
 #include "play/Piece.h"
 #include "platform/Ui.h"
+#include "raster/PixelStore.h"
 #include "shell/TexturedSprite.h"
 
 #include <bit>
@@ -291,4 +292,25 @@ TEST_F(BoardFixture, PixelsShutInByLinesGoToAPiece) {
         }
         EXPECT_EQ(holders, 1);
     }
+}
+
+// Storage kept for reuse from earlier boards is let go once a board is complete: what the new board did not
+// take is of sizes it does not use, and would only sit in memory while it is played.
+TEST_F(BoardFixture, AFinishedCutKeepsNoPixelStorageOfEarlierBoards) {
+    {
+        auto earlier = MakeBoard(600, 800, 5, 6, JIGSAW, 77);
+        CutAll(*earlier, mRoot);
+    }
+    mRoot->Destroy();
+    mEngine->GetScene().FlushDestroyed();
+    mRoot = mEngine->GetScene().CreateNode("Root");
+    PixelStore::Give(std::vector<Pixel>(12345));
+    eng::PixelPool::Give(std::vector<eng::Color32>(12345));
+    ASSERT_GT(PixelStore::KeptBytes(), 0u);
+    ASSERT_GT(eng::PixelPool::KeptBytes(), 0u);
+
+    auto board = MakeBoard(600, 800, 3, 3, LINE, 5);
+    CutAll(*board, mRoot);
+    EXPECT_EQ(PixelStore::KeptBytes(), 0u);
+    EXPECT_EQ(eng::PixelPool::KeptBytes(), 0u);
 }

@@ -108,3 +108,39 @@ TEST(TextureTest, PixelPoolReusesStorageWithoutShowingIt) {
         eng::PixelPool::Take(count);  // leaves the pool as it was
     }
 }
+
+// A picture from a file may let go of its pixels once the device has them; they come back from the source
+// when read again. A texture that was written, or has no source, keeps its pixels.
+TEST(TextureTest, PixelsFromASourceAreReleasedAndMadeAgain) {
+    auto picture = std::make_shared<Texture>(2, 2);
+    picture->SetPixels(std::vector<Color32>(4, Color32{10, 20, 30, 255}));
+    int asked = 0;
+    Texture texture(2, 2);
+    texture.SetPixelSource([&]() -> std::shared_ptr<const Texture> {
+        ++asked;
+        return picture;
+    });
+    EXPECT_FALSE(texture.HasPixels());
+    EXPECT_EQ(texture.GetPixels()[3], (Color32{10, 20, 30, 255}));
+    EXPECT_EQ(texture.GetPixels().data(), picture->GetPixels().data());
+    texture.ReleaseRemadePixels();
+    EXPECT_FALSE(texture.HasPixels());
+    EXPECT_EQ(texture.GetPixels()[0], (Color32{10, 20, 30, 255}));
+    EXPECT_EQ(asked, 2);
+
+    texture.Data()[0] = Color32{1, 1, 1, 1};
+    texture.ReleaseRemadePixels();
+    EXPECT_EQ(texture.GetPixels()[0], (Color32{1, 1, 1, 1}));
+    EXPECT_EQ(picture->GetPixels()[0], (Color32{10, 20, 30, 255}));
+
+    // A source that gives nothing, or another size, is asked once and leaves the texture blank.
+    Texture wrong(3, 2);
+    wrong.SetPixelSource([&]() -> std::shared_ptr<const Texture> {
+        ++asked;
+        return picture;
+    });
+    EXPECT_EQ(wrong.GetPixels()[5], (Color32{0, 0, 0, 0}));
+    wrong.ReleaseRemadePixels();
+    EXPECT_TRUE(wrong.HasPixels());
+    EXPECT_EQ(asked, 3);
+}

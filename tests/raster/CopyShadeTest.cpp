@@ -302,3 +302,38 @@ TEST(ShadeTest, MatchesTheLiteralTableOnRandomShapes) {
         ASSERT_EQ(sprite.mBuffer, expected) << "shape " << shape << " (" << w << " x " << h << ")";
     }
 }
+
+// A masked copy in a larger buffer (transparent black outside its box) is turned and shaded over the box
+// alone: every turn, shaded or not, equals the turn of the whole buffer, on random shapes whose box touches
+// the buffer's edges or not, with boxes of every size including empty and full.
+TEST(CreateFromTest, TurningTheUsedBoxEqualsTurningTheWholeBuffer) {
+    Rnd rnd(4242);
+    for (int shape = 0; shape < 40; ++shape) {
+        const int w = 1 + static_cast<int>(rnd.FRnd(90.0f));
+        const int h = 1 + static_cast<int>(rnd.FRnd(90.0f));
+        const int bw = shape == 0 ? 0 : shape == 1 ? w : static_cast<int>(rnd.FRnd(static_cast<float>(w + 1)));
+        const int bh = shape == 0 ? 0 : shape == 1 ? h : static_cast<int>(rnd.FRnd(static_cast<float>(h + 1)));
+        MemSprite sprite(w, h);
+        for (int y = 0; y < bh; ++y) {
+            for (int x = 0; x < bw; ++x) {
+                const bool in = (x * 7 + y * 3) % 17 > 2 || rnd.URnd() % 5 != 0;
+                At(sprite, x, y) = {static_cast<uint8_t>(rnd.URnd() % 256), static_cast<uint8_t>(rnd.URnd() % 256),
+                                    static_cast<uint8_t>(rnd.URnd() % 256), static_cast<uint8_t>(in ? 255 : 0)};
+            }
+        }
+        for (int rot = 0; rot < 4; ++rot) {
+            for (const bool shade : {false, true}) {
+                const auto whole = MemSprite::CreateFrom(sprite, rot, shade);
+                const auto box = MemSprite::CreateFrom(sprite, rot, shade, bw, bh);
+                ASSERT_EQ(box->GetSizeX(), whole->GetSizeX());
+                ASSERT_EQ(box->mBuffer, whole->mBuffer)
+                    << "shape " << shape << " (" << w << " x " << h << ", box " << bw << " x " << bh << ") turn "
+                    << rot << " shaded " << shade;
+            }
+        }
+        MemSprite rows(w, h, std::vector<Pixel>(sprite.mBuffer));
+        rows.ShadeRows(0, bh);
+        sprite.Shade(0);
+        ASSERT_EQ(rows.mBuffer, sprite.mBuffer) << "shape " << shape;
+    }
+}

@@ -501,6 +501,7 @@ SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
     }
     SDL_UpdateTexture(device->texture, nullptr, mUploadRows.data(), w * static_cast<int>(sizeof(Color32)));
     cache.mDeviceVersion = aTexture.GetVersion();
+    cache.ReleaseRemadePixels();  // a picture from a file: the device copy is all that drawing needs
     ++mUploadCount;
     return device->texture;
 }
