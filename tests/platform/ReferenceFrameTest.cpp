@@ -143,13 +143,14 @@ TEST_F(ReferenceFrameTest, BoardOverCoveredBackground) {
     Compare("board_covered");
 }
 
-// Backgrounds that must not hide what is below them: one tinted half-transparent, one turned, one not as
-// large as the screen, and an opaque picture whose pixels are partly transparent.
+// Backgrounds that must not hide what is below them: one tinted half-transparent, one turned, one with
+// transparent pixels, one not as large as the screen, and pictures whose pixels are partly transparent.
 TEST_F(ReferenceFrameTest, BackgroundsThatDoNotCover) {
     ASSERT_TRUE(mRun.IsOk());
     Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(64, 64, 5));
     Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(64, 64, 6), {1.0f, 1.0f, 1.0f, 0.6f});
     Add(0.0f, 0.0f, UNITS_W * 1.5f, UNITS_H * 1.5f, Picture(64, 64, 7), {}, 30.0f);
+    Add(0.0f, 0.0f, UNITS_W, UNITS_H, PieceBuffer(64, 12, false));
     Add(0.0f, 100.0f, UNITS_W - 40.0f, UNITS_H, Picture(64, 64, 8));
     Add(0.0f, -200.0f, 400.0f, 400.0f, PieceBuffer(128, 9, false));
     Add(100.0f, 300.0f, 300.0f, 200.0f, Picture(16, 16, 10), {0.5f, 1.0f, 0.5f, 1.0f});

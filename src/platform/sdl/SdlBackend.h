@@ -97,7 +97,16 @@ private:
     SDL_Texture* PrepareTexture(const Texture& aTexture);
     // Textured triangles through the software renderer: upright rectangles as scaled copies, the rest cut
     // smaller where its rasteriser would overflow.
-    void DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aTexture, const int* aIndices, int aCount);
+    // aOpaqueTexels: the texture has no translucent texel; aOpaqueBatch: neither have the triangles' colours
+    // (opaque rectangles and triangles are copied without blending).
+    void DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aTexture, bool aOpaqueTexels, bool aOpaqueBatch,
+                              const int* aIndices, int aCount);
+    // Textured triangles through an accelerated renderer, each picture's quad trimmed to the texels that
+    // are not transparent (a piece's buffer is mostly empty around it).
+    void DrawTrimmed(SDL_Texture* aDevice, const Texture& aTexture, const int* aIndices, int aCount);
+    // Where drawing starts: the batch and index of the last opaque quad that covers the whole screen
+    // (0, 0 when none does); nothing before it can be seen.
+    void FindFirstVisible(const DrawList& aList, int& aBatch, int& aIndex);
 
     Engine& mEngine;
     SDL_Window* mWindow = nullptr;
