@@ -85,6 +85,9 @@ protected:
         return image;
     }
 
+    // The top-most image added last (a piece lifted for dragging).
+    eng::Node* Last() { return mRun.GetScene().GetRoot(mRun.GetScene().GetRootCount() - 1); }
+
     // A board: its pieces with their shadows below and to the right, some turned, one lifted by a tint.
     void AddBoard(int aColumns, int aRows, float aPieceUnits) {
         const auto shadow = PieceBuffer(64, 0, true);
@@ -102,6 +105,10 @@ protected:
     // Draws the frame and compares it with the stored one named aName (or writes it).
     void Compare(const std::string& aName) {
         mRun.Step();
+        CompareDrawn(aName);
+    }
+    // Compares the frame drawn last.
+    void CompareDrawn(const std::string& aName) {
         const auto frame = mRun.Capture();
         ASSERT_NE(frame, nullptr);
         mRun.WriteShot(TestScratchDir("reference_frames") / (aName + ".png"));
@@ -164,6 +171,29 @@ TEST_F(ReferenceFrameTest, ZoomedBoardRunningOffTheScreen) {
     Add(10.0f, -20.0f, UNITS_W * 1.2f, UNITS_H * 1.1f, Picture(100, 100, 11));
     AddBoard(4, 5, 260.0f);
     Compare("board_zoomed");
+}
+
+// A piece dragged over a still board, frame after frame, with a bar above it; then the board itself
+// changes under the piece (another piece turns).
+TEST_F(ReferenceFrameTest, PieceDraggedOverAStillBoard) {
+    ASSERT_TRUE(mRun.IsOk());
+    Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(128, 200, 2));
+    AddBoard(6, 8, 90.0f);
+    eng::Node* turning = Last();
+    const auto lifted = PieceBuffer(64, 99, false);
+    Add(0.0f, 0.0f, 150.0f, 150.0f, lifted);
+    eng::Node* piece = Last();
+    Add(0.0f, 0.5f * UNITS_H - 60.0f, UNITS_W, 120.0f, Picture(32, 8, 3), {0.6f, 0.7f, 1.0f, 1.0f});
+    mRun.Step();
+    for (int i = 1; i <= 4; ++i) {
+        piece->SetLocalPosition({float(i) * 37.0f, float(i) * -23.0f, 0.0f});
+        mRun.Step();
+    }
+    CompareDrawn("drag_still_board");
+    turning->SetLocalRotation(45.0f);
+    piece->SetLocalPosition({-120.0f, 60.0f, 0.0f});
+    mRun.Step();
+    CompareDrawn("drag_board_changed");
 }
 
 } // namespace

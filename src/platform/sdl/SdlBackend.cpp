@@ -297,6 +297,45 @@ int TrimQuad(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Vertex& aC, c
     return 1;
 }
 
+// The number of leading batches (up to aLimit) that draw the same in both lists: equal batches with
+// equal triangles and vertices.
+size_t SameLeadingBatches(const DrawList& aA, const DrawList& aB, size_t aLimit) {
+    const size_t batches = std::min({aA.batches.size(), aB.batches.size(), aLimit});
+    size_t same = 0;
+    size_t checkedIndex = 0;   // indices [0, checkedIndex) are equal in both
+    size_t checkedVertex = 0;  // vertices [0, checkedVertex) are equal in both
+    for (; same < batches; ++same) {
+        const DrawBatch& a = aA.batches[same];
+        if (!(a == aB.batches[same])) {
+            break;
+        }
+        const size_t endIndex = size_t(std::max(0, a.firstIndex)) + size_t(std::max(0, a.indexCount));
+        if (endIndex > aA.indices.size() || endIndex > aB.indices.size()) {
+            break;
+        }
+        bool equal = true;
+        size_t maxVertex = checkedVertex;
+        for (size_t i = std::min(checkedIndex, size_t(std::max(0, a.firstIndex))); i < endIndex && equal; ++i) {
+            equal = aA.indices[i] == aB.indices[i];
+            if (equal && aA.indices[i] >= 0) {
+                maxVertex = std::max(maxVertex, size_t(aA.indices[i]) + 1);
+            }
+        }
+        if (!equal || maxVertex > aA.vertices.size() || maxVertex > aB.vertices.size()) {
+            break;
+        }
+        for (size_t v = checkedVertex; v < maxVertex && equal; ++v) {
+            equal = aA.vertices[v] == aB.vertices[v];
+        }
+        if (!equal) {
+            break;
+        }
+        checkedIndex = std::max(checkedIndex, endIndex);
+        checkedVertex = maxVertex;
+    }
+    return same;
+}
+
 // ---- Where a window opens ------------------------------------------------------------------------------
 
 // Pixels of a window's title bar (or its top edge, without a frame) that must lie on a display, across and
@@ -513,6 +552,9 @@ SdlBackend::~SdlBackend() {
     }
     mAlive.reset();
     if (mRenderer != nullptr) {
+        if (mKeptTarget != nullptr) {
+            SDL_DestroyTexture(mKeptTarget);
+        }
         SDL_DestroyRenderer(mRenderer);
     }
     if (mWindow != nullptr) {
@@ -601,6 +643,9 @@ void SdlBackend::TrackWindow() {
 
 void SdlBackend::OnDeviceReset() {
     mOwnerId = NextOwnerId();
+    // The kept bottom of the frame went with the device's textures.
+    mKeptBatches = 0;
+    mLastList.Clear();
 }
 
 SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
@@ -651,6 +696,19 @@ void SdlBackend::Render(const DrawList& aList) {
     if (mRenderer == nullptr || !mDrawing) {
         return;
     }
+    mVertices.resize(aList.vertices.size());
+    for (size_t i = 0; i < aList.vertices.size(); ++i) {
+        const DrawVertex& v = aList.vertices[i];
+        mVertices[i].position = SDL_FPoint{v.x, v.y};
+        mVertices[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        mVertices[i].tex_coord = SDL_FPoint{v.u, v.v};
+    }
+    int startBatch = 0;
+    int startIndex = 0;
+    FindFirstVisible(aList, startBatch, startIndex);
+    const size_t kept = PrepareKeptBottom(aList, size_t(startBatch), startIndex);
+    mLastList = aList;
+
     SDL_RenderSetViewport(mRenderer, nullptr);
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, aList.clearColor.r, aList.clearColor.g, aList.clearColor.b,
@@ -659,24 +717,66 @@ void SdlBackend::Render(const DrawList& aList) {
     // Everything below is drawn in the game's screen; clip rectangles are relative to it.
     const SDL_Rect view{mViewX, mViewY, mViewW, mViewH};
     SDL_RenderSetViewport(mRenderer, &view);
-
-    mVertices.resize(aList.vertices.size());
-    for (size_t i = 0; i < aList.vertices.size(); ++i) {
-        const DrawVertex& v = aList.vertices[i];
-        mVertices[i].position = SDL_FPoint{v.x, v.y};
-        mVertices[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-        mVertices[i].tex_coord = SDL_FPoint{v.u, v.v};
+    if (kept > 0) {
+        const SDL_Rect whole{0, 0, mViewW, mViewH};
+        SDL_RenderCopy(mRenderer, mKeptTarget, nullptr, &whole);
+        DrawRange(aList, kept, 0);
+    } else {
+        DrawRange(aList, size_t(startBatch), startIndex);
     }
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+}
+
+size_t SdlBackend::PrepareKeptBottom(const DrawList& aList, size_t aStartBatch, int aStartIndex) {
+    // While one piece is dragged over a still board, every frame begins with the same batches: they are
+    // drawn once into a screen-sized texture, and each frame copies that and draws the rest over it.
+    if (mKeptBatches > 0 && mKeptTarget != nullptr && mKeptW == mViewW && mKeptH == mViewH &&
+        aStartBatch < mKeptBatches && mKeptList.clearColor == aList.clearColor &&
+        SameLeadingBatches(aList, mKeptList, mKeptBatches) == mKeptBatches) {
+        return mKeptBatches;
+    }
+    mKeptBatches = 0;
+    const size_t common = mLastList.clearColor == aList.clearColor ? SameLeadingBatches(aList, mLastList, SIZE_MAX) : 0;
+    if (common < KEEP_MIN_BATCHES || aStartBatch >= common) {
+        return 0;
+    }
+    if (mKeptTarget == nullptr || mKeptW != mViewW || mKeptH != mViewH) {
+        if (mKeptTarget != nullptr) {
+            SDL_DestroyTexture(mKeptTarget);
+        }
+        mKeptTarget = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mViewW, mViewH);
+        if (mKeptTarget == nullptr) {
+            return 0;
+        }
+        SDL_SetTextureBlendMode(mKeptTarget, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(mKeptTarget, SDL_ScaleModeNearest);
+        mKeptW = mViewW;
+        mKeptH = mViewH;
+    }
+    if (SDL_SetRenderTarget(mRenderer, mKeptTarget) != 0) {
+        return 0;
+    }
+    SDL_RenderSetViewport(mRenderer, nullptr);
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+    SDL_SetRenderDrawColor(mRenderer, aList.clearColor.r, aList.clearColor.g, aList.clearColor.b, 255);
+    SDL_RenderClear(mRenderer);
+    DrawRange(aList, aStartBatch, aStartIndex, common);
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+    SDL_SetRenderTarget(mRenderer, nullptr);
+    mKeptList = aList;
+    mKeptBatches = common;
+    return common;
+}
+
+void SdlBackend::DrawRange(const DrawList& aList, size_t aFromBatch, int aFromIndex, size_t aEndBatch) {
     const int vertexCount = static_cast<int>(mVertices.size());
     const size_t indexTotal = aList.indices.size();
     auto validBatch = [&](const DrawBatch& aBatch) {
         return aBatch.indexCount > 0 && aBatch.firstIndex >= 0 &&
                static_cast<size_t>(aBatch.firstIndex) + static_cast<size_t>(aBatch.indexCount) <= indexTotal;
     };
-    int startBatch = 0;
-    int startIndex = 0;
-    FindFirstVisible(aList, startBatch, startIndex);
-    for (size_t b = static_cast<size_t>(startBatch); b < aList.batches.size(); ++b) {
+    const size_t end = std::min(aEndBatch, aList.batches.size());
+    for (size_t b = aFromBatch; b < end; ++b) {
         const DrawBatch& batch = aList.batches[b];
         if (!validBatch(batch)) {
             continue;
@@ -690,7 +790,7 @@ void SdlBackend::Render(const DrawList& aList) {
         } else {
             SDL_RenderSetClipRect(mRenderer, nullptr);
         }
-        const int skip = b == static_cast<size_t>(startBatch) ? startIndex : 0;
+        const int skip = b == aFromBatch ? std::clamp(aFromIndex, 0, batch.indexCount) : 0;
         const int* indices = aList.indices.data() + batch.firstIndex + skip;
         const int count = batch.indexCount - skip;
         SDL_Texture* texture = nullptr;
@@ -720,7 +820,6 @@ void SdlBackend::Render(const DrawList& aList) {
             SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
         }
     }
-    SDL_RenderSetClipRect(mRenderer, nullptr);
 }
 
 void SdlBackend::FindFirstVisible(const DrawList& aList, int& aBatch, int& aIndex) {

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/sdl/SdlFonts.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -107,6 +108,12 @@ private:
     // Where drawing starts: the batch and index of the last opaque quad that covers the whole screen
     // (0, 0 when none does); nothing before it can be seen.
     void FindFirstVisible(const DrawList& aList, int& aBatch, int& aIndex);
+    // Draws batches [aFromBatch, aEndBatch) of aList, the first from its index aFromIndex on.
+    void DrawRange(const DrawList& aList, size_t aFromBatch, int aFromIndex, size_t aEndBatch = SIZE_MAX);
+    // The frame's bottom batches kept drawn in mKeptTarget: how many of aList's first batches it holds
+    // (0: none, the frame is drawn whole). Made anew when this frame and the last begin with at least
+    // KEEP_MIN_BATCHES equal batches that the kept ones are not.
+    size_t PrepareKeptBottom(const DrawList& aList, size_t aStartBatch, int aStartIndex);
 
     Engine& mEngine;
     SDL_Window* mWindow = nullptr;
@@ -132,6 +139,14 @@ private:
     std::vector<SDL_Vertex> mSplitVertices;
     std::vector<Color32> mUploadRows;
     uint64_t mUploadCount = 0;
+    // Fewer equal leading batches than this are drawn as they are: keeping them would not pay for the copy.
+    static constexpr size_t KEEP_MIN_BATCHES = 16;
+    DrawList mLastList;
+    DrawList mKeptList;
+    size_t mKeptBatches = 0;
+    SDL_Texture* mKeptTarget = nullptr;
+    int mKeptW = 0;
+    int mKeptH = 0;
 };
 
 } // namespace eng
