@@ -643,9 +643,13 @@ void SdlBackend::TrackWindow() {
 
 void SdlBackend::OnDeviceReset() {
     mOwnerId = NextOwnerId();
-    // The kept bottom of the frame went with the device's textures.
+    // The kept bottom of the frame went with the device's textures; its texture is made again.
     mKeptBatches = 0;
     mLastList.Clear();
+    if (mKeptTarget != nullptr) {
+        SDL_DestroyTexture(mKeptTarget);
+        mKeptTarget = nullptr;
+    }
 }
 
 SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
