@@ -6,6 +6,7 @@
 #include "pages/PageOption.h"
 #include "pages/PageSelect.h"
 #include "pages/PictureInbox.h"
+#include "pages/PicturePreview.h"
 #include "platform/JsonFields.h"
 #include "platform/Scene.h"
 #include "shell/Page.h"
@@ -46,4 +47,5 @@ void RegisterGameComponents() {
     PageGame::Register();
     OwnPictureBox::Register();
     PictureInbox::Register();
+    PicturePreview::Register();
 }

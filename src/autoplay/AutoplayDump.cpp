@@ -151,6 +151,7 @@ nlohmann::ordered_json DumpState(Engine& aEngine, const AutoplayGame& aGame) {
     const IBackend* backend = engine.GetBackend();
     const std::optional<WindowState> window = backend != nullptr ? backend->GetWindowState() : std::nullopt;
     dump["fullscreen"] = window.has_value() && window->fullscreen;
+    dump["music"] = aGame.music ? aGame.music() : nlohmann::ordered_json();
     return dump;
 }
 

@@ -23,6 +23,7 @@ struct AutoplayGame {
     std::function<bool()> fading;       // a screen transition is running
     std::function<nlohmann::ordered_json()> save;
     std::function<nlohmann::ordered_json()> board;
+    std::function<nlohmann::ordered_json()> music;  // the background music's player
 };
 
 // A rectangle in window pixels, origin top-left, y down.

@@ -293,6 +293,9 @@ bool OwnPictures::Remove(int aNumber) {
         (*SaveData::mSavedGameBuffer)[1] == PuzzleIdOf(aNumber)) {
         SaveData::ClearSave();
     }
+    if (const int kept = SaveData::FindKeptGame(PuzzleIdOf(aNumber)); kept >= 0) {
+        SaveData::mKeptGames.erase(SaveData::mKeptGames.begin() + kept);
+    }
     return true;
 }
 

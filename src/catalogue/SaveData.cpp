@@ -13,6 +13,9 @@ int SaveData::mLanguage = 0;
 int SaveData::mSfx = 1;
 int SaveData::mShowTimes = 0;
 int SaveData::mRotation = 0;
+int SaveData::mTable = 0;
+int SaveData::mPreview = 0;
+int SaveData::mMusic = 0;
 int SaveData::mPlayTime = 0;
 int SaveData::mScore = 0;
 std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleId = [] {
@@ -24,6 +27,7 @@ std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleFlag{};
 std::array<int, SaveData::MAX_PUZZLES> SaveData::mPuzzleTime{};
 std::array<int, SaveData::MAX_PACKCOUNT> SaveData::mShopFlag{SaveData::Unlocked};
 std::optional<std::vector<int>> SaveData::mSavedGameBuffer;
+std::vector<SaveData::KeptGame> SaveData::mKeptGames;
 std::deque<SaveData::Notice> SaveData::mNotices;
 
 namespace {
@@ -83,12 +87,16 @@ void SaveData::Init() {
     mSfx = 1;
     mShowTimes = 0;
     mRotation = 0;
+    mTable = 0;
+    mPreview = 0;
+    mMusic = 0;
     mPlayTime = 0;
     mPuzzleId.fill(-1);
     mPuzzleFlag.fill(0);
     mPuzzleTime.fill(0);
     mShopFlag.fill(0);
     mShopFlag[0] = Unlocked;
+    mKeptGames.clear();
     mNotices.clear();
     mSaveProblemTold = false;
     OwnPictures::Init();
@@ -122,6 +130,10 @@ void SaveData::Load(const eng::PrefStore& aStore) {
     mSfx = aStore.GetInt("mSfx", 1);
     mShowTimes = aStore.GetInt("mShowTimes", 0);
     mRotation = aStore.GetInt("mRotation", 0);  // absent in stores of earlier versions: off
+    // Absent in stores of earlier versions: the dark table, no preview and no music, as those versions had.
+    mTable = aStore.GetInt("mTable", 0);
+    mPreview = aStore.GetInt("mPreview", 0);
+    mMusic = aStore.GetInt("mMusic", 0);
     mPlayTime = aStore.GetInt("mPlayTime", 0);
     mScore = aStore.GetInt("mScore", 0);
     // A damaged store may hold a language the game does not have; English is always there.
@@ -131,6 +143,9 @@ void SaveData::Load(const eng::PrefStore& aStore) {
     // Out-of-range values from a damaged store: the clock shows at most 99:59:59, a total is never negative.
     mPlayTime = std::clamp(mPlayTime, 0, MAX_PLAY_TIME);
     mScore = std::max(mScore, 0);
+    if (mTable < 0 || mTable >= TABLE_COUNT) {
+        mTable = 0;
+    }
 
     String2IntArray(aStore.GetString("mPuzzleId", ""), std::span<int>(mPuzzleId));
     String2IntArray(aStore.GetString("mPuzzleFlag", ""), std::span<int>(mPuzzleFlag));
@@ -151,7 +166,44 @@ void SaveData::Load(const eng::PrefStore& aStore) {
             mSavedGameBuffer.reset();
         }
     }
+    LoadKeptGames(aStore);
     OwnPictures::Load(aStore);
+}
+
+void SaveData::LoadKeptGames(const eng::PrefStore& aStore) {
+    // Each kept game stands alone: one that does not parse is left out, and the others load as they are.
+    mKeptGames.clear();
+    for (int i = 1; i <= MAX_KEPT_GAMES; ++i) {
+        const std::string text = aStore.GetString("mKeptGame" + std::to_string(i), "");
+        if (text.empty()) {
+            continue;
+        }
+        std::vector<int> values;
+        if (!ParseArray(text, values) || IntArray2String(values).size() <= MIN_SAVED_GAME_TEXT) {
+            Log("kept game " + std::to_string(i) + " refused: it is no stored game's text");
+            continue;
+        }
+        const int time = std::clamp(aStore.GetInt("mKeptTime" + std::to_string(i), 0), 0, MAX_PLAY_TIME);
+        mKeptGames.push_back(KeptGame{std::move(values), time, false});
+    }
+}
+
+void SaveData::SaveKeptGames(eng::PrefStore& aStore) {
+    // Every key is written, so a key of a game that went holds nothing afterwards.
+    for (int i = 1; i <= MAX_KEPT_GAMES; ++i) {
+        const KeptGame* game = size_t(i) <= mKeptGames.size() ? &mKeptGames[size_t(i - 1)] : nullptr;
+        aStore.SetString("mKeptGame" + std::to_string(i), game != nullptr ? IntArray2String(game->mBuffer) : "");
+        aStore.SetInt("mKeptTime" + std::to_string(i), game != nullptr ? game->mPlayTime : 0);
+    }
+}
+
+int SaveData::FindKeptGame(int aPuzzleId) {
+    for (size_t i = 0; i < mKeptGames.size(); ++i) {
+        if (mKeptGames[i].mBuffer.size() > 1 && mKeptGames[i].mBuffer[1] == aPuzzleId) {
+            return int(i);
+        }
+    }
+    return -1;
 }
 
 void SaveData::Save(eng::PrefStore& aStore) {
@@ -159,6 +211,9 @@ void SaveData::Save(eng::PrefStore& aStore) {
     aStore.SetInt("mSfx", mSfx);
     aStore.SetInt("mShowTimes", mShowTimes);
     aStore.SetInt("mRotation", mRotation);
+    aStore.SetInt("mTable", mTable);
+    aStore.SetInt("mPreview", mPreview);
+    aStore.SetInt("mMusic", mMusic);
     aStore.SetInt("mPlayTime", mPlayTime);
     aStore.SetInt("mScore", mScore);
     aStore.SetString("mPuzzleId", IntArray2String(mPuzzleId));
@@ -167,6 +222,7 @@ void SaveData::Save(eng::PrefStore& aStore) {
     aStore.SetString("mShopFlag", IntArray2String(mShopFlag));
     aStore.SetString("mSavedGameBuffer",
                      mSavedGameBuffer ? IntArray2String(*mSavedGameBuffer) : std::string());
+    SaveKeptGames(aStore);
     OwnPictures::Save(aStore);
     if (aStore.Save()) {
         return;

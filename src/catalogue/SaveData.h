@@ -22,6 +22,7 @@ public:
     static constexpr int MAX_PACKCOUNT = 12;
     static constexpr int MAX_PUZZLES = 50;
     static constexpr int MAX_PLAY_TIME = 359999;  // seconds: 99:59:59, as the clock shows
+    static constexpr int TABLE_COUNT = 5;         // the board's tables the options page offers
 
     enum PuzzleFlag : int { Played = 1 };
     enum ShopFlag : int { Unlocked = 2 };
@@ -30,6 +31,9 @@ public:
     static int mSfx;        // sound effects on (non-zero) or off (0)
     static int mShowTimes;  // play and best times shown (non-zero) or hidden (0)
     static int mRotation;   // new games have pieces to turn (non-zero) or not (0)
+    static int mTable;      // the table behind the pieces, 0 (dark) to TABLE_COUNT - 1
+    static int mPreview;    // the small preview of the picture is shown while playing (non-zero) or not (0)
+    static int mMusic;      // background music on (non-zero) or off (0)
     static int mPlayTime;   // seconds played in the current game
     static int mScore;      // the player's total points
     static std::array<int, MAX_PUZZLES> mPuzzleId;    // puzzle id of each catalogue slot; -1 = empty slot
@@ -37,6 +41,17 @@ public:
     static std::array<int, MAX_PUZZLES> mPuzzleTime;  // best time in seconds of that puzzle; 0 = none yet
     static std::array<int, MAX_PACKCOUNT> mShopFlag;  // ShopFlag bits of each pack, by pack index
     static std::optional<std::vector<int>> mSavedGameBuffer;  // the stored game in progress; empty = none
+
+    // Games of other started puzzles, besides the stored game (the most recent one): each holds a stored
+    // game's words and its clock. Oldest first; at most MAX_KEPT_GAMES. Kept under the keys "mKeptGame1"
+    // (text as the stored game's) and "mKeptTime1" (seconds) to "mKeptGame12" and "mKeptTime12".
+    static constexpr int MAX_KEPT_GAMES = 12;
+    struct KeptGame {
+        std::vector<int> mBuffer;
+        int mPlayTime = 0;
+        bool mChecked = false;  // passed the stored game's checks in this run (not stored)
+    };
+    static std::vector<KeptGame> mKeptGames;
 
     // What the player is to be told about the store itself, once, on the main page.
     enum class StoreNotice {
@@ -90,6 +105,8 @@ public:
     static bool IsPackUnlocked(int aPack);
     static int GetUnlockedCount();
     static void ClearSave();
+    // The kept game of puzzle aPuzzleId (word 1 of its buffer), or -1.
+    static int FindKeptGame(int aPuzzleId);
 
     // A decimal 32-bit integer with an optional sign and nothing else: no blanks, no overflow.
     static bool ParseInt(std::string_view aText, int& aValue);
@@ -103,4 +120,6 @@ private:
     static int FindSlot(int aPuzzleId);
     // Index of the first slot holding aId in the scan that stops at an empty slot, or -1.
     static int ScanSlot(int aId);
+    static void LoadKeptGames(const eng::PrefStore& aStore);
+    static void SaveKeptGames(eng::PrefStore& aStore);
 };

@@ -9,7 +9,7 @@
 
 #include <span>
 
-class LineCut;
+struct LineCut;
 
 struct CutStyle {
     enum class Divider { Line, Crystal };

@@ -28,6 +28,7 @@ struct InputEvent;
 }
 class BoardGestures;
 class BoardView;
+class HomeView;
 class CutObserver;
 class MemSprite;
 class TexturedSprite;
@@ -250,6 +251,10 @@ public:
     eng::Vec2 GetOffset() const { return mOffset; }
     // 1 while a pan or zoom gesture is active, else 0.
     int GetInputState() const;
+    // The view glides back to its start (no pan, zoom 1): the Home key or a double tap on the empty board
+    // (CheckInput tells them), or a caller.
+    void GoHome();
+    bool IsGoingHome() const;
 
     // ---- Read access for the board's users --------------------------------------------------------
     const BoardSettings& GetSettings() const { return mSettings; }
@@ -342,6 +347,8 @@ private:
     // The pan and zoom gestures, made by the play code on first use. Shared ownership only so that the
     // cutting code, which just destroys the board, needs no definition of it.
     std::shared_ptr<BoardGestures> mGestures;
+    std::shared_ptr<HomeView> mHomeView;  // the glide back to the start of the view (play code's type)
+    HomeView& Home();
     float mZoom = 1.0f;
     eng::Vec2 mOffset{};
     float mCnt = 0.0f;

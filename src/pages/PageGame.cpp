@@ -5,8 +5,10 @@
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
 #include "pages/PageFields.h"
+#include "pages/PicturePreview.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
+#include "play/KeptGames.h"
 #include "shell/Fader.h"
 #include "shell/Localizer.h"
 #include "shell/MyTools.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr int TEXT_PACK_UNLOCKED = 220;
 constexpr int TEXT_OPENS_NEXT = 221;
 constexpr int TEXT_TAP_TO_CONTINUE = 222;
+// The progress stands this far under the timer (layout units), or in its place when times are hidden.
+constexpr float PROGRESS_BELOW_TIMER = 74.0f;
 
 void SetActive(const eng::NodeRef& aNode, bool aOn) {
     if (eng::Node* n = aNode.Get()) {
@@ -35,6 +39,7 @@ PageGame::PageGame() {
     AddHandler("CloseButtonPressed", [this](int) { CloseButtonPressed(); });
     AddHandler("HelpButtonPressed", [this](int) { HelpButtonPressed(); });
     AddHandler("TidyButtonPressed", [this](int) { TidyButtonPressed(); });
+    AddHandler("PreviewButtonPressed", [this](int) { PreviewButtonPressed(); });
     AddHandler("OnPressStart", [this](int aId) { OnPressStart(aId); });
     AddHandler("OnPressStop", [this](int aId) { OnPressStop(aId); });
     AddHandler("OnTap", [this](int aId) { OnTap(aId); });
@@ -101,8 +106,14 @@ void PageGame::PageStart() {
     }
     mClosing = false;
     mPicture.reset();
+    ShowTable();
+    HidePreview();
+    SetPreviewButton();
 
-    if (mContinue && SaveData::mSavedGameBuffer) {
+    mShownJoins = -1;
+    SetActive(mProgressRoot, false);
+    const bool resume = mContinue || ResumeStartedGame();
+    if (resume && SaveData::mSavedGameBuffer) {
         BoardSettings stored;
         if (Picture::LoadGameSettings(stored)) {
             // The stored game's settings become the page's, which the other pages read.
@@ -147,6 +158,84 @@ void PageGame::PageStart() {
     }
 }
 
+bool PageGame::ResumeStartedGame() {
+    const bool fresh = mFresh;
+    mFresh = false;
+    if (!fresh && (KeptGames::IsStoredGameOf(mPuzzleId) || KeptGames::Resume(mPuzzleId))) {
+        return true;
+    }
+    KeptGames::NoteNewGame();
+    return false;
+}
+
+void PageGame::ShowProgress() {
+    eng::Node* root = mProgressRoot.Get();
+    if (root == nullptr) {
+        return;
+    }
+    const GameProgress progress = KeptGames::OfBoard(*mPicture);
+    if (progress.mMade == mShownJoins && root->IsActiveSelf()) {
+        return;
+    }
+    mShownJoins = progress.mMade;
+    // Without the timer the progress takes the timer's place in the top bar.
+    if (const eng::Node* timer = mTimerRoot.Get()) {
+        const eng::Vec3 at = root->GetLocalPosition();
+        const float y = timer->GetLocalPosition().y - (SaveData::mShowTimes != 0 ? PROGRESS_BELOW_TIMER : 0.0f);
+        root->SetLocalPosition(eng::Vec3{at.x, y, at.z});
+    }
+    MyTools::SetLabel(mProgressLabel.Get(), std::to_string(progress.mMade) + " / " + std::to_string(progress.mNeeded));
+    if (eng::Node* bar = mProgressBar.Get(); bar != nullptr && bar->GetParent() != nullptr) {
+        const float full = bar->GetParent()->Layout().sizeDelta.x;
+        const float part = progress.mNeeded > 0 ? float(progress.mMade) / float(progress.mNeeded) : 1.0f;
+        bar->Layout().sizeDelta.x = full * std::clamp(part, 0.0f, 1.0f);
+    }
+    root->SetActive(true);
+}
+
+void PageGame::UpdatePreview() {
+    eng::Node* node = mPreview.Get();
+    if (node == nullptr) {
+        return;
+    }
+    const GamePhase phase = mPicture != nullptr ? mPicture->GetGamePhase() : GamePhase::EndShowPicture;
+    const bool show = SaveData::mPreview != 0 && (phase == GamePhase::Mixing || phase == GamePhase::Playing) &&
+                      mPicture->GetHelpPhase() == 0;
+    if (show != node->IsActiveSelf()) {
+        node->SetActive(show);
+    }
+    if (auto* preview = node->GetComponent<PicturePreview>(); preview != nullptr && show) {
+        if (!mPreviewSet) {
+            preview->SetPicture(GetEngine().GetResources().LoadTexture(GetPicName(mPictureNdx)));
+            mPreviewSet = true;
+        }
+        preview->KeepOnCanvas();
+    }
+}
+
+void PageGame::SetPreviewButton() {
+    MyTools::SetSprite(mButtonPreview.Get(), SaveData::mPreview != 0 ? mPreview_On_spr : mPreview_Off_spr);
+}
+
+void PageGame::HidePreview() {
+    if (eng::Node* node = mPreview.Get()) {
+        node->SetActive(false);
+        // The picture's texture goes with the game.
+        if (auto* preview = node->GetComponent<PicturePreview>()) {
+            preview->SetPicture(nullptr);
+        }
+    }
+    mPreviewSet = false;
+}
+
+void PageGame::PreviewButtonPressed() {
+    Sfx::playSFX(SFX::Button);
+    SaveData::mPreview = SaveData::mPreview == 0 ? 1 : 0;
+    SaveData::Save();
+    SetPreviewButton();
+    UpdatePreview();
+}
+
 void PageGame::StoreGame() {
     if (mPicture == nullptr) {
         return;
@@ -174,6 +263,7 @@ void PageGame::PageStop() {
     mHelpRoot = nullptr;
     mPicture.reset();
     mLockAnim = false;
+    HidePreview();
 }
 
 void PageGame::OnApplicationQuit() {
@@ -185,6 +275,19 @@ void PageGame::OnApplicationPause(bool aPaused) {
     // A phone may end an application in the background without warning: store the game, keep playing.
     if (aPaused) {
         StoreGame();
+    }
+}
+
+void PageGame::ShowTable() {
+    const int table = SaveData::mTable;
+    if (table < 0 || size_t(table) >= mTables.size()) {
+        return;
+    }
+    // A table missing from the assets leaves the one shown before.
+    if (std::shared_ptr<eng::Sprite> sprite = GetEngine().GetResources().LoadSprite(mTables[size_t(table)])) {
+        MyTools::SetSprite(mBackground.Get(), sprite);
+    } else {
+        GetEngine().Log("PageGame: no table sprite " + mTables[size_t(table)]);
     }
 }
 
@@ -205,6 +308,7 @@ void PageGame::Update() {
     if (mPicture == nullptr) {
         return;
     }
+    UpdatePreview();
     // Once a press goes on (the count is complete, or the finished picture stands), the page says so.
     const GamePhase phase = mPicture->GetGamePhase();
     const bool waitsForPress = (phase == GamePhase::DoShowResult && mPicture->IsTableComplete()) ||
@@ -215,6 +319,7 @@ void PageGame::Update() {
         }
         hint->SetActive(waitsForPress);
     }
+    ShowProgress();
     if (SaveData::mShowTimes != 0) {
         // A new game's clock starts when the pieces have landed: until then it reads 0.
         const bool waiting = mPicture->GetGamePhase() == GamePhase::Mixing && !mPicture->IsLoaded();
@@ -431,6 +536,20 @@ void PageGame::Register() {
         BindField(aFields, aCtx, "mTapHint", aPage.mTapHint);
         BindField(aFields, aCtx, "mResultPicture", aPage.mResultPicture);
         BindField(aFields, aCtx, "mGameRoot", aPage.mGameRoot);
+        BindField(aFields, aCtx, "mProgressRoot", aPage.mProgressRoot);
+        BindField(aFields, aCtx, "mProgressLabel", aPage.mProgressLabel);
+        BindField(aFields, aCtx, "mProgressBar", aPage.mProgressBar);
         aPage.mLockFrames = aCtx.ReadSprites(aFields, "mLockFrames");
+        BindField(aFields, aCtx, "mBackground", aPage.mBackground);
+        BindField(aFields, aCtx, "mPreview", aPage.mPreview);
+        BindField(aFields, aCtx, "mButtonPreview", aPage.mButtonPreview);
+        aPage.mPreview_On_spr = aCtx.ReadSprite(aFields, "mPreview_On_spr");
+        aPage.mPreview_Off_spr = aCtx.ReadSprite(aFields, "mPreview_Off_spr");
+        aPage.mTables.clear();
+        if (auto it = aFields.find("mTables"); it != aFields.end() && it->is_array()) {
+            for (const nlohmann::json& path : *it) {
+                aPage.mTables.push_back(path.is_string() ? path.get<std::string>() : std::string());
+            }
+        }
     });
 }

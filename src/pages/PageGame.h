@@ -25,6 +25,7 @@ class PageGame : public PageAction, public BoardView, public DragReceiver {
 public:
     static inline PageGame* mPageGame = nullptr;  // the game page; set when the page starts
     static inline bool mContinue = false;         // continue the stored game instead of mPuzzleId
+    static inline bool mFresh = false;            // start mPuzzleId afresh even when it has a game going
     static inline eng::NodeRef mRoot;             // the board node "Root"
     static inline eng::NodeRef mHelpRoot;         // the hint frame's node "HelpRoot"
     static inline int mPictureNdx = 0;            // picture resource "Pic/pic" + number
@@ -57,7 +58,17 @@ public:
     eng::NodeRef mTapHint;            // "Tap to continue", once a press goes on
     eng::NodeRef mResultPicture;      // raw image of the finished picture; its parent is the result display
     eng::NodeRef mGameRoot;           // parent of the board node and the hint node
+    eng::NodeRef mProgressRoot;       // the top bar's progress: joins made of joins needed, and a bar
+    eng::NodeRef mProgressLabel;
+    eng::NodeRef mProgressBar;
     std::vector<std::shared_ptr<eng::Sprite>> mLockFrames;
+    eng::NodeRef mBackground;                            // the table behind the board
+    // The sprite path of each table, by SaveData::mTable; only the chosen one is loaded, when a game starts.
+    std::vector<std::string> mTables;
+    eng::NodeRef mPreview;                    // the small preview of the picture (a PicturePreview)
+    eng::NodeRef mButtonPreview;              // the top bar's switch of the preview
+    std::shared_ptr<eng::Sprite> mPreview_On_spr;
+    std::shared_ptr<eng::Sprite> mPreview_Off_spr;
 
     PageGame();
     ~PageGame() override;
@@ -72,6 +83,8 @@ public:
     void HelpButtonPressed();
     // The tidy button: loose pieces fly into a grid over the view (in Playing, once their flight is over).
     void TidyButtonPressed();
+    // The preview button: the small preview of the picture on or off (kept for later games).
+    void PreviewButtonPressed();
     void OnPressStart(int mId);
     void OnPressStop(int mId);
     // A drag step of piece mId by aMovement screen pixels (from its drag relay).
@@ -113,6 +126,18 @@ private:
     // The lock of the score table's last line, if the scene has it.
     eng::Node* LockNode() const;
     void ShowPlayTime(int aSeconds);
+    // Puzzle mPuzzleId picked on the selection page: whether its game going (stored or kept) is to be
+    // continued; the kept one then became the stored game. Unless mFresh asks for a new game.
+    static bool ResumeStartedGame();
+    // The progress figure and bar of the top bar, redrawn when the joins change.
+    void ShowProgress();
+    // Lays the table the player chose (options page) behind the board.
+    void ShowTable();
+    // The preview stands while the board is in play and the hint frame is hidden, if the player wants it.
+    void UpdatePreview();
+    void HidePreview();
+    // The preview button is lit while the preview is on.
+    void SetPreviewButton();
 
     std::unique_ptr<Picture> mPicture;
     int mPlayTime = -1;
@@ -123,4 +148,6 @@ private:
     bool mLockAnim = false;
     int mLockFrame = 0;
     bool mClosing = false;  // the close fade has begun: no more presses
+    int mShownJoins = -1;   // joins the progress shows; -1 forces the next display
+    bool mPreviewSet = false;  // the preview shows this game's picture
 };

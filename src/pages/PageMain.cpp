@@ -1,9 +1,12 @@
 #include "pages/PageMain.h"
 
+#include "catalogue/OwnPictures.h"
 #include "catalogue/SaveData.h"
 #include "pages/PageGame.h"
 #include "pages/PageFields.h"
 #include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "play/KeptGames.h"
 #include "shell/Fader.h"
 #include "shell/Localizer.h"
 #include "shell/MyTools.h"
@@ -30,6 +33,45 @@ void PageMain::SetContinueButton() {
     }
 }
 
+void PageMain::ShowContinueGame() {
+    const std::vector<int> none;
+    const std::vector<int>& game = HasStoredGame() ? *SaveData::mSavedGameBuffer : none;
+    if (game == mShownGame && mShownValid) {
+        return;
+    }
+    mShownGame = game;
+    mShownValid = true;
+    const bool shown = !game.empty();
+    if (eng::Node* thumb = ContinueThumb.Get()) {
+        if (auto* image = thumb->GetComponent<eng::RawImage>(); image != nullptr && shown) {
+            const int picture = KeptGames::PictureOf(*SaveData::mSavedGameBuffer);
+            image->texture = GetEngine().GetResources().LoadTexture(OwnPictures::ThumbnailPath(picture));
+        }
+        thumb->SetActive(shown);
+    }
+    // With a game shown the caption moves up and right, beside the thumbnail and over the progress.
+    if (eng::Node* caption = LabelContinue.Get()) {
+        if (!mCaptionKept) {
+            mCaptionKept = true;
+            mCaptionAt = caption->GetLocalPosition();
+            const auto* text = caption->GetComponent<eng::Text>();
+            mCaptionSize = text != nullptr ? text->fontSize : 0;
+        }
+        caption->SetLocalPosition(shown ? eng::Vec3{mCaptionAt.x + CAPTION_SHIFT.x, mCaptionAt.y + CAPTION_SHIFT.y, mCaptionAt.z}
+                                        : mCaptionAt);
+        if (auto* text = caption->GetComponent<eng::Text>(); text != nullptr && mCaptionSize > 0) {
+            text->fontSize = shown ? mCaptionSize * 11 / 12 : mCaptionSize;
+        }
+    }
+    if (eng::Node* label = ContinueProgress.Get()) {
+        if (shown) {
+            const GameProgress progress = KeptGames::OfBuffer(*SaveData::mSavedGameBuffer);
+            MyTools::SetLabel(label, std::to_string(progress.mMade) + " / " + std::to_string(progress.mNeeded));
+        }
+        label->SetActive(shown);
+    }
+}
+
 void PageMain::PageStart() {
     GetEngine().GetResources().UnloadUnused();
     MyTools::SetLabel(LabelOption.Get(), Localizer::GetString(15));
@@ -38,6 +80,8 @@ void PageMain::PageStart() {
     // Continue is offered only for a stored game that can be continued; a damaged one is dropped here.
     PageGame::CheckStoredGame();
     SetContinueButton();
+    mShownValid = false;
+    ShowContinueGame();
     if (eng::Node* panel = StoreMessage.Get()) {
         panel->SetActive(false);
     }
@@ -90,6 +134,7 @@ void PageMain::StoreMessagePressed() {
 void PageMain::Update() {
     // The game page may store or drop its game after this page started: look again every frame.
     SetContinueButton();
+    ShowContinueGame();
     // A save may fail while this page is shown (the options page writes, then returns here).
     ShowStoreNotice();
     if (BackPressed()) {
@@ -134,5 +179,7 @@ void PageMain::Register() {
         BindField(aFields, aCtx, "LabelStoreMessage", aPage.LabelStoreMessage);
         BindField(aFields, aCtx, "LabelStoreDetail", aPage.LabelStoreDetail);
         BindField(aFields, aCtx, "LabelStoreClose", aPage.LabelStoreClose);
+        BindField(aFields, aCtx, "ContinueThumb", aPage.ContinueThumb);
+        BindField(aFields, aCtx, "ContinueProgress", aPage.ContinueProgress);
     });
 }

@@ -8,6 +8,8 @@
 #include "pages/OwnPictureBox.h"
 #include "pages/PageGame.h"
 #include "pages/PictureInbox.h"
+#include "cutting/Picture.h"
+#include "play/KeptGames.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "shell/Fader.h"
@@ -31,6 +33,10 @@ constexpr int TEXT_MY_PICTURES = 60;
 constexpr int TEXT_HOW_TO_ADD = 61;
 constexpr int TEXT_OPENS_NEXT = 221;
 constexpr int TEXT_HOW_TO_PICK = 300;
+constexpr int TEXT_PIECES = 70;
+constexpr int TEXT_EASY = 223;  // 224 medium, 225 hard follow
+constexpr int TEXT_IN_PROGRESS = 226;
+constexpr int TEXT_NEW_GAME = 227;
 // The "+" of My pictures, where the platform has a file picker: no puzzle has this id.
 constexpr int ADD_PICTURE_ID = 0;
 
@@ -90,6 +96,9 @@ void PageSelect::PageStart() {
     SetLabels();
     // Pictures the player put into the data folder since the last look are made into puzzles.
     PictureInbox::EnqueueInbox();
+    // The cells show the games going: damaged ones are dropped first, each on its own.
+    PageGame::CheckStoredGame();
+    KeptGames::CheckAll();
     BuildRow();
     if (PageGame::mPuzzleId <= 0) {
         PageGame::mPuzzleId = 1;
@@ -190,13 +199,135 @@ void PageSelect::ScrollToOwnPicture(int aNumber) {
     }
 }
 
-void PageSelect::PageStop() { MyTools::DestroyChildren(Grid.Get()); }
+void PageSelect::PageStop() {
+    MyTools::DestroyChildren(Grid.Get());
+    mGlideTarget = -1.0f;
+    mWheelRest = 0.0f;
+}
 
 void PageSelect::Update() {
     if (BackPressed()) {
         MenuPressed();
     }
-    DoMagnet();
+    DoKeys();
+    if (!IsGliding()) {
+        DoMagnet();
+    }
+}
+
+eng::Node* PageSelect::CellNode(int aIndex) const {
+    if (!Grid || aIndex < 0) {
+        return nullptr;
+    }
+    int index = 0;
+    for (int i = 0; i < Grid->GetChildCount(); ++i) {
+        eng::Node* cell = Grid->GetChild(i);
+        if (cell->IsDestroyPending()) {
+            continue;
+        }
+        if (index == aIndex) {
+            return cell;
+        }
+        ++index;
+    }
+    return nullptr;
+}
+
+int PageSelect::GetCellCount() const {
+    int count = 0;
+    for (int i = 0; Grid && i < Grid->GetChildCount(); ++i) {
+        count += Grid->GetChild(i)->IsDestroyPending() ? 0 : 1;
+    }
+    return count;
+}
+
+int PageSelect::CellAt(float aOffset) const {
+    const int last = std::max(GetCellCount() - 1, 0);
+    return std::clamp(int(std::lround(aOffset / CELL_PITCH)), 0, last);
+}
+
+void PageSelect::GlideToCell(int aIndex) {
+    const int last = std::max(GetCellCount() - 1, 0);
+    mGlideTarget = float(std::clamp(aIndex, 0, last)) * CELL_PITCH;
+    if (eng::ScrollView* view = ScrollOf(ScrollView)) {
+        view->StopMovement();
+    }
+}
+
+float PageSelect::GlideStep(float aFrom, float aTo) {
+    float e = (aTo - aFrom) * 0.05f;
+    if (e < 0.0f && e > -1.5f) {
+        e = -1.5f;
+    } else if (e >= 0.0f && e < 1.5f) {
+        e = 1.5f;
+    }
+    return std::abs(aTo - aFrom) <= std::abs(e) ? aTo : aFrom + e;
+}
+
+void PageSelect::DoKeys() {
+    const eng::Input& input = GetEngine().GetInput();
+    // From where a glide under way is going, so that quick presses add up.
+    const int at = CellAt(IsGliding() ? mGlideTarget : GetScrollOffset());
+    mWheelRest += input.GetMouseWheel();
+    int steps = 0;
+    while (mWheelRest >= 1.0f) {  // away from the player: back along the row
+        mWheelRest -= 1.0f;
+        --steps;
+    }
+    while (mWheelRest <= -1.0f) {
+        mWheelRest += 1.0f;
+        ++steps;
+    }
+    for (eng::Key key : {eng::Key::Right, eng::Key::Down, eng::Key::PageDown}) {
+        steps += input.GetKeyDown(key) ? 1 : 0;
+    }
+    for (eng::Key key : {eng::Key::Left, eng::Key::Up, eng::Key::PageUp}) {
+        steps -= input.GetKeyDown(key) ? 1 : 0;
+    }
+    if (input.GetKeyDown(eng::Key::Home)) {
+        GlideToCell(0);
+    } else if (input.GetKeyDown(eng::Key::End)) {
+        GlideToCell(GetCellCount() - 1);
+    } else if (steps != 0) {
+        GlideToCell(at + steps);
+    }
+    // Alt with Enter switches fullscreen; Enter alone plays.
+    if (input.GetKeyDown(eng::Key::Return) && !input.GetKey(eng::Key::Alt)) {
+        PlayCellAt(CellAt(IsGliding() ? mGlideTarget : GetScrollOffset()));
+    }
+    if (!IsGliding()) {
+        return;
+    }
+    // A finger or a button on the row takes it back.
+    if (input.GetMouseButton(0) || input.GetTouchCount() > 0) {
+        mGlideTarget = -1.0f;
+        return;
+    }
+    const float next = GlideStep(GetScrollOffset(), mGlideTarget);
+    SetScrollOffset(next);
+    if (next == mGlideTarget) {
+        mGlideTarget = -1.0f;
+    }
+}
+
+void PageSelect::PlayCellAt(int aIndex) {
+    const eng::Node* cell = CellNode(aIndex);
+    if (cell == nullptr) {
+        return;
+    }
+    // The cell's own play button says which puzzle it plays; packs and the cover have none.
+    const std::string& name = cell->GetName();
+    if (name.rfind("Puzzle_", 0) == 0) {
+        int id = 0;
+        if (SaveData::ParseInt(std::string_view(name).substr(7), id)) {
+            ButtonClicked(id);
+        }
+    } else if (name.rfind("MyPicture_", 0) == 0) {
+        int number = 0;
+        if (SaveData::ParseInt(std::string_view(name).substr(10), number)) {
+            ButtonClicked(OwnPictures::PuzzleIdOf(number));
+        }
+    }
 }
 
 void PageSelect::SetLabels() {
@@ -217,12 +348,15 @@ void PageSelect::AddPuzzle(const PuzzleDesc& aDesc, int aId, int aX) {
         return;
     }
     const bool played = SaveData::IsPuzzlePlayed(aId);
+    bool going = false;
     eng::Node* cell = MyTools::AddChild(Grid.Get(), "Puzzle_" + std::to_string(aId));
     cell->SetLocalPosition({float(aX), 0.0f, 0.0f});
     eng::Node* box = MyTools::AddChildPrefab(cell, played ? "Prefabs/BoxOpenedUUI" : "Prefabs/BoxClosedUUI");
     if (box != nullptr) {
         ColorizeBox(aDesc.mDifficulty, box);
         SetPicture(aDesc.mPictureNdx, box);
+        ShowPuzzleInfo(aDesc, box);
+        going = ShowGameGoing(aId, box);
         eng::Node* panel = MyTools::FindObjectReq(box, "TimePanel");
         if (played && SaveData::mShowTimes != 0) {
             eng::Node* best = MyTools::FindObjectReq(box, "LabelBest");
@@ -260,6 +394,58 @@ void PageSelect::AddPuzzle(const PuzzleDesc& aDesc, int aId, int aX) {
     }
     relay->mId = aId;
     relay->Receiver = GetNode();
+    ShowNewGame(base, aId, going);
+}
+
+void PageSelect::ShowNewGame(eng::Node* aRoot, int aId, bool aGoing) {
+    eng::Node* fresh = MyTools::FindObjectReq(aRoot, "NewGame");
+    if (fresh == nullptr) {
+        return;
+    }
+    fresh->SetActive(aGoing);
+    MyTools::SetLabel(MyTools::FindObjectReq(fresh, "Label"), Localizer::GetString(TEXT_NEW_GAME));
+    if (::ButtonClicked* relay = fresh->GetComponent<::ButtonClicked>()) {
+        relay->mId = -aId;
+        relay->Receiver = GetNode();
+    }
+}
+
+int PageSelect::PieceCount(const PuzzleDesc& aDesc) {
+    const int asked = aDesc.mLevel + Picture::RES_MIN;
+    int columns = 0;
+    int rows = 0;
+    if (!Picture::GetGrid(Picture::PIC_X, Picture::PIC_Y, asked, asked, aDesc.mIsQuadratic, columns, rows)) {
+        return 0;
+    }
+    return columns * rows;
+}
+
+void PageSelect::ShowPuzzleInfo(const PuzzleDesc& aDesc, eng::Node* aBox) {
+    // The difficulty in a word as well as by the box's colour, which not every player tells apart.
+    const int difficulty = aDesc.mDifficulty == 1 ? 0 : aDesc.mDifficulty == 2 ? 1 : 2;
+    MyTools::SetLabel(MyTools::FindObjectReq(aBox, "LabelInfo"),
+                      std::to_string(PieceCount(aDesc)) + " " + Localizer::GetString(TEXT_PIECES) + " \u00b7 " +
+                          Localizer::GetString(TEXT_EASY + difficulty));
+}
+
+bool PageSelect::ShowGameGoing(int aId, eng::Node* aBox) {
+    eng::Node* band = MyTools::FindObjectReq(aBox, "Progress");
+    const std::optional<GameProgress> progress = KeptGames::ProgressOf(aId);
+    if (band != nullptr) {
+        band->SetActive(progress.has_value());
+    }
+    if (!progress || band == nullptr) {
+        return progress.has_value();
+    }
+    MyTools::SetLabel(MyTools::FindObjectReq(band, "LabelState"), Localizer::GetString(TEXT_IN_PROGRESS));
+    MyTools::SetLabel(MyTools::FindObjectReq(band, "LabelJoins"),
+                      std::to_string(progress->mMade) + " / " + std::to_string(progress->mNeeded));
+    eng::Node* fill = MyTools::FindObjectReq(band, "Fill");
+    if (fill != nullptr && fill->GetParent() != nullptr) {
+        const float part = progress->mNeeded > 0 ? float(progress->mMade) / float(progress->mNeeded) : 1.0f;
+        fill->Layout().sizeDelta.x = fill->GetParent()->Layout().sizeDelta.x * std::clamp(part, 0.0f, 1.0f);
+    }
+    return true;
 }
 
 void PageSelect::AddPack(int aId, int aX) {
@@ -352,6 +538,9 @@ void PageSelect::AddOwnPicture(int aNumber, int aX) {
         relay->mId = OwnPictures::PuzzleIdOf(aNumber);
         relay->Receiver = GetNode();
     }
+    // A game going continues at the pieces it was cut in; the new game control cuts the chosen ones.
+    const int id = OwnPictures::PuzzleIdOf(aNumber);
+    ShowNewGame(box, id, ShowGameGoing(id, box));
 }
 
 void PageSelect::SetPackName(eng::Node* aPack, const std::string& aName) {
@@ -439,8 +628,9 @@ void PageSelect::ButtonClicked(int mId) {
     }
     // The game's settings change only for a fade that happens: a refused one leaves them as they are.
     if (Fader::Begin([this] { OnFaderReadyGameCallback(); })) {
-        PageGame::mPuzzleId = mId;
+        PageGame::mPuzzleId = mId < 0 ? -mId : mId;
         PageGame::mContinue = false;
+        PageGame::mFresh = mId < 0;
     }
 }
 

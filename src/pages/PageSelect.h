@@ -46,6 +46,8 @@ public:
     void PageStop() override;
     void Update() override;
 
+    // A puzzle cell's button: mId is the puzzle to play (its game going is continued); a negative mId is the
+    // cell's "new game" control, which starts puzzle -mId afresh.
     void ButtonClicked(int mId);
     void MenuPressed();
     void OnFaderReadyGameCallback();
@@ -55,6 +57,17 @@ public:
     float GetScrollOffset() const;
     void SetScrollOffset(float aOffset);
     void DoMagnet();
+    // The row on the desktop: the wheel and the arrow and page keys move it by one cell, Home and End to
+    // the first and the last, with the magnet's glide; Enter plays the puzzle in the middle.
+    void DoKeys();
+    // The cell whose place in the row the offset aOffset is nearest (0 for the first).
+    int CellAt(float aOffset) const;
+    int GetCellCount() const;
+    // Glides the row to cell aIndex (clamped to the row).
+    void GlideToCell(int aIndex);
+    bool IsGliding() const { return mGlideTarget >= 0.0f; }
+    // Plays the puzzle of cell aIndex, as its button would (nothing for a pack or the cover).
+    void PlayCellAt(int aIndex);
     // Builds the row again (after an own picture came or went), keeping the scroll position where it can.
     void RebuildRow();
     // Builds the row again, scrolled to own picture aNumber.
@@ -67,6 +80,12 @@ public:
 
 private:
     int mScrollToPicture = 0;  // an own picture the next row is scrolled to; 0 = none
+    float mGlideTarget = -1.0f;  // the offset the keys' glide goes to; -1 = none
+    float mWheelRest = 0.0f;     // wheel notches not yet turned into cells
+    // The cell at aIndex (not counting cells about to go), or null.
+    eng::Node* CellNode(int aIndex) const;
+    // One step of the magnet's glide from aFrom to aTo: 5 % of the way, at least 1.5 units.
+    static float GlideStep(float aFrom, float aTo);
     void SetLabels();
     // The cell of puzzle aId (described by aDesc) at aX.
     void AddPuzzle(const PuzzleDesc& aDesc, int aId, int aX);
@@ -78,6 +97,13 @@ private:
     // A pack's name between its two ornaments, with the line under it as wide as the name.
     static void SetPackName(eng::Node* aPack, const std::string& aName);
     static void SetPicture(int aNdx, eng::Node* aRoot);
+    // The cell's pieces and difficulty in words, and, for a puzzle with a game going, how far it is; the
+    // cell's "new game" control shows with it.
+    static void ShowPuzzleInfo(const PuzzleDesc& aDesc, eng::Node* aBox);
+    static bool ShowGameGoing(int aId, eng::Node* aBox);
+    // The "new game" control under aRoot, shown with a game going, starts puzzle aId afresh.
+    void ShowNewGame(eng::Node* aRoot, int aId, bool aGoing);
+    static int PieceCount(const PuzzleDesc& aDesc);
     void ScrollTo(int aNdx);
     float GetGridWidth() const;
 };

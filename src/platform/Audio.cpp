@@ -147,6 +147,7 @@ void AudioSource::SyncLocked() {
     mPlayVolume = volume;
     mPlayPitch = pitch;
     mPlayLoop = loop;
+    mPlayPaused = paused;
     if (!mPlaying) {
         mPlayClip = clip;
     }
@@ -189,7 +190,15 @@ bool AudioSource::IsPlaying() const {
 
 bool AudioMixer::IsAnyPlaying() {
     std::lock_guard<std::mutex> lock(mMutex);
-    return std::any_of(mSources.begin(), mSources.end(), [](const AudioSource* aSource) { return aSource->mPlaying; });
+    return std::any_of(mSources.begin(), mSources.end(),
+                       [](const AudioSource* aSource) { return aSource->mPlaying && !aSource->mPlayPaused; });
+}
+
+bool AudioMixer::IsAnyOneShotPlaying() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return std::any_of(mSources.begin(), mSources.end(), [](const AudioSource* aSource) {
+        return aSource->mPlaying && !aSource->mPlayPaused && !aSource->mPlayLoop;
+    });
 }
 
 AudioMixer::~AudioMixer() {
@@ -230,7 +239,7 @@ void AudioMixer::Mix(float* aOut, int aFrames, int aChannels, int aRate) {
     }
     std::lock_guard<std::mutex> lock(mMutex);
     for (AudioSource* s : mSources) {
-        if (!s->mPlaying || !s->mPlayClip) {
+        if (!s->mPlaying || !s->mPlayClip || s->mPlayPaused) {
             continue;
         }
         const AudioClip& clip = *s->mPlayClip;

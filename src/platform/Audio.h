@@ -30,6 +30,8 @@ public:
     float volume = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
+    // A paused player keeps its place and is silent until unpaused (the game in the background).
+    bool paused = false;
 
     void Play();   // (re)starts from the beginning of the clip
     void Stop();
@@ -48,6 +50,7 @@ private:
     float mPlayVolume = 1.0f;
     float mPlayPitch = 1.0f;
     bool mPlayLoop = false;
+    bool mPlayPaused = false;
     double mCursor = 0.0;  // position in source frames
     bool mPlaying = false;
     int mStartCount = 0;
@@ -83,8 +86,11 @@ public:
     static constexpr double LIMIT_HOLD_SECONDS = 0.02;
     static constexpr double LIMIT_RELEASE_SECONDS = 0.15;
     std::mutex& Mutex() { return mMutex; }
-    // Whether any source is playing now.
+    // Whether any source is playing now (a paused one is not).
     bool IsAnyPlaying();
+    // Whether a sound that ends by itself is playing: looping ones (the music) never change anything the
+    // frames must show, so they do not keep the frame loop busy.
+    bool IsAnyOneShotPlaying();
     void Register(AudioSource* aSource);
     void Unregister(AudioSource* aSource);
 

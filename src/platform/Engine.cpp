@@ -244,7 +244,7 @@ void Engine::Step(float aDt) {
     if (mFramePresented) {
         mBackend->Present();
     }
-    const bool quiet = events.empty() && same && !routines && mEndOfFrame.empty() && !mMixer.IsAnyPlaying();
+    const bool quiet = events.empty() && same && !routines && mEndOfFrame.empty() && !mMixer.IsAnyOneShotPlaying();
     mQuietFrames = quiet ? mQuietFrames + 1 : 0;
     mLastStepReadClock = mClockRead;
 }

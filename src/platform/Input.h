@@ -8,7 +8,7 @@
 
 namespace eng {
 
-enum class Key { Unknown, Escape, Z, X, Space, Return, Back, Left, Right, Up, Down, F11, Alt };
+enum class Key { Unknown, Escape, Z, X, Space, Return, Back, Left, Right, Up, Down, F11, Alt, Home, End, PageUp, PageDown };
 
 // The device an event's pointer comes from. Systems also copy one device's pointer into the other's
 // events (a touch sent again as mouse events, the mouse sent again as a touch, for programs that know only

@@ -7,6 +7,7 @@
 #include "platform/Ui.h"
 #include "play/BoardGestures.h"
 #include "play/CanvasMetrics.h"
+#include "play/HomeView.h"
 #include "play/Piece.h"
 
 #include <algorithm>
@@ -160,6 +161,17 @@ BoardGestures& Picture::Gestures() {
     return *mGestures;
 }
 
+HomeView& Picture::Home() {
+    if (mHomeView == nullptr) {
+        mHomeView = std::make_shared<HomeView>();
+    }
+    return *mHomeView;
+}
+
+void Picture::GoHome() { Home().Begin(mOffset, mZoom); }
+
+bool Picture::IsGoingHome() const { return mHomeView != nullptr && mHomeView->IsGliding(); }
+
 int Picture::GetInputState() const { return mGestures != nullptr && mGestures->IsActive() ? 1 : 0; }
 
 void Picture::FeedGestures(const std::vector<eng::InputEvent>& aEvents) { Gestures().Feed(aEvents); }
@@ -173,7 +185,26 @@ void Picture::CheckInput() {
     frame.scale = CanvasMetrics::Scale();
     frame.helpShown = mHelpPhase != 0;
     frame.takesPointer = [engine](eng::Vec2 aScreen) { return TakesPointer(engine->HitTest(aScreen)); };
-    for (const BoardGestures::Gesture& g : Gestures().Recognise(frame)) {
+    if (Home().Asked(engine->GetInput().GetEvents(), engine->GetTime(), frame.takesPointer)) {
+        GoHome();
+    }
+    const std::vector<BoardGestures::Gesture> gestures = Gestures().Recognise(frame);
+    if (!gestures.empty()) {
+        Home().Stop();  // the player takes the view again
+    }
+    if (Home().IsGliding()) {
+        eng::Vec2 offset = mOffset;
+        float zoom = mZoom;
+        Home().Step(engine->GetDeltaTime(), offset, zoom);
+        mOffset = offset;
+        mZoom = zoom;
+        if (eng::Node* node = GetBoardNode()) {
+            const eng::Vec3 at = node->GetLocalPosition();
+            node->SetLocalPosition(eng::Vec3{offset.x, offset.y, at.z});
+            node->SetLocalScale(eng::Vec3{zoom, zoom, node->GetLocalScale().z});
+        }
+    }
+    for (const BoardGestures::Gesture& g : gestures) {
         switch (g.kind) {
         case BoardGestures::Gesture::Kind::Pan:
             DoPan(g.movement);

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "play/BoardView.h"
 #include "play/CanvasMetrics.h"
+#include "play/KeptGames.h"
 #include "play/Piece.h"
 #include "shell/Sfx.h"
 
@@ -99,7 +100,7 @@ void Picture::Execute() {
             // The points, the unlock, the played mark and the best time are the player's from this moment
             // and reach the disk now: the glide and the count that follow only show them.
             AwardScore();
-            SaveData::mSavedGameBuffer.reset();
+            KeptGames::Finish(mSettings.mPuzzleId);
             SaveData::Save();
             return;
         }

@@ -7,6 +7,7 @@
 #include "catalogue/SaveData.h"
 #include "cutting/Picture.h"
 #include "platform/Engine.h"
+#include "play/KeptGames.h"
 #include "play/Piece.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ void Picture::Save() {
         index += p->Save(buffer, index);
     }
     if (fits) {
-        SaveData::mSavedGameBuffer = std::move(buffer);
+        KeptGames::Store(std::move(buffer));
     } else {
         SaveData::mSavedGameBuffer.reset();
     }

@@ -3,7 +3,18 @@
 #include "catalogue/SaveData.h"
 #include "platform/Engine.h"
 
+namespace {
+
+// On the players' node: pauses the music while the application is in the background.
+class MusicPauser : public eng::Component {
+public:
+    void OnApplicationPause(bool aPaused) override { Sfx::PauseMusic(aPaused); }
+};
+
+} // namespace
+
 eng::Ref<eng::Node> Sfx::mNode;
+eng::Ref<eng::AudioSource> Sfx::mMusicSource;
 std::array<std::shared_ptr<eng::AudioClip>, Sfx::SFX_COUNT> Sfx::mAudioClip;
 std::array<eng::Ref<eng::AudioSource>, Sfx::SFX_COUNT> Sfx::mAudioSource;
 
@@ -21,6 +32,45 @@ void Sfx::CreateSfxPlayer(eng::Node* aNode) {
             mAudioSource[i] = source;
         }
     }
+    mMusicSource = nullptr;
+    if (aNode != nullptr) {
+        eng::AudioSource* music = aNode->AddComponent<eng::AudioSource>();
+        music->loop = true;
+        mMusicSource = music;
+        aNode->AddComponent<MusicPauser>();
+    }
+    UpdateMusic();
+}
+
+void Sfx::UpdateMusic() {
+    eng::AudioSource* music = mMusicSource.Get();
+    if (music == nullptr) {
+        return;
+    }
+    if (SaveData::mMusic == 0) {
+        music->Stop();
+        music->clip = nullptr;
+        return;
+    }
+    if (music->clip == nullptr) {
+        if (eng::Engine* engine = eng::Engine::Current()) {
+            music->clip = engine->GetResources().LoadAudioClip(MUSIC_PATH);
+        }
+    }
+    if (music->clip != nullptr && !music->IsPlaying() && !music->paused) {
+        music->Play();
+    }
+}
+
+void Sfx::PauseMusic(bool aPaused) {
+    if (eng::AudioSource* music = mMusicSource.Get()) {
+        music->paused = aPaused;
+    }
+}
+
+bool Sfx::IsMusicPlaying() {
+    const eng::AudioSource* music = mMusicSource.Get();
+    return music != nullptr && !music->paused && music->IsPlaying();
 }
 
 eng::AudioSource* Sfx::Player(SFX aSFX) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's nine sound effects, one player each on the root node. Whether anything is heard is decided at
-// every call by the sound setting (SaveData::mSfx).
+// every call by the sound setting (SaveData::mSfx). Beside them, the background music on a looping player
+// of its own, under its own switch (SaveData::mMusic), paused while the game is in the background.
 
 #include "platform/Audio.h"
 #include "platform/Node.h"
@@ -42,6 +43,15 @@ public:
     static void playSFX(SFX aSFX, float aPitch);
     static void setSFXVolume(SFX aSFX, float aVolume);
     static void stopSFX(SFX aSFX);
+
+    static constexpr const char* MUSIC_PATH = "Sfx/music";
+    static eng::Ref<eng::AudioSource> mMusicSource;
+    // Starts the music when the switch is on and it is not playing; stops it and lets its clip go (several
+    // megabytes of samples) when the switch is off. A missing clip is silence.
+    static void UpdateMusic();
+    // The application went to the background (aPaused) or came back: the music holds its place meanwhile.
+    static void PauseMusic(bool aPaused);
+    static bool IsMusicPlaying();
 
 private:
     // The player of aSFX when sound is on and the effect has one, else null.

@@ -66,11 +66,18 @@ TEST_F(SaveDataTest, FirstStartDefaultsAndTheirStoredText) {
     SaveData::mLanguage = 3;
     SaveData::mSfx = 0;
     SaveData::mRotation = 1;
+    SaveData::mTable = 3;
+    SaveData::mPreview = 1;
+    SaveData::mMusic = 1;
     SaveData::Load(mStore);
     EXPECT_EQ(SaveData::mLanguage, 0);
     EXPECT_EQ(SaveData::mSfx, 1);
     EXPECT_EQ(SaveData::mShowTimes, 0);
     EXPECT_EQ(SaveData::mRotation, 0);  // also for a store of an earlier version, which has no such key
+    // Likewise the table, the preview and the music: such a store plays as it did.
+    EXPECT_EQ(SaveData::mTable, 0);
+    EXPECT_EQ(SaveData::mPreview, 0);
+    EXPECT_EQ(SaveData::mMusic, 0);
     EXPECT_EQ(SaveData::mPlayTime, 0);
     EXPECT_EQ(SaveData::mScore, 0);
     EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());
@@ -92,6 +99,9 @@ TEST_F(SaveDataTest, SaveThenLoadGivesBackEveryValueThroughTheFile) {
     SaveData::mSfx = 0;
     SaveData::mShowTimes = 1;
     SaveData::mRotation = 1;
+    SaveData::mTable = 4;
+    SaveData::mPreview = 1;
+    SaveData::mMusic = 1;
     SaveData::mPlayTime = 4711;
     SaveData::mScore = 123456;
     for (int i = 0; i < SaveData::MAX_PUZZLES; ++i) {
@@ -122,6 +132,9 @@ TEST_F(SaveDataTest, SaveThenLoadGivesBackEveryValueThroughTheFile) {
     EXPECT_EQ(SaveData::mSfx, 0);
     EXPECT_EQ(SaveData::mShowTimes, 1);
     EXPECT_EQ(SaveData::mRotation, 1);
+    EXPECT_EQ(SaveData::mTable, 4);
+    EXPECT_EQ(SaveData::mPreview, 1);
+    EXPECT_EQ(SaveData::mMusic, 1);
     EXPECT_EQ(SaveData::mPlayTime, 4711);
     EXPECT_EQ(SaveData::mScore, 123456);
     ASSERT_TRUE(SaveData::mSavedGameBuffer.has_value());
@@ -327,3 +340,56 @@ TEST_F(SaveDataTest, PackIndicesOutsideTheTable) {
 }
 
 } // namespace
+
+namespace {
+
+class KeptGamesStore : public SaveDataTest {};
+
+TEST_F(KeptGamesStore, EachKeptGameLoadsOnItsOwnAndAStoreWithoutThemHasNone) {
+    // A store of an earlier version: no kept games.
+    SaveData::mKeptGames = {SaveData::KeptGame{{1, 2, 3}, 4}};
+    SaveData::Load(mStore);
+    EXPECT_TRUE(SaveData::mKeptGames.empty());
+
+    SaveData::mKeptGames = {SaveData::KeptGame{{84018694, 7, -123456789, 0, 1}, 95},
+                            SaveData::KeptGame{{84018694, 9, 5, 0, 2}, 359999}};
+    SaveData::Save(mStore);
+    EXPECT_EQ(mStore.GetString("mKeptGame1", "?"), "84018694,7,-123456789,0,1");
+    EXPECT_EQ(mStore.GetInt("mKeptTime2", -1), 359999);
+    EXPECT_EQ(mStore.GetString("mKeptGame3", "?"), "");
+    // One damaged text, a clock out of range and a game after a gap: the damaged one alone is left out.
+    mStore.SetString("mKeptGame1", "84018694,7,x,0,1");
+    mStore.SetInt("mKeptTime2", 999999999);
+    mStore.SetString("mKeptGame5", "84018694,11,5,0,3");
+    mStore.SetInt("mKeptTime5", -4);
+    SaveData::mKeptGames.clear();
+    SaveData::Load(mStore);
+    ASSERT_EQ(SaveData::mKeptGames.size(), 2u);
+    EXPECT_EQ(SaveData::mKeptGames[0].mBuffer, (std::vector<int>{84018694, 9, 5, 0, 2}));
+    EXPECT_EQ(SaveData::mKeptGames[0].mPlayTime, SaveData::MAX_PLAY_TIME);
+    EXPECT_EQ(SaveData::mKeptGames[1].mBuffer, (std::vector<int>{84018694, 11, 5, 0, 3}));
+    EXPECT_EQ(SaveData::mKeptGames[1].mPlayTime, 0);
+    EXPECT_EQ(SaveData::FindKeptGame(11), 1);
+    EXPECT_EQ(SaveData::FindKeptGame(7), -1);
+    // The stored game is not touched by any of it.
+    EXPECT_FALSE(SaveData::mSavedGameBuffer.has_value());
+    // Saved again, the keys are packed from the first.
+    SaveData::Save(mStore);
+    EXPECT_EQ(mStore.GetString("mKeptGame2", "?"), "84018694,11,5,0,3");
+    EXPECT_EQ(mStore.GetString("mKeptGame5", "?"), "");
+}
+
+} // namespace
+
+TEST_F(SaveDataTest, ATableTheGameDoesNotHaveReadsAsTheDarkOneAndTouchesNothingElse) {
+    for (const int stored : {-1, SaveData::TABLE_COUNT, 1 << 30}) {
+        eng::PrefStore store;
+        store.SetInt("mTable", stored);
+        store.SetInt("mScore", 77);
+        store.SetInt("mMusic", 1);
+        SaveData::Load(store);
+        EXPECT_EQ(SaveData::mTable, 0) << stored;
+        EXPECT_EQ(SaveData::mScore, 77) << stored;
+        EXPECT_EQ(SaveData::mMusic, 1) << stored;
+    }
+}

@@ -175,6 +175,9 @@ TEST_F(ContentTest, EveryLanguageHasEveryText) {
                          40, 41, 42, 43, 44, 45, 46};
     ids.insert(ids.end(), {50, 51});  // the rotation switch
     ids.insert(ids.end(), {220, 221, 222});  // the unlocked pack, the pack that opens next, "Tap to continue"
+    ids.insert(ids.end(), {223, 224, 225, 226, 227});  // the three difficulties, a game going, "New game"
+    ids.insert(ids.end(), {240, 241, 242, 243, 244, 245});  // the table chooser: its caption, the tables' names
+    ids.insert(ids.end(), {246, 247});                      // the music switch
     for (int pack = 0; pack < PuzzleLoader::GetPackCount(); ++pack) {
         ids.push_back(PuzzleLoader::GetShopDesc(pack)->mNameId);
     }

@@ -484,9 +484,12 @@ TEST_F(Store, AStoredGameSurvivesASlipOntoAnotherPuzzle) {
     Ok(*s, "wait 30");
     const json stored = Dump(*s)["save"]["mSavedGameBuffer"];
     ASSERT_NE(stored, "");
-    // A new puzzle tapped by mistake, left with the back key while its pieces still fly.
+    // A new puzzle (the second of the row) tapped by mistake, left with the back key while its pieces
+    // still fly.
     Ok(*s, "tap-node Canvas/Page_Main/Buttons/ButtonPlay");
     Ok(*s, "wait 25");
+    Ok(*s, "drag 420 500 60 500 12");
+    Ok(*s, "wait 60");
     Ok(*s, "tap 270 500");
     Ok(*s, "wait 30");
     json d = Dump(*s);

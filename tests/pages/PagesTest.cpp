@@ -8,6 +8,7 @@
 #include "pages/PictureInbox.h"
 #include "catalogue/PuzzleLoader.h"
 #include "pages/PageGame.h"
+#include "pages/PageOption.h"
 #include "pages/PageSelect.h"
 #include "shell/Fader.h"
 #include "shell/Localizer.h"
@@ -251,6 +252,20 @@ TEST_F(PagesFixture, EveryTextFitsInEveryLanguage) {
             mRun->WriteShot(mDir / (std::string(name) + "_" + std::to_string(language) + ".png"));
             check(std::string(name) + " language " + std::to_string(language));
         }
+        // Every table's name beside its swatch.
+        Page::SetPage("Page_Option");
+        PageOption* options = Find("Page_Option")->GetComponent<PageOption>();
+        for (int table = 1; table < SaveData::TABLE_COUNT; ++table) {
+            options->TableRightPressed();
+            mRun->Step(1);
+            check("table " + std::to_string(table) + ", language " + std::to_string(language));
+        }
+        mRun->WriteShot(mDir / ("Page_Option_table_" + std::to_string(language) + ".png"));
+        for (int table = 1; table < SaveData::TABLE_COUNT; ++table) {
+            options->TableLeftPressed();
+        }
+        Page::SetPage("Page_Select");
+        mRun->Step(1);
         for (int style = 0; style < STYLE_COUNT; ++style) {
             OwnPictures::SetShape(OwnPictures::FIRST_NUMBER, style);
             Find("BoxOwn")->GetComponent<OwnPictureBox>()->Refresh();

@@ -207,3 +207,33 @@ TEST_F(AudioTest, TheKneeBendsSmoothlyBelowTheCeiling) {
     EXPECT_EQ(AudioMixer::SoftLimit(0.5f), 0.5f);
     EXPECT_EQ(AudioMixer::SoftLimit(std::nanf("")), 0.0f);
 }
+
+TEST_F(AudioTest, APausedLoopHoldsItsPlaceAndNeverKeepsTheFramesBusy) {
+    auto ramp = std::make_shared<AudioClip>();
+    ramp->sampleRate = 100;
+    for (int i = 0; i < 4; ++i) {
+        ramp->samples.push_back(0.1f * float(i + 1));
+    }
+    AudioSource* music = AddSource(ramp);
+    music->loop = true;
+    music->Play();
+    // Round the loop without a gap: 0.1 0.2 0.3 0.4 0.1 ...
+    auto out = Mix(5, 1, 100);
+    EXPECT_NEAR(out[3], 0.4f, 1e-6);
+    EXPECT_NEAR(out[4], 0.1f, 1e-6);
+    EXPECT_TRUE(mEngine.GetMixer().IsAnyPlaying());
+    EXPECT_FALSE(mEngine.GetMixer().IsAnyOneShotPlaying()) << "a loop alone lets the frames rest";
+
+    music->paused = true;
+    mEngine.GetMixer().Sync();
+    EXPECT_EQ(Mix(3, 1, 100), std::vector<float>(3, 0.0f));
+    EXPECT_FALSE(mEngine.GetMixer().IsAnyPlaying()) << "a paused player lets the audio device rest";
+    music->paused = false;
+    mEngine.GetMixer().Sync();
+    out = Mix(2, 1, 100);
+    EXPECT_NEAR(out[0], 0.2f, 1e-6) << "it goes on where it was paused";
+
+    AudioSource* effect = AddSource(Constant(0.25f, 10));
+    effect->Play();
+    EXPECT_TRUE(mEngine.GetMixer().IsAnyOneShotPlaying());
+}

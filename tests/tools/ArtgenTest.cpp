@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -196,8 +198,8 @@ TEST(Artgen, SpritesHaveTheirShapesAndAlpha)
         EXPECT_EQ(alphaAt(*base, 0, 0), 0);       // rounded corner
     }
     for (const char* name : {"Ui/star_on", "Ui/star_off", "Ui/icon_back", "Ui/icon_close", "Ui/icon_sound_on", "Ui/icon_sound_off",
-                             "Ui/icon_timer", "Ui/icon_hint", "Ui/icon_play", "Ui/icon_left", "Ui/icon_right", "Ui/icon_tidy", "Ui/btn_wide",
-                             "Ui/btn_wide_pressed", "Ui/btn_square", "Ui/btn_square_pressed", "Ui/btn_toggle_on", "Ui/btn_toggle_off",
+                             "Ui/icon_timer", "Ui/icon_hint", "Ui/icon_play", "Ui/icon_left", "Ui/icon_right", "Ui/icon_tidy", "Ui/icon_preview", "Ui/btn_wide",
+                             "Ui/btn_wide_pressed", "Ui/btn_square", "Ui/btn_square_pressed", "Ui/btn_toggle_on", "Ui/btn_toggle_off", "Ui/btn_square_on",
                              "Ui/ornament", "Ui/points_sign", "Ui/logo"}) {
         SCOPED_TRACE(name);
         auto t = res.LoadTexture(name);
@@ -232,6 +234,171 @@ TEST(Artgen, SpritesHaveTheirShapesAndAlpha)
     }
 }
 
+// The background music: a loop of more than a minute, seamless where it wraps, calm and well below the
+// effects, and not one bar (3.2 s at 75 beats a minute) the same as another.
+TEST(Artgen, MusicLoopsSeamlesslyWellBelowTheEffects)
+{
+    eng::Resources res;
+    res.SetRoot(AssetDir());
+    auto clip = res.LoadAudioClip("Sfx/music");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels, 1);
+    const std::vector<float>& x = clip->samples;
+    const size_t rate = size_t(clip->sampleRate);
+    ASSERT_GE(x.size(), 60 * rate) << "at least a minute before it repeats";
+    auto db = [](double aPower) { return 10.0 * std::log10(aPower + 1e-20); };
+    double power = 0.0, peak = 0.0, mean = 0.0;
+    for (float s : x) {
+        power += double(s) * s;
+        peak = std::max(peak, double(std::fabs(s)));
+        mean += s;
+    }
+    power /= double(x.size());
+    // The effects stand at -20 dBFS over their active part; the music 10 to 20 dB under them.
+    EXPECT_LT(db(power), -30.0);
+    EXPECT_GT(db(power), -40.0);
+    EXPECT_LT(20.0 * std::log10(peak), -12.0);
+    EXPECT_LT(std::fabs(mean / double(x.size())), 1e-3) << "no offset";
+
+    // Where it wraps: the step from the last sample to the first is like any other step, and the loudness
+    // of the 0.4 s before and after changes no more than between any two neighbouring windows elsewhere.
+    std::vector<double> steps;
+    for (size_t i = 1; i < x.size(); ++i) {
+        steps.push_back(std::fabs(double(x[i]) - x[i - 1]));
+    }
+    std::sort(steps.begin(), steps.end());
+    EXPECT_LE(std::fabs(double(x.front()) - x.back()), steps[steps.size() * 999 / 1000]);
+    const size_t w = rate * 2 / 5;
+    auto windowDb = [&](size_t aStart) {
+        double s = 0.0;
+        for (size_t k = 0; k < w; ++k) {
+            const double v = x[(aStart + k) % x.size()];
+            s += v * v;
+        }
+        return db(s / double(w));
+    };
+    double largest = 0.0, quietest = 0.0;
+    for (size_t i = w; i + w <= x.size(); i += w) {
+        largest = std::max(largest, std::fabs(windowDb(i) - windowDb(i - w)));
+        quietest = std::min(quietest, windowDb(i));
+    }
+    EXPECT_LE(std::fabs(windowDb(0) - windowDb(x.size() - w)), largest);
+    EXPECT_GT(quietest, db(power) - 15.0) << "no gap of silence";
+
+    // Variety: no bar correlates closely with another.
+    const size_t bar = rate * 16 / 5;
+    double most = 0.0;
+    for (size_t i = 0; (i + 1) * bar <= x.size(); ++i) {
+        for (size_t j = i + 1; (j + 1) * bar <= x.size(); ++j) {
+            double ab = 0.0, aa = 0.0, bb = 0.0;
+            for (size_t k = 0; k < bar; ++k) {
+                const double a = x[i * bar + k], b = x[j * bar + k];
+                ab += a * b;
+                aa += a * a;
+                bb += b * b;
+            }
+            most = std::max(most, ab / std::sqrt(aa * bb));
+        }
+    }
+    EXPECT_LT(most, 0.95);
+}
+
+// Pieces stand out on a table when most of their area differs from it clearly in colour (brightness weighing
+// most, as the eye does). Dark pictures (the fireworks at night) vanish on the dark table; every pack needs a
+// table on which all its pictures show.
+TEST(Artgen, EveryPackHasATableItsPiecesStandOutOn)
+{
+    eng::Resources res;
+    res.SetRoot(AssetDir());
+    struct Colour {
+        double r = 0.0, g = 0.0, b = 0.0;
+    };
+    auto luma = [](const Colour& aC) { return 0.299 * aC.r + 0.587 * aC.g + 0.114 * aC.b; };
+    auto of = [](const eng::Color32& aC) { return Colour{aC.r / 255.0, aC.g / 255.0, aC.b / 255.0}; };
+    // Distance in RGB with each channel weighted by its share of brightness, 0 to 1.
+    auto distance = [](const Colour& aA, const Colour& aB) {
+        return std::sqrt(0.299 * (aA.r - aB.r) * (aA.r - aB.r) + 0.587 * (aA.g - aB.g) * (aA.g - aB.g) +
+                         0.114 * (aA.b - aB.b) * (aA.b - aB.b));
+    };
+    const char* tables[] = {"Ui/bg_game", "Ui/table_wood", "Ui/table_felt", "Ui/table_grey", "Ui/table_linen"};
+    std::vector<Colour> tableColour;
+    for (const char* name : tables) {
+        auto t = res.LoadTexture(name);
+        ASSERT_TRUE(t) << name;
+        EXPECT_EQ(t->GetWidth(), 768) << name;
+        EXPECT_EQ(t->GetHeight(), 1366) << name;
+        Colour sum;
+        for (const eng::Color32& c : t->GetPixels()) {
+            sum.r += c.r / 255.0;
+            sum.g += c.g / 255.0;
+            sum.b += c.b / 255.0;
+        }
+        const double n = double(t->GetPixels().size());
+        tableColour.push_back(Colour{sum.r / n, sum.g / n, sum.b / n});
+    }
+    // The tables span the range from dark to pale, each clearly apart from the others.
+    for (size_t i = 1; i < tableColour.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_GT(distance(tableColour[i], tableColour[j]), 0.1) << tables[i] << " and " << tables[j];
+        }
+    }
+    EXPECT_LT(luma(tableColour[0]), 0.2);
+    EXPECT_GT(luma(tableColour[4]), 0.75);
+    // Share of a picture's pixels at least 0.15 (of full scale) away from each table's colour.
+    auto standsOut = [&](int aPicture) {
+        auto t = res.LoadTexture("Pic/pic" + std::to_string(aPicture));
+        std::vector<double> share(tableColour.size(), 0.0);
+        if (!t) {
+            ADD_FAILURE() << "no picture " << aPicture;
+            return share;
+        }
+        const auto px = t->GetPixels();
+        size_t n = 0;
+        for (size_t k = 0; k < px.size(); k += 7, ++n) {
+            const Colour c = of(px[k]);
+            for (size_t i = 0; i < tableColour.size(); ++i) {
+                share[i] += distance(c, tableColour[i]) >= 0.15 ? 1.0 : 0.0;
+            }
+        }
+        for (double& s : share) {
+            s /= double(n);
+        }
+        return share;
+    };
+    std::ifstream csv(std::filesystem::path(__FILE__).parent_path().parent_path() / "content" / "picture_packs.csv");
+    ASSERT_TRUE(csv.good());
+    std::map<int, std::vector<int>> pictures;  // by pack
+    std::map<int, std::string> theme;
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+        int picture = 0, puzzle = 0, pack = 0;
+        char name[64] = {};
+        if (std::sscanf(line.c_str(), "%d,%d,%d,%63[^\n]", &picture, &puzzle, &pack, name) == 4) {
+            pictures[pack].push_back(picture);
+            theme[pack] = name;
+        }
+    }
+    ASSERT_GE(pictures.size(), 12U);
+    for (const auto& [pack, list] : pictures) {
+        // The table on which the pack's least visible picture shows best.
+        std::vector<double> worst(tableColour.size(), 1.0);
+        for (int picture : list) {
+            const std::vector<double> share = standsOut(picture);
+            for (size_t i = 0; i < share.size(); ++i) {
+                worst[i] = std::min(worst[i], share[i]);
+            }
+        }
+        const size_t best = size_t(std::max_element(worst.begin(), worst.end()) - worst.begin());
+        EXPECT_GE(worst[best], 0.6) << "pack " << pack << " (" << theme[pack] << "): best on " << tables[best];
+        std::printf("pack %2d %-16s", pack, theme[pack].c_str());
+        for (double w : worst) {
+            std::printf(" %5.2f", w);
+        }
+        std::printf("  best %s\n", tables[best]);
+    }
+}
+
 // A second run of the generator (a picture, every sound and sprite) writes exactly the same bytes.
 TEST(Artgen, OutputIsReproducible)
 {
@@ -246,7 +413,7 @@ TEST(Artgen, OutputIsReproducible)
     cmd += out.string();
     cmd += "\" --pic 7 --pic 26 > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (const char* f : {"Pic/pic7.png", "Pic/pic26_b.png", "Sfx/Puzzlemix.wav", "Sfx/victory.wav", "Ui/lock3.png", "Ui/bg_select.png",
+    for (const char* f : {"Pic/pic7.png", "Pic/pic26_b.png", "Sfx/Puzzlemix.wav", "Sfx/victory.wav", "Sfx/music.wav", "Ui/lock3.png", "Ui/bg_select.png", "Ui/table_linen.png", "Ui/swatch_wood.png",
                           "Icons/zelkor-jigsaw-256.png", "Icons/zelkor-jigsaw-48.png", "Icons/zelkor-jigsaw.svg"}) {
         SCOPED_TRACE(f);
         std::vector<char> a = ReadAll(out / f), b = ReadAll(AssetDir() / f);

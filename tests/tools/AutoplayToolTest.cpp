@@ -43,7 +43,7 @@ TEST(AutoplayTool, DumpHoldsTheFormatsSectionsInOrder) {
         keys.push_back(key);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"format", "frame", "window", "page", "fading", "nodes", "save",
-                                               "board", "fullscreen"}));
+                                               "board", "fullscreen", "music"}));
     EXPECT_EQ(state["format"], "jigsaw-autoplay/1");
     EXPECT_EQ(state["frame"], 3);
     EXPECT_EQ(state["window"], nlohmann::ordered_json::parse("[360, 640]"));

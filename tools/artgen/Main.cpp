@@ -1,10 +1,12 @@
 // artgen OUTDIR [--pic N]... [--no-pictures] [--no-sprites] [--no-sounds]
 // Writes Pic/picN.png and Pic/picN_b.png (N = 1..50), Ui/*.png, Icons/* (the application's icon) and
-// Sfx/*.wav below OUTDIR.
+// Sfx/*.wav (the effects and the music) below OUTDIR.
 
+#include "Music.h"
 #include "Pictures.h"
 #include "Sounds.h"
 #include "Sprites.h"
+#include "Tables.h"
 
 #include <algorithm>
 #include <atomic>
@@ -104,8 +106,10 @@ int main(int aArgc, char** aArgv)
     if (sprites) {
         jobs.push_back([&]() { return art::WriteSprites(out / "Ui"); });
         jobs.push_back([&]() { return art::WriteAppIcons(out / "Icons"); });
+        jobs.push_back([&]() { return art::WriteTables(out / "Ui"); });
     }
     if (sounds) {
+        jobs.push_back([&]() { return art::WriteMusic(out / "Sfx"); });
         jobs.push_back([&]() { return art::WriteSounds(out / "Sfx"); });
     }
     if (pictures) {

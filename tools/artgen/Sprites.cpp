@@ -5,6 +5,7 @@
 
 #include "Image.h"
 #include "Noise.h"
+#include "Tables.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -595,6 +596,7 @@ bool WriteSprites(const std::filesystem::path& aDir)
     save(Button(480, 112, main, true), "btn_wide_pressed");
     save(Button(128, 128, main, false), "btn_square");
     save(Button(128, 128, main, true), "btn_square_pressed");
+    save(Button(128, 128, on, false), "btn_square_on");
     save(Button(480, 112, on, false), "btn_toggle_on");
     save(Button(480, 112, off, false), "btn_toggle_off");
     save(ButtonHover(480, 112), "btn_wide_hover");
@@ -656,6 +658,16 @@ bool WriteSprites(const std::filesystem::path& aDir)
              }
              return d;
          }), "icon_tidy");
+    save(Icon([](float aX, float aY) {
+             // A small framed picture: a mountain under a sun.
+             float frame = std::fabs(RoundRect(aX, aY, 48.0f, 48.0f, 30.0f, 26.0f, 5.0f)) - 3.5f;
+             float mountain = std::min(Segment(aX, aY, 26.0f, 64.0f, 42.0f, 42.0f, 3.5f),
+                                       std::min(Segment(aX, aY, 42.0f, 42.0f, 54.0f, 56.0f, 3.5f),
+                                                std::min(Segment(aX, aY, 54.0f, 56.0f, 60.0f, 50.0f, 3.5f),
+                                                         Segment(aX, aY, 60.0f, 50.0f, 70.0f, 64.0f, 3.5f))));
+             float sun = Circle(aX, aY, 62.0f, 34.0f, 5.5f);
+             return std::min(std::min(frame, mountain), sun);
+         }), "icon_preview");
     save(HelpFrame(), "help_frame");
     save(Rule(), "line");
     {
@@ -674,7 +686,12 @@ bool WriteSprites(const std::filesystem::path& aDir)
     }
     save(Background(Hex(0x1a2a6a), Hex(0x0a1030), Hex(0x6a5ad0), Hex(0xffffff), 1U), "bg_main");
     save(Background(Hex(0x0e4a5a), Hex(0x06202a), Hex(0x3aa0a0), Hex(0xffffff), 2U), "bg_select");
-    save(Background(Hex(0x2a2a32), Hex(0x121216), Hex(0x4a4a5a), Hex(0xffffff), 3U), "bg_game");
+    {
+        // The dark table, the game page's first; the other tables come from Tables.cpp.
+        const Image game = Background(Hex(0x2a2a32), Hex(0x121216), Hex(0x4a4a5a), Hex(0xffffff), 3U);
+        save(game, "bg_game");
+        save(TableSwatch(game), "swatch_dark");
+    }
     save(Background(Hex(0x4a1a4a), Hex(0x1a0a1e), Hex(0xa04a90), Hex(0xffffff), 4U), "bg_option");
     save(Logo(), "logo");
     return ok;

@@ -8,6 +8,7 @@
 #include "play/Piece.h"
 #include "shell/Fader.h"
 #include "shell/Page.h"
+#include "shell/Sfx.h"
 
 #include <cmath>
 
@@ -20,6 +21,9 @@ nlohmann::ordered_json SaveSection() {
     save["mSfx"] = SaveData::mSfx;
     save["mShowTimes"] = SaveData::mShowTimes;
     save["mRotation"] = SaveData::mRotation;
+    save["mTable"] = SaveData::mTable;
+    save["mPreview"] = SaveData::mPreview;
+    save["mMusic"] = SaveData::mMusic;
     // Seconds, written as a number with a fraction so readers need not care that the game counts whole ones.
     save["mPlayTime"] = static_cast<double>(SaveData::mPlayTime);
     save["mScore"] = SaveData::mScore;
@@ -29,7 +33,22 @@ nlohmann::ordered_json SaveSection() {
     save["mShopFlag"] = SaveData::mShopFlag;
     save["mSavedGameBuffer"] =
         SaveData::mSavedGameBuffer ? SaveData::IntArray2String(*SaveData::mSavedGameBuffer) : std::string();
+    // The games of other started puzzles, oldest first: each a stored game's text and its clock.
+    nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+    for (const SaveData::KeptGame& game : SaveData::mKeptGames) {
+        kept.push_back({{"game", SaveData::IntArray2String(game.mBuffer)}, {"playTime", game.mPlayTime}});
+    }
+    save["mKeptGames"] = kept;
     return save;
+}
+
+// The background music's player: whether it plays now, and whether it waits paused in the background.
+nlohmann::ordered_json MusicSection() {
+    nlohmann::ordered_json music;
+    const eng::AudioSource* source = Sfx::mMusicSource.Get();
+    music["playing"] = Sfx::IsMusicPlaying();
+    music["paused"] = source != nullptr && source->paused;
+    return music;
 }
 
 const char* PhaseName(GamePhase aPhase) {
@@ -109,5 +128,6 @@ eng::AutoplayGame GameSections() {
     game.fading = [] { return Fader::mIsWorking; };
     game.save = SaveSection;
     game.board = BoardSection;
+    game.music = MusicSection;
     return game;
 }

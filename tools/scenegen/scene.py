@@ -53,16 +53,24 @@ def showcase_card(pic, x, y, angle):
     return N("Card"+str(pic), R(size=(216,270),pos=(x,y)), [], [
         N("Picture", R(size=(162,216)), [{"type":"RawImage","texture":"Pic/pic%d_b"%pic,"color":WHITE,"raycastTarget":False}]),
         N("Frame", R(size=(216,270)), [IMG("Ui/box_top_blue")])], rotation=angle)
+# continue, with the stored game's thumbnail on the left and how far it is under the caption (the page shows
+# them and moves the caption up beside the thumbnail)
+def continue_button():
+    b=wide_button("ButtonContinue","main_btn_continue","page_main","PageMain","ContinuePressed","main_label_continue",rect=R(size=(540,124),pos=(0,0)))
+    b["children"]+= [N("Thumb", R(size=(60,80),pos=(-208,2)), [RAW()], id="main_continue_thumb", active=False),
+                     N("Progress", R(size=(380,34),pos=(36,-32)), [TXT("",26,color=GOLD)], id="main_continue_progress", active=False)]
+    return b
 main = N("Page_Main", STRETCH, [{"type":"Page","Name":"Page_Main","ActionObject":"page_main"},
      {"type":"PageMain","LabelOption":"main_label_option","LabelContinue":"main_label_continue","LabelStart":"main_label_start","ButtonContinue":"main_btn_continue",
-      "StoreMessage":"main_store_panel","LabelStoreMessage":"main_store_message","LabelStoreDetail":"main_store_detail","LabelStoreClose":"main_store_close"}],
+      "StoreMessage":"main_store_panel","LabelStoreMessage":"main_store_message","LabelStoreDetail":"main_store_detail","LabelStoreClose":"main_store_close",
+      "ContinueThumb":"main_continue_thumb","ContinueProgress":"main_continue_progress"}],
   [N("Background", STRETCH, [IMG("Ui/bg_main")]),
    N("Logo", TOP(-250,(680,255)), [IMG("Ui/logo")]),
    N("Showcase", R(size=(600,340),pos=(0,95)), [], [
        showcase_card(3, -150, -6, 8), showcase_card(9, 150, 2, -8), showcase_card(1, 0, 20, 0)]),
    N("Buttons", R(size=(600,460),pos=(0,-360)), [], [
        wide_button("ButtonPlay","main_btn_play","page_main","PageMain","StartPressed","main_label_start",rect=R(size=(540,124),pos=(0,150))),
-       wide_button("ButtonContinue","main_btn_continue","page_main","PageMain","ContinuePressed","main_label_continue",rect=R(size=(540,124),pos=(0,0))),
+       continue_button(),
        wide_button("ButtonOptions","main_btn_options","page_main","PageMain","OptionPressed","main_label_option",rect=R(size=(540,124),pos=(0,-150))),
    ]),
    # what became of the progress file (damaged, refused, not writable), over the showcase until tapped
@@ -75,36 +83,60 @@ main = N("Page_Main", STRETCH, [{"type":"Page","Name":"Page_Main","ActionObject"
   ], id="page_main")
 
 # ---------------- options page
+# the board's tables (SaveData.mTable order): the sprite behind the pieces and its swatch on the options page
+TABLES=["Ui/bg_game","Ui/table_wood","Ui/table_felt","Ui/table_grey","Ui/table_linen"]
+SWATCHES=["Ui/swatch_dark","Ui/swatch_wood","Ui/swatch_felt","Ui/swatch_grey","Ui/swatch_linen"]
 def header(prefix, title_id, desc_id, line_id, ytitle=-150):
     return [N("LabelTitle", TOP(ytitle,(700,90)), [TXT("",64,color=GOLD)], id=title_id),
             N("LabelDesc", TOP(ytitle-78,(740,50)), [TXT("",26,color=SOFT)], id=desc_id),
             N("Line", TOP(ytitle-108,(400,6)), [IMG("Ui/line")], id=line_id)]
-def toggle(name, id, label_id, handler, y):
-    return N(name, R(size=(560,124),pos=(0,y)), [IMG("Ui/btn_toggle_on", ray=True), BTN("page_option","PageOption",handler,hover=id+"_hover")],
-             [HOVER(id,(560,124)), N("Label", R(size=(500,100),pos=(0,4)), [TXT("",46)], id=label_id)], id=id)
-def square(name, id, handler, icon, x):
-    return N(name, R(size=(124,124),pos=(x,0)), [IMG("Ui/btn_square", ray=True), BTN("page_option","PageOption",handler,"Ui/btn_square_pressed",graphic=id,hover=id+"_hover")],
-             [HOVER(id,(124,124),"Ui/btn_square_hover"), N("Icon", R(size=(84,84),pos=(0,2)), [IMG(icon)])], id=id)
+def toggle(name, id, label_id, handler, y, h=124):
+    return N(name, R(size=(560,h),pos=(0,y)), [IMG("Ui/btn_toggle_on", ray=True), BTN("page_option","PageOption",handler,hover=id+"_hover")],
+             [HOVER(id,(560,h)), N("Label", R(size=(500,h-24),pos=(0,4)), [TXT("",46)], id=label_id)], id=id)
+def square(name, id, handler, icon, x, size=124):
+    return N(name, R(size=(size,size),pos=(x,0)), [IMG("Ui/btn_square", ray=True), BTN("page_option","PageOption",handler,"Ui/btn_square_pressed",graphic=id,hover=id+"_hover")],
+             [HOVER(id,(size,size),"Ui/btn_square_hover"), N("Icon", R(size=(size*0.68,size*0.68),pos=(0,2)), [IMG(icon)])], id=id)
+# a caption over a row of < value > (the language, the table)
+OPT_ROW=112
+def chooser_caption(name, id, y):
+    return N(name, R(size=(600,44),pos=(0,y)), [TXT("",36,color=GOLD)], id=id)
+def chooser(name, left, right, label_id, y, swatch_id=None):
+    kids=[square("Button"+left[0], left[1], left[2], "Ui/icon_left", -250, OPT_ROW),
+          N("Panel", R(size=(360,96),pos=(0,0)), [{"type":"ShearedImage","color":[0.05,0.08,0.25,0.65],"raycastTarget":False,"shearX":14}])]
+    if swatch_id:
+        kids.append(N("Swatch", R(size=(64,64),pos=(-132,0)), [IMG("Ui/swatch_dark")], id=swatch_id))
+        kids.append(N("Label"+label_id[1], R(size=(262,86),pos=(40,2)), [TXT("",36)], id=label_id[0]))
+    else:
+        kids.append(N("Label"+label_id[1], R(size=(320,86),pos=(0,2)), [TXT("",44)], id=label_id[0]))
+    kids.append(square("Button"+right[0], right[1], right[2], "Ui/icon_right", 250, OPT_ROW))
+    return N(name, R(size=(640,OPT_ROW),pos=(0,y)), [], kids)
 option = N("Page_Option", STRETCH, [{"type":"Page","Name":"Page_Option","ActionObject":"page_option"},
     {"type":"PageOption","LabelTitle":"opt_title","LabelDesc":"opt_desc","LabelMenu":"opt_label_menu","Line":"opt_line",
      "LabelSfx":"opt_label_sfx","LabelTime":"opt_label_time","BgSfx":"opt_bg_sfx","BgTime":"opt_bg_time",
      "LabelLang":"opt_label_lang","LabelActLang":"opt_label_actlang","ButtonLLeft":"opt_btn_left","ButtonLRight":"opt_btn_right",
      "mSfx_On_spr":"Ui/btn_toggle_on","mSfx_Off_spr":"Ui/btn_toggle_off","mTime_On_spr":"Ui/btn_toggle_on","mTime_Off_spr":"Ui/btn_toggle_off",
-     "LabelRotation":"opt_label_rot","BgRotation":"opt_bg_rot","mRotation_On_spr":"Ui/btn_toggle_on","mRotation_Off_spr":"Ui/btn_toggle_off"}],
-  [N("Background", STRETCH, [IMG("Ui/bg_option")])] + header("opt","opt_title","opt_desc","opt_line") + [
-   N("Switches", R(size=(600,600),pos=(0,90)), [], [
-       toggle("ButtonSfx","opt_bg_sfx","opt_label_sfx","SfxPressed",170),
-       toggle("ButtonTime","opt_bg_time","opt_label_time","TimePressed",10),
-       toggle("ButtonRotation","opt_bg_rot","opt_label_rot","RotationPressed",-150),
-       N("LabelLang", R(size=(600,60),pos=(0,-300)), [TXT("",38,color=GOLD)], id="opt_label_lang"),
-       N("Language", R(size=(640,124),pos=(0,-395)), [], [
-           square("ButtonLLeft","opt_btn_left","LangLeftPressed","Ui/icon_left",-250),
-           N("Panel", R(size=(330,100),pos=(0,0)), [{"type":"ShearedImage","color":[0.05,0.08,0.25,0.65],"raycastTarget":False,"shearX":14}]),
-           N("LabelActLang", R(size=(300,90),pos=(0,2)), [TXT("",44)], id="opt_label_actlang"),
-           square("ButtonLRight","opt_btn_right","LangRightPressed","Ui/icon_right",250),
-       ]),
-   ]),
-   wide_button("ButtonMenu","opt_btn_menu","page_option","PageOption","MenuPressed","opt_label_menu",icon="Ui/icon_back",rect=BOTTOM(150,(540,124))),
+     "LabelRotation":"opt_label_rot","BgRotation":"opt_bg_rot","mRotation_On_spr":"Ui/btn_toggle_on","mRotation_Off_spr":"Ui/btn_toggle_off",
+     "LabelTable":"opt_label_table","LabelActTable":"opt_label_acttable","TableSwatch":"opt_table_swatch",
+     "ButtonTLeft":"opt_btn_tleft","ButtonTRight":"opt_btn_tright","mTableSwatches":SWATCHES,
+     "LabelMusic":"opt_label_music","BgMusic":"opt_bg_music","mMusic_On_spr":"Ui/btn_toggle_on","mMusic_Off_spr":"Ui/btn_toggle_off",
+     # the switches' block fits between the header's rule (228 from the top) and the menu button (its top 192
+     # from the bottom), 20 clear of each; its content reaches from 420 above its middle to 408 below
+     "Switches":"opt_switches","mFitTop":248,"mFitBottom":212,"mContentTop":420,"mContentBottom":-408}],
+  [N("Background", STRETCH, [IMG("Ui/bg_option")])] + header("opt","opt_title","opt_desc","opt_line",ytitle=-120) + [
+   # laid out from the canvas's middle: the switches, then the table and the language, above the menu button
+   N("Switches", R(size=(600,600),pos=(0,0)), [], [
+       toggle("ButtonSfx","opt_bg_sfx","opt_label_sfx","SfxPressed",364,112),
+       toggle("ButtonMusic","opt_bg_music","opt_label_music","MusicPressed",240,112),
+       toggle("ButtonTime","opt_bg_time","opt_label_time","TimePressed",116,112),
+       toggle("ButtonRotation","opt_bg_rot","opt_label_rot","RotationPressed",-8,112),
+       chooser_caption("LabelTable","opt_label_table",-100),
+       chooser("Table", ("TLeft","opt_btn_tleft","TableLeftPressed"), ("TRight","opt_btn_tright","TableRightPressed"),
+               ("opt_label_acttable","ActTable"), -178, swatch_id="opt_table_swatch"),
+       chooser_caption("LabelLang","opt_label_lang",-274),
+       chooser("Language", ("LLeft","opt_btn_left","LangLeftPressed"), ("LRight","opt_btn_right","LangRightPressed"),
+               ("opt_label_actlang","ActLang"), -352),
+   ], id="opt_switches"),
+   wide_button("ButtonMenu","opt_btn_menu","page_option","PageOption","MenuPressed","opt_label_menu",icon="Ui/icon_back",rect=BOTTOM(130,(540,124))),
   ], id="page_option")
 
 # ---------------- selection page
@@ -142,9 +174,17 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
      "mStep":["step0","step1","step2","step3","step4","step5"],
      "mLabelUnlocked":"game_unlocked","mLabelUnlockedName":"game_unlocked_name","mLabelNextNote":"game_next_note","mTapHint":"game_tap_hint",
      "mResultPicture":"game_result_picture","mGameRoot":"game_root",
-     "mLockFrames":["Ui/lock0","Ui/lock1","Ui/lock2","Ui/lock3","Ui/lock4","Ui/lock5","Ui/lock6","Ui/lock7"]}],
-  [N("Background", STRETCH, [IMG("Ui/bg_game")]),
+     "mProgressRoot":"game_progress","mProgressLabel":"game_progress_label","mProgressBar":"game_progress_bar",
+     "mLockFrames":["Ui/lock0","Ui/lock1","Ui/lock2","Ui/lock3","Ui/lock4","Ui/lock5","Ui/lock6","Ui/lock7"],
+     "mBackground":"game_bg","mTables":TABLES,
+     "mPreview":"game_preview","mButtonPreview":"game_btn_preview","mPreview_On_spr":"Ui/btn_square_on","mPreview_Off_spr":"Ui/btn_square"}],
+  [N("Background", STRETCH, [IMG("Ui/bg_game")], id="game_bg"),
    N("GameRoot", R(size=(0,0)), [], id="game_root"),
+   # the small preview of the picture; the player drags it anywhere, the top bar's button shows or hides it
+   N("Preview", R(size=(202,266)), [{"type":"PicturePreview","Picture":"game_preview_picture"}], [
+       N("Shadow", R((0,0),(1,1),(0.5,0.5),(0,0),(6,-8)), [IMG(None,[0,0,0,0.35])]),
+       N("Frame", STRETCH, [IMG(None,[0.96,0.93,0.85,1],ray=True)]),
+       N("Picture", R(size=(192,256)), [RAW()], id="game_preview_picture")], id="game_preview", active=False),
    N("ScoreRoot", R(size=(680,900),pos=(0,0)), [], [
        N("Panel", R(size=(660,990),pos=(0,-45)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.88],"raycastTarget":False,"shearX":16}]),
        N("LabelGrats", R(size=(620,80),pos=(0,360)), [TXT("",58,color=GOLD)], id="game_grats"),
@@ -164,12 +204,21 @@ game = N("Page_Game", STRETCH, [{"type":"Page","Name":"Page_Game","ActionObject"
    N("TapHint", BOTTOM(80,(700,56)), [TXT("",32,color=SOFT)], id="game_tap_hint", active=False),
    icon_button("ButtonHint","game_btn_hint","HelpButtonPressed","Ui/icon_hint",R((0,1),(0,1),(0.5,0.5),(112,112),(82,-82))),
    icon_button("ButtonTidy","game_btn_tidy","TidyButtonPressed","Ui/icon_tidy",R((0,1),(0,1),(0.5,0.5),(112,112),(206,-82))),
+   icon_button("ButtonPreview","game_btn_preview","PreviewButtonPressed","Ui/icon_preview",R((1,1),(1,1),(0.5,0.5),(112,112),(-206,-82))),
    icon_button("ButtonClose","game_btn_close","CloseButtonPressed","Ui/icon_close",R((1,1),(1,1),(0.5,0.5),(112,112),(-82,-82))),
-   # the timer sits midway between the tidy button (right edge 262) and the close button (left edge 630)
-   N("Timer", R((0.5,1),(0.5,1),(0.5,0.5),(280,84),(62,-82)), [], [
-       N("Panel", R(size=(270,80)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.7],"raycastTarget":False,"shearX":12}]),
-       N("Icon", R(size=(56,56),pos=(-98,0)), [IMG("Ui/icon_timer")]),
-       N("Label", R(size=(190,70),pos=(28,2)), [TXT("00:00:00",38)], id="game_timer_label")], id="game_timer"),
+   # the timer sits midway between the tidy button (right edge 262) and the preview button (left edge 506)
+   N("Timer", R((0.5,1),(0.5,1),(0.5,0.5),(236,84),(0,-82)), [], [
+       N("Panel", R(size=(226,80)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.7],"raycastTarget":False,"shearX":12}]),
+       N("Icon", R(size=(48,48),pos=(-86,0)), [IMG("Ui/icon_timer")]),
+       N("Label", R(size=(170,70),pos=(22,2)), [TXT("00:00:00",36)], id="game_timer_label")], id="game_timer"),
+   # how far the puzzle is: joins made of joins needed, and a slim bar; under the timer (in its place when
+   # times are hidden, the page moves it), as narrow as the timer between the tidy and preview buttons
+   N("Progress", R((0.5,1),(0.5,1),(0.5,0.5),(236,44),(0,-156)), [], [
+       N("Panel", R(size=(226,44)), [{"type":"ShearedImage","color":[0.02,0.04,0.16,0.7],"raycastTarget":False,"shearX":10}]),
+       N("Label", R(size=(120,40),pos=(-52,1)), [TXT("",26,color=GOLD)], id="game_progress_label"),
+       N("Track", R(size=(92,10),pos=(56,0)), [IMG(None,[1,1,1,0.2])], [
+           N("Fill", R((0,0.5),(0,0.5),(0,0.5),(0,10),(0,0)), [IMG(None,GOLD)], id="game_progress_bar")]),
+   ], id="game_progress", active=False),
   ], id="page_game")
 
 # messages about the player's own pictures, over every page; the component also takes dropped files
@@ -209,14 +258,30 @@ def time_panel():
 # the mark of a finished puzzle, over the top left corner of its box
 def done_mark(x, y, size=92):
     return N("Done", R(size=(size,size),pos=(x,y)), [IMG("Ui/badge_done")])
+# over the top of the thumbnail: the pieces and the difficulty in words
+def info_band():
+    return N("Info", R(size=(356,50),pos=(0,322)), [IMG(None,[0.02,0.04,0.16,0.72])], [
+        N("LabelInfo", R(size=(340,46),pos=(0,1)), [TXT("",28)])])
+# over the foot of the thumbnail, while the puzzle has a game going: that it does and how far it is
+def progress_band(w=356, y=-98):
+    return N("Progress", R(size=(w,56),pos=(0,y)), [IMG(None,[0.02,0.04,0.16,0.8])], [
+        N("LabelState", R(pivot=(0,0.5),size=(w*0.56,40),pos=(-w/2+12,6)), [TXT("",26,"MiddleLeft",SOFT)]),
+        N("LabelJoins", R(pivot=(1,0.5),size=(w*0.4,40),pos=(w/2-12,6)), [TXT("",26,"MiddleRight",GOLD)]),
+        N("Track", R(size=(w-24,6),pos=(0,-19)), [IMG(None,[1,1,1,0.2])], [
+            N("Fill", R((0,0.5),(0,0.5),(0,0.5),(0,6),(0,0)), [IMG(None,GOLD)])])], active=False)
+# a puzzle with a game going: start it afresh (over the cell's hit area, beside its play badge)
+def new_game_button(id, size, pos, font):
+    return N("NewGame", R(size=size,pos=pos), [IMG("Ui/btn_wide", ray=True), BTN(id,"ButtonClicked","Clicked","Ui/btn_wide_pressed",graphic=id,hover=id+"_hover"), {"type":"ButtonClicked","mId":0}],
+      [HOVER(id,size), N("Label", R(size=(size[0]-14,size[1]-12),pos=(0,2)), [TXT("",font)])], id=id, active=False)
 for name, played in (("BoxOpenedUUI",True),("BoxClosedUUI",False)):
-    t=N(name.replace("UUI",""), R(size=(432,760)), [], [box("Box", 1.1, y=110), time_panel()] + ([done_mark(-205,375)] if played else []))
+    t=N(name.replace("UUI",""), R(size=(432,760)), [], [box("Box", 1.1, y=110), info_band(), progress_band(), time_panel()] + ([done_mark(-205,375)] if played else []))
     json.dump(t, open(f"{OUT}/Prefabs/{name}.json",'w'), indent=1)
 # the hit area covers the whole box; the badge shows the pressed look
 base=N("BoxBase", R(size=(100,100)), [], [
     N("Button", R(size=(475,594),pos=(0,220)), [IMG(None,[1,1,1,0],ray=True), BTN("boxbase_button","ButtonClicked","Clicked",graphic="boxbase_badge",hover="boxbase_badge_hover"), {"type":"ButtonClicked","mId":0}],
       [N("Badge", R(size=(116,116),pos=(0,-297)), [IMG("Ui/btn_square")], [HOVER("boxbase_badge",(116,116),"Ui/btn_square_hover"), N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxbase_badge")],
-      id="boxbase_button")])
+      id="boxbase_button"),
+    new_game_button("boxbase_new", (184,72), (156,-77), 22)])
 # a button's own pressed look: the badge swaps to its pressed sprite through the Button's targetGraphic
 base["children"][0]["components"][1]["pressedSprite"]="Ui/btn_square_pressed"
 json.dump(base, open(f"{OUT}/Prefabs/BoxBaseUUI.json",'w'), indent=1)
@@ -252,10 +317,12 @@ def own_wide(name, id, handler, y):
              [HOVER(id,(320,100)), N("Label", R(size=(280,80),pos=(0,3)), [TXT("",38)])], id=id)
 own=N("BoxOwn", R(size=(432,760)), [{"type":"OwnPictureBox","mStarOn":"Ui/star_on","mStarOff":"Ui/star_off"}], [
     box("Box", 0.9, y=165),
+    progress_band(292, 5),
     N("ButtonPlay", R(size=(389,486),pos=(0,165)), [IMG(None,[1,1,1,0],ray=True),
         BTN("boxown_play","ButtonClicked","Clicked",pressed="Ui/btn_square_pressed",graphic="boxown_badge",hover="boxown_badge_hover"), {"type":"ButtonClicked","mId":0}],
       [N("Badge", R(size=(116,116),pos=(0,-243)), [IMG("Ui/btn_square")], [HOVER("boxown_badge",(116,116),"Ui/btn_square_hover"), N("Icon", R(size=(76,76),pos=(4,2)), [IMG("Ui/icon_play")])], id="boxown_badge")],
       id="boxown_play"),
+    new_game_button("boxown_new", (150,64), (138,-78), 20),
     own_square("ButtonRemove", "boxown_remove", "RemovePressed", "Ui/icon_close", R(size=(80,80),pos=(168,382)), size=80),
     own_chooser("Pieces", "LabelPieces", "LevelDown", "LevelUp", -200),
     own_chooser("Style", "LabelStyle", "StyleDown", "StyleUp", -305),

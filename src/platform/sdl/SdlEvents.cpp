@@ -36,6 +36,14 @@ Key KeyFromSdl(int32_t aSdlKey) {
     case SDLK_LALT:
     case SDLK_RALT:
         return Key::Alt;
+    case SDLK_HOME:
+        return Key::Home;
+    case SDLK_END:
+        return Key::End;
+    case SDLK_PAGEUP:
+        return Key::PageUp;
+    case SDLK_PAGEDOWN:
+        return Key::PageDown;
     default:
         return Key::Unknown;
     }
