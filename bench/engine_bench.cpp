@@ -54,6 +54,7 @@ void BM_Frame200Quads(benchmark::State& aState) {
     run.Step();  // uploads the texture once
     for (auto _ : aState) {
         run.GetEngine().RequestRedraw();  // the scene stands still: without it nothing would be drawn
+        run.GetApp().GetBackend().DropKeptFrame();
         run.Step();
     }
     aState.SetItemsProcessed(aState.iterations() * 200);

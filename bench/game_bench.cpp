@@ -1,7 +1,8 @@
 // One drawn frame of the game page with a scattered 13 x 13 board (169 pieces with their shadows, hint
 // hidden): the real scene, pages and board, drawn by SDL's software renderer headless at 540 x 960 and at
-// 1080 x 1920. Each iteration asks for a redraw, so every frame is drawn in full although the scene stands
-// still. The accelerated renderer is measured by bench_game_window_bench, in its own process.
+// 1080 x 1920. Each iteration asks for a redraw and drops the kept bottom of the last frame, so every frame
+// is drawn in full although the scene stands still. The accelerated renderer is measured by
+// bench_game_window_bench, in its own process.
 
 #include "BoardBench.h"
 #include "autoplay/HeadlessRun.h"
@@ -20,6 +21,7 @@ void BM_GameFrameSoftware(benchmark::State& aState) {
     }
     for (auto _ : aState) {
         run.GetEngine().RequestRedraw();
+        run.GetApp().GetBackend().DropKeptFrame();
         run.GetApp().StepFrames(1);
     }
     if (!run.GetEngine().WasFramePresented()) {

@@ -28,6 +28,7 @@ void BM_GameFrameWindow(benchmark::State& aState) {
     }
     for (auto _ : aState) {
         app->GetEngine().RequestRedraw();
+        app->GetBackend().DropKeptFrame();
         app->StepFrames(1);
     }
     aState.SetLabel(app->GetBackend().GetRendererName() + " " + std::to_string(app->GetEngine().GetScreenWidth()) +

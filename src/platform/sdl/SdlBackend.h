@@ -87,6 +87,9 @@ public:
     void GetViewport(int& aX, int& aY, int& aWidth, int& aHeight) const;
     // The device lost its textures: every texture is uploaded again when next drawn.
     void OnDeviceReset();
+    // The next frame is drawn whole, none of it copied from the kept bottom of the last one (benches that
+    // measure a whole frame).
+    void DropKeptFrame() { mKeptBatches = 0; mLastList.Clear(); }
     // Number of device texture uploads so far (creation or update); lets tests see the cache work.
     uint64_t GetUploadCount() const { return mUploadCount; }
 
