@@ -54,6 +54,7 @@ void BM_FrameStep(benchmark::State& aState) {
     engine.SetBackend(&backend);
     BuildBoard(engine);
     for (auto _ : aState) {
+        engine.RequestRedraw();  // a drawn frame: the list goes to the backend every iteration
         engine.Step(1.0f / 30);
     }
     aState.counters["vertices"] = double(engine.GetDrawList().vertices.size());
@@ -72,6 +73,7 @@ void BM_FrameStepMouseOver(benchmark::State& aState) {
     move.position = {200.0f, 300.0f};
     engine.PushEvent(move);
     for (auto _ : aState) {
+        engine.RequestRedraw();
         engine.Step(1.0f / 30);
     }
 }

@@ -1,5 +1,5 @@
 // One frame of 200 textured 128 x 128 quads with alpha, tint and rotation, built by the engine and drawn
-// by the software renderer headless (540 x 960).
+// by the software renderer headless (540 x 960), in full every iteration.
 
 #include "autoplay/HeadlessRun.h"
 
@@ -53,6 +53,8 @@ void BM_Frame200Quads(benchmark::State& aState) {
     }
     run.Step();  // uploads the texture once
     for (auto _ : aState) {
+        run.GetEngine().RequestRedraw();  // the scene stands still: without it nothing would be drawn
+        run.GetApp().GetBackend().DropKeptFrame();
         run.Step();
     }
     aState.SetItemsProcessed(aState.iterations() * 200);

@@ -180,6 +180,7 @@ void Engine::StartEndOfFrame(Component& aOwner, std::function<bool()> aStep) {
 
 void Engine::Step(float aDt) {
     ++mFrameCount;
+    mClockRead = false;
 
     // 1. Input: this frame's events. Going to the background stops the clock from this frame on.
     std::vector<InputEvent> events;
@@ -245,6 +246,7 @@ void Engine::Step(float aDt) {
     }
     const bool quiet = events.empty() && same && !routines && mEndOfFrame.empty() && !mMixer.IsAnyOneShotPlaying();
     mQuietFrames = quiet ? mQuietFrames + 1 : 0;
+    mLastStepReadClock = mClockRead;
 }
 
 void Engine::ApplyCanvases() {

@@ -124,6 +124,7 @@ public:
     void Step(float aDt);
     // Input that arrives between frames; drained at the start of the next Step.
     void PushEvent(const InputEvent& aEvent) { mPending.push_back(aEvent); }
+    bool HasPendingEvents() const { return !mPending.empty(); }
     // The draw list of the last Step (for tests and the backend).
     const DrawList& GetDrawList() const { return mDrawList; }
     // A Step draws and presents only when its draw list differs from the last one presented (or an
@@ -149,9 +150,31 @@ public:
     Resources& GetResources() { return mResources; }
 
     // Application services.
-    double GetTime() const { return mTime; }                 // seconds since start
-    float GetDeltaTime() const { return mDeltaTime; }        // seconds since the last frame
-    int GetFrameCount() const { return mFrameCount; }
+    // Reading the clock (time, frame time, frame count) is noted: see DidLastStepReadClock.
+    double GetTime() const {  // seconds since start
+        mClockRead = true;
+        return mTime;
+    }
+    float GetDeltaTime() const {  // seconds since the last frame
+        mClockRead = true;
+        return mDeltaTime;
+    }
+    int GetFrameCount() const {
+        mClockRead = true;
+        return mFrameCount;
+    }
+    // Whether anything read the clock during the last Step: something may be waiting for time to pass (a
+    // timer, a count of frames), so a loop that waits for input while nothing happens still steps now and
+    // then. After a quiet Step that read no clock, nothing but input (or a sound ending) can change the game.
+    bool DidLastStepReadClock() const { return mLastStepReadClock; }
+    // Time that went by between steps while a loop waited for input and nothing read the clock: the clock
+    // moves on (GetTime stays the real time since start), but no frame gets it as its frame time, so
+    // nothing jumps. Ignored while paused.
+    void PassTime(double aSeconds) {
+        if (!mPaused && aSeconds > 0.0) {
+            mTime += aSeconds;
+        }
+    }
     int GetTargetFrameRate() const { return mTargetFrameRate; }
     void SetTargetFrameRate(int aFps) { mTargetFrameRate = aFps; }
     int GetScreenWidth() const { return mScreenWidth; }
@@ -261,6 +284,8 @@ private:
     Vec2 mMouseAt{};
     Ref<Component> mHovered;
     bool mDrawnChanged = true;  // the last frame's picture differed from the one before
+    mutable bool mClockRead = false;
+    bool mLastStepReadClock = true;
     std::vector<EndOfFrameRoutine> mEndOfFrame;
 };
 

@@ -93,3 +93,29 @@ TEST_F(QuietFrameTest, ASoundPlayingIsNoQuietFrameEvenWithAStillPicture) {
     mEngine.Step(1.0f / 60.0f);
     EXPECT_EQ(mEngine.GetQuietFrames(), 1);
 }
+
+namespace {
+
+// Waits for a moment of its own: reads the clock every frame, and changes nothing until then.
+class Timer : public Component {
+public:
+    void Update() override { mLeft -= GetEngine().GetDeltaTime(); }
+    float mLeft = 100.0f;
+};
+
+} // namespace
+
+TEST_F(QuietFrameTest, AStepTellsWhetherAnythingReadTheClock) {
+    EXPECT_FALSE(mEngine.DidLastStepReadClock());  // the still image reads no clock
+    auto* timer = mImage->GetNode()->AddComponent<Timer>();
+    mEngine.Step(1.0f / 60.0f);  // added: runs from the next frame on
+    mEngine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(mEngine.DidLastStepReadClock());
+    EXPECT_GT(mEngine.GetQuietFrames(), 0);  // quiet, but waiting on time
+    // Reads outside a step (a loop, a test) do not count for the next step.
+    timer->GetNode()->SetActive(false);
+    mEngine.Step(1.0f / 60.0f);
+    (void)mEngine.GetTime();
+    mEngine.Step(1.0f / 60.0f);
+    EXPECT_FALSE(mEngine.DidLastStepReadClock());
+}

@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -162,16 +168,54 @@ TEST_F(SdlWindowTest, AWideWindowShowsTheGameScreenBetweenBars) {
     EXPECT_EQ(frame->GetPixels()[0], (eng::Color32{255, 0, 0, 255}));
 }
 
+namespace {
+
+// Something that waits for its moment: it reads the clock every frame and changes nothing meanwhile.
+class ClockReader : public eng::Component {
+public:
+    void Update() override { mSeconds += GetEngine().GetDeltaTime(); }
+    double mSeconds = 0.0;
+};
+
+} // namespace
+
 TEST_F(SdlWindowTest, AnIdleLoopWaitsForInputWithTheClockRunning) {
     auto app = Open();
     app->StepFrames(1);
     const int frames = app->GetEngine().GetFrameCount();
     const double time = app->GetEngine().GetTime();
     EXPECT_FALSE(app->RunFor(1.0));
-    // At 60 frames a second a busy loop would have stepped some 60 times; an idle one steps a few frames
-    // before it notices, then about ten times a second.
-    EXPECT_LT(app->GetEngine().GetFrameCount() - frames, 40);
+    // At 60 frames a second a busy loop would have stepped some 60 times; an idle one steps the few frames
+    // before it notices, then not at all while nothing reads the clock (the deadline's step aside).
+    const int still = app->GetEngine().GetFrameCount() - frames;
+    EXPECT_LE(still, eng::SdlApp::IDLE_AFTER_FRAMES + 3);
     EXPECT_NEAR(app->GetEngine().GetTime() - time, 1.0, 0.1);
+
+    // Something waiting on the clock is stepped about ten times a second, with the time that went by.
+    auto* reader = app->GetEngine().GetScene().CreateNode("timer")->AddComponent<ClockReader>();
+    app->RunFor(0.1);
+    const int before = app->GetEngine().GetFrameCount();
+    const double seconds = reader->mSeconds;
+    EXPECT_FALSE(app->RunFor(1.0));
+    const int waiting = app->GetEngine().GetFrameCount() - before;
+    EXPECT_GE(waiting, 5);
+    EXPECT_LT(waiting, 40);
+    EXPECT_NEAR(reader->mSeconds - seconds, 1.0, 0.15);
+}
+
+TEST_F(SdlWindowTest, ASignalEndsTheWaitOfAnIdleLoop) {
+    auto app = Open();
+    app->RunFor(0.5);  // idle by now, waiting for input without a time limit
+    std::thread later([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::kill(::getpid(), SIGTERM);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const bool quit = app->RunFor(20.0);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    later.join();
+    EXPECT_TRUE(quit);
+    EXPECT_LT(waited, 10.0);  // the quit came with the signal, not with the deadline
 }
 
 TEST_F(SdlWindowTest, EveryStartOfTheGameCutsItsFirstBoardFromAnotherSeed) {

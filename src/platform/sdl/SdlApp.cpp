@@ -12,7 +12,10 @@
 #include <system_error>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace eng {
 
@@ -68,8 +71,26 @@ volatile std::sig_atomic_t gQuitSignal = 0;
 volatile std::sig_atomic_t gRaiseSignal = 0;
 SdlApp* gWatchedApp = nullptr;
 
-void OnQuitSignal(int) { gQuitSignal = 1; }
-void OnRaiseSignal(int) { gRaiseSignal = 1; }
+// A signal's handler writes a byte here; a thread of the app's turns it into an SDL event, which ends the
+// frame loop's wait for input (a handler itself may not call SDL).
+int gWakePipe[2] = {-1, -1};
+
+void WakeTheLoop() {
+    const int fd = gWakePipe[1];
+    if (fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+}
+
+void OnQuitSignal(int) {
+    gQuitSignal = 1;
+    WakeTheLoop();
+}
+void OnRaiseSignal(int) {
+    gRaiseSignal = 1;
+    WakeTheLoop();
+}
 
 void SetSignalHandler(int aSignal, void (*aHandler)(int)) {
     struct sigaction action {};
@@ -176,6 +197,15 @@ SdlApp::~SdlApp() {
     if (gWatchedApp == this) {
         gWatchedApp = nullptr;
     }
+    if (mSignalWaker.joinable()) {
+        // The end of the pipe ends the thread.
+        const int writeEnd = gWakePipe[1];
+        gWakePipe[1] = -1;
+        ::close(writeEnd);
+        mSignalWaker.join();
+        ::close(gWakePipe[0]);
+        gWakePipe[0] = -1;
+    }
     // The audio thread stops first (it reads the mixer); the scene goes while nothing draws any more.
     mAudio.reset();
     mEvents.reset();
@@ -212,6 +242,25 @@ bool SdlApp::RunFor(double aSeconds) {
 }
 
 void SdlApp::WatchSignalsAndDisplay() {
+#ifndef __EMSCRIPTEN__
+    if (gWakePipe[0] < 0 && ::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        // The reading end blocks: the thread sleeps until a signal's byte or the end of the pipe.
+        ::fcntl(gWakePipe[0], F_SETFL, ::fcntl(gWakePipe[0], F_GETFL) & ~O_NONBLOCK);
+        mSignalWaker = std::thread([fd = gWakePipe[0]] {
+            char byte = 0;
+            for (;;) {
+                const ssize_t n = ::read(fd, &byte, 1);
+                if (n > 0) {
+                    SDL_Event wake{};
+                    wake.type = SDL_USEREVENT;
+                    SDL_PushEvent(&wake);
+                } else if (n == 0 || errno != EINTR) {
+                    return;
+                }
+            }
+        });
+    }
+#endif
     SetSignalHandler(SIGHUP, OnQuitSignal);
     SetSignalHandler(SIGTERM, OnQuitSignal);
     SetSignalHandler(SIGUSR1, OnRaiseSignal);
@@ -257,15 +306,30 @@ void SdlApp::RunFrame(double aDeadline) {
         mNextDue = now;
         mLastSound = now;
     }
-    if (mEngine->GetQuietFrames() >= IDLE_AFTER_FRAMES) {
-        // Nothing moves: sleep until input arrives, but step now and then with the real time that went by,
-        // so whatever runs on the clock (a timer, a delayed action) is on time to within the wait.
-        // The wait near a deadline is rounded up to whole milliseconds: rounded down, the last fraction of
-        // a millisecond would pass in waits of 0, stepping as fast as the machine can.
-        const double left = (aDeadline - now) * 1000.0;
-        mEvents->WaitAndPump(left < double(IDLE_WAIT_MS) ? std::max(0, int(std::ceil(left))) : IDLE_WAIT_MS);
+    // Input already queued (pushed by the game's own code, a test or a tool) is due now.
+    if (mEngine->GetQuietFrames() >= IDLE_AFTER_FRAMES && !mEngine->HasPendingEvents()) {
+        // Nothing moves: sleep until input arrives. While something in the game reads the clock (a timer, a
+        // delayed action) it may be due without input: the loop then steps every IDLE_WAIT_MS with the real
+        // time that went by. Otherwise only the audio device's pause (once nothing has played for a while)
+        // and the caller's deadline end the wait.
+        // Waits are rounded up to whole milliseconds: rounded down, the last fraction of a millisecond would
+        // pass in waits of 0, stepping as fast as the machine can.
+        const bool clockRead = mEngine->DidLastStepReadClock();
+        double wait = clockRead ? double(IDLE_WAIT_MS) : std::numeric_limits<double>::infinity();
+        if (mAudio != nullptr && !mAudioPaused) {
+            wait = std::min(wait, (mLastSound + AUDIO_IDLE_SECONDS - now) * 1000.0);
+        }
+        wait = std::min(wait, (aDeadline - now) * 1000.0);
+        mEvents->WaitAndPump(std::isinf(wait) ? -1 : std::max(0, int(std::ceil(wait))));
+        // A signal that arrived while waiting (its wake-up is an event) is heard in this very step.
+        HandleSignals();
         now = NowSeconds();
         mNextDue = now;
+        if (!clockRead && now - mLastStep > period) {
+            // Nothing counted the time of the wait: the clock takes it, and the step after it is a frame's.
+            mEngine->PassTime(now - mLastStep - period);
+            mLastStep = now - period;
+        }
     } else {
         // Sleep until the frame is due. A frame that ran late moves the schedule instead of making the
         // next frames hurry to catch up.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace eng {
 
@@ -71,8 +72,9 @@ public:
 
     // The real game: steps with the measured frame time and sleeps until the next frame is due at the
     // engine's target frame rate, until the engine is asked to quit. While nothing happens (the engine's
-    // quiet frames) it sleeps until input arrives instead, stepping at least every IDLE_WAIT_MS with the
-    // time that really went by, and pauses the audio device while nothing plays. Returns the exit status.
+    // quiet frames) it sleeps until input or a signal arrives instead; while the game reads the clock it
+    // steps at least every IDLE_WAIT_MS with the time that really went by. It pauses the audio device while
+    // nothing plays. Returns the exit status.
     int Run();
     // Run() for at most aSeconds of real time (benchmarks measure an idle game with it); returns whether
     // the engine was asked to quit.
@@ -98,7 +100,8 @@ public:
     static constexpr const char* PREF_WINDOW_WIDTH = "WindowWidth";
     static constexpr const char* PREF_WINDOW_HEIGHT = "WindowHeight";
     static constexpr const char* PREF_WINDOW_FULLSCREEN = "WindowFullscreen";
-    // Frames of nothing happening before the loop waits for input, and the longest wait.
+    // Frames of nothing happening before the loop waits for input, and the longest wait while the game reads
+    // the clock.
     static constexpr int IDLE_AFTER_FRAMES = 10;
     static constexpr int IDLE_WAIT_MS = 100;
     // The audio device pauses once nothing has played for this long.
@@ -133,6 +136,8 @@ private:
     double mNextDue = 0.0;
     double mLastSound = 0.0;
     bool mAudioPaused = false;
+    // Turns signals into SDL events, so that they end a wait for input (a window's game only).
+    std::thread mSignalWaker;
 };
 
 } // namespace eng

@@ -19,6 +19,11 @@ struct SdlDeviceTexture {
     uint64_t owner = 0;
     int width = 0;
     int height = 0;
+    // Every texel is opaque: drawn untinted by alpha it replaces what is below it (no blending needed).
+    bool opaque = false;
+    // The box of texels that are not wholly transparent, device rows (top first), ends exclusive; empty
+    // (x1 <= x0) when every texel is transparent.
+    int usedX0 = 0, usedY0 = 0, usedX1 = 0, usedY1 = 0;
     std::weak_ptr<char> rendererAlive;
 
     ~SdlDeviceTexture() {
@@ -157,6 +162,178 @@ bool AsRectangleCopy(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Verte
     aSource = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
     aDest = SDL_FRect{left, top, right - left, bottom - top};
     return true;
+}
+
+// Notes which texels of a device texture's pixels (device rows, top first) are opaque or used at all.
+void NoteCoverage(SdlDeviceTexture& aDevice, const Color32* aRows, int aW, int aH) {
+    bool opaque = true;
+    int x0 = aW, y0 = aH, x1 = 0, y1 = 0;
+    for (int y = 0; y < aH; ++y) {
+        const Color32* row = aRows + static_cast<size_t>(y) * static_cast<size_t>(aW);
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < aW; ++x) {
+            const uint8_t a = row[x].a;
+            if (a != 255) {
+                opaque = false;
+            }
+            if (a != 0) {
+                if (first < 0) {
+                    first = x;
+                }
+                last = x;
+            }
+        }
+        if (first >= 0) {
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    aDevice.opaque = opaque;
+    aDevice.usedX0 = x0;
+    aDevice.usedY0 = y0;
+    aDevice.usedX1 = x1;
+    aDevice.usedY1 = y1;
+}
+
+// Whether two triangles (a, b, c) and (c, d, a) start at aIndices[0]: the shape every image's quad has.
+bool IsQuadAt(const int* aIndices, int aLeft) {
+    return aLeft >= 6 && aIndices[3] == aIndices[2] && aIndices[5] == aIndices[0];
+}
+
+// Whether the quad a b c d is an upright rectangle with opaque corners that covers the aW x aH screen.
+bool CoversScreen(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Vertex& aC, const SDL_Vertex& aD, int aW,
+                  int aH) {
+    const SDL_Vertex* corners[4] = {&aA, &aB, &aC, &aD};
+    for (const SDL_Vertex* v : corners) {
+        if (v->color.a != 255) {
+            return false;
+        }
+    }
+    const bool verticalFirst = aA.position.x == aB.position.x && aB.position.y == aC.position.y &&
+                               aC.position.x == aD.position.x && aD.position.y == aA.position.y;
+    const bool horizontalFirst = aA.position.y == aB.position.y && aB.position.x == aC.position.x &&
+                                 aC.position.y == aD.position.y && aD.position.x == aA.position.x;
+    if (!verticalFirst && !horizontalFirst) {
+        return false;
+    }
+    const float left = std::min(aA.position.x, aC.position.x);
+    const float right = std::max(aA.position.x, aC.position.x);
+    const float top = std::min(aA.position.y, aC.position.y);
+    const float bottom = std::max(aA.position.y, aC.position.y);
+    return left <= 0.0f && top <= 0.0f && right >= float(aW) && bottom >= float(aH);
+}
+
+// Shrinks the quad a b c d (triangles a b c and c d a) to the part whose texture coordinates lie in
+// [aU0, aU1] x [aV0, aV1], into aOut (in the order a b c d). Returns 1 when aOut holds the smaller quad, 0
+// when no part of the quad lies there (it draws nothing), -1 when the quad is no textured parallelogram of
+// one colour with upright texture coordinates (it is drawn as it is).
+int TrimQuad(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Vertex& aC, const SDL_Vertex& aD, float aU0,
+             float aU1, float aV0, float aV1, SDL_Vertex* aOut) {
+    const SDL_Vertex* corners[4] = {&aA, &aB, &aC, &aD};
+    for (const SDL_Vertex* v : corners) {
+        if (v->color.r != aA.color.r || v->color.g != aA.color.g || v->color.b != aA.color.b ||
+            v->color.a != aA.color.a) {
+            return -1;
+        }
+    }
+    // a and c are opposite corners; b and d share one coordinate with each.
+    const float u0 = aA.tex_coord.x;
+    const float v0 = aA.tex_coord.y;
+    const float u1 = aC.tex_coord.x;
+    const float v1 = aC.tex_coord.y;
+    if (u0 == u1 || v0 == v1) {
+        return -1;
+    }
+    const SDL_Vertex* alongU = nullptr;  // the corner at (u1, v0)
+    const SDL_Vertex* alongV = nullptr;  // the corner at (u0, v1)
+    for (const SDL_Vertex* v : {&aB, &aD}) {
+        if (v->tex_coord.x == u1 && v->tex_coord.y == v0) {
+            alongU = v;
+        } else if (v->tex_coord.x == u0 && v->tex_coord.y == v1) {
+            alongV = v;
+        }
+    }
+    if (alongU == nullptr || alongV == nullptr) {
+        return -1;
+    }
+    // A parallelogram: the texture coordinates are affine over it.
+    const float ex = aA.position.x + aC.position.x - aB.position.x - aD.position.x;
+    const float ey = aA.position.y + aC.position.y - aB.position.y - aD.position.y;
+    const float extent = std::fabs(aA.position.x - aC.position.x) + std::fabs(aA.position.y - aC.position.y);
+    if (std::fabs(ex) + std::fabs(ey) > 1e-3f * std::max(1.0f, extent)) {
+        return -1;
+    }
+    auto range = [](float aFrom, float aTo, float aLo, float aHi, float& aS0, float& aS1) {
+        const float a = (aLo - aFrom) / (aTo - aFrom);
+        const float b = (aHi - aFrom) / (aTo - aFrom);
+        aS0 = std::max(0.0f, std::min(a, b));
+        aS1 = std::min(1.0f, std::max(a, b));
+    };
+    float s0 = 0.0f, s1 = 1.0f, t0 = 0.0f, t1 = 1.0f;
+    range(u0, u1, aU0, aU1, s0, s1);
+    range(v0, v1, aV0, aV1, t0, t1);
+    if (!(s1 > s0) || !(t1 > t0)) {
+        return 0;
+    }
+    const float dux = alongU->position.x - aA.position.x;
+    const float duy = alongU->position.y - aA.position.y;
+    const float dvx = alongV->position.x - aA.position.x;
+    const float dvy = alongV->position.y - aA.position.y;
+    auto at = [&](float aS, float aT) {
+        SDL_Vertex v = aA;
+        v.position = SDL_FPoint{aA.position.x + aS * dux + aT * dvx, aA.position.y + aS * duy + aT * dvy};
+        v.tex_coord = SDL_FPoint{u0 + aS * (u1 - u0), v0 + aT * (v1 - v0)};
+        return v;
+    };
+    // The same winding as the quad: a, then b's side, c, d's side.
+    const bool bAlongU = alongU == &aB;
+    aOut[0] = at(s0, t0);
+    aOut[1] = bAlongU ? at(s1, t0) : at(s0, t1);
+    aOut[2] = at(s1, t1);
+    aOut[3] = bAlongU ? at(s0, t1) : at(s1, t0);
+    return 1;
+}
+
+// The number of leading batches (up to aLimit) that draw the same in both lists: equal batches with
+// equal triangles and vertices.
+size_t SameLeadingBatches(const DrawList& aA, const DrawList& aB, size_t aLimit) {
+    const size_t batches = std::min({aA.batches.size(), aB.batches.size(), aLimit});
+    size_t same = 0;
+    size_t checkedIndex = 0;   // indices [0, checkedIndex) are equal in both
+    size_t checkedVertex = 0;  // vertices [0, checkedVertex) are equal in both
+    for (; same < batches; ++same) {
+        const DrawBatch& a = aA.batches[same];
+        if (!(a == aB.batches[same])) {
+            break;
+        }
+        const size_t endIndex = size_t(std::max(0, a.firstIndex)) + size_t(std::max(0, a.indexCount));
+        if (endIndex > aA.indices.size() || endIndex > aB.indices.size()) {
+            break;
+        }
+        bool equal = true;
+        size_t maxVertex = checkedVertex;
+        for (size_t i = std::min(checkedIndex, size_t(std::max(0, a.firstIndex))); i < endIndex && equal; ++i) {
+            equal = aA.indices[i] == aB.indices[i];
+            if (equal && aA.indices[i] >= 0) {
+                maxVertex = std::max(maxVertex, size_t(aA.indices[i]) + 1);
+            }
+        }
+        if (!equal || maxVertex > aA.vertices.size() || maxVertex > aB.vertices.size()) {
+            break;
+        }
+        for (size_t v = checkedVertex; v < maxVertex && equal; ++v) {
+            equal = aA.vertices[v] == aB.vertices[v];
+        }
+        if (!equal) {
+            break;
+        }
+        checkedIndex = std::max(checkedIndex, endIndex);
+        checkedVertex = maxVertex;
+    }
+    return same;
 }
 
 // ---- Where a window opens ------------------------------------------------------------------------------
@@ -320,7 +497,10 @@ SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
         mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
     }
     if (mRenderer == nullptr) {
-        // No accelerated renderer here (or none wanted): the software renderer always works.
+        // No accelerated renderer here (or none wanted): the software renderer always works. It draws into
+        // the window system's own framebuffer: left to itself SDL would hand every frame to OpenGL through a
+        // texture, which costs about a third of a frame and the memory of a GL context.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     }
     if (mRenderer == nullptr) {
@@ -372,6 +552,9 @@ SdlBackend::~SdlBackend() {
     }
     mAlive.reset();
     if (mRenderer != nullptr) {
+        if (mKeptTarget != nullptr) {
+            SDL_DestroyTexture(mKeptTarget);
+        }
         SDL_DestroyRenderer(mRenderer);
     }
     if (mWindow != nullptr) {
@@ -460,6 +643,13 @@ void SdlBackend::TrackWindow() {
 
 void SdlBackend::OnDeviceReset() {
     mOwnerId = NextOwnerId();
+    // The kept bottom of the frame went with the device's textures; its texture is made again.
+    mKeptBatches = 0;
+    mLastList.Clear();
+    if (mKeptTarget != nullptr) {
+        SDL_DestroyTexture(mKeptTarget);
+        mKeptTarget = nullptr;
+    }
 }
 
 SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
@@ -500,6 +690,7 @@ SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
                     static_cast<size_t>(w) * sizeof(Color32));
     }
     SDL_UpdateTexture(device->texture, nullptr, mUploadRows.data(), w * static_cast<int>(sizeof(Color32)));
+    NoteCoverage(*device, mUploadRows.data(), w, h);
     cache.mDeviceVersion = aTexture.GetVersion();
     cache.ReleaseRemadePixels();  // a picture from a file: the device copy is all that drawing needs
     ++mUploadCount;
@@ -510,6 +701,19 @@ void SdlBackend::Render(const DrawList& aList) {
     if (mRenderer == nullptr || !mDrawing) {
         return;
     }
+    mVertices.resize(aList.vertices.size());
+    for (size_t i = 0; i < aList.vertices.size(); ++i) {
+        const DrawVertex& v = aList.vertices[i];
+        mVertices[i].position = SDL_FPoint{v.x, v.y};
+        mVertices[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        mVertices[i].tex_coord = SDL_FPoint{v.u, v.v};
+    }
+    int startBatch = 0;
+    int startIndex = 0;
+    FindFirstVisible(aList, startBatch, startIndex);
+    const size_t kept = PrepareKeptBottom(aList, size_t(startBatch), startIndex);
+    mLastList = aList;
+
     SDL_RenderSetViewport(mRenderer, nullptr);
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, aList.clearColor.r, aList.clearColor.g, aList.clearColor.b,
@@ -518,19 +722,68 @@ void SdlBackend::Render(const DrawList& aList) {
     // Everything below is drawn in the game's screen; clip rectangles are relative to it.
     const SDL_Rect view{mViewX, mViewY, mViewW, mViewH};
     SDL_RenderSetViewport(mRenderer, &view);
-
-    mVertices.resize(aList.vertices.size());
-    for (size_t i = 0; i < aList.vertices.size(); ++i) {
-        const DrawVertex& v = aList.vertices[i];
-        mVertices[i].position = SDL_FPoint{v.x, v.y};
-        mVertices[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-        mVertices[i].tex_coord = SDL_FPoint{v.u, v.v};
+    if (kept > 0) {
+        const SDL_Rect whole{0, 0, mViewW, mViewH};
+        SDL_RenderCopy(mRenderer, mKeptTarget, nullptr, &whole);
+        DrawRange(aList, kept, 0);
+    } else {
+        DrawRange(aList, size_t(startBatch), startIndex);
     }
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+}
+
+size_t SdlBackend::PrepareKeptBottom(const DrawList& aList, size_t aStartBatch, int aStartIndex) {
+    // While one piece is dragged over a still board, every frame begins with the same batches: they are
+    // drawn once into a screen-sized texture, and each frame copies that and draws the rest over it.
+    if (mKeptBatches > 0 && mKeptTarget != nullptr && mKeptW == mViewW && mKeptH == mViewH &&
+        aStartBatch < mKeptBatches && mKeptList.clearColor == aList.clearColor &&
+        SameLeadingBatches(aList, mKeptList, mKeptBatches) == mKeptBatches) {
+        return mKeptBatches;
+    }
+    mKeptBatches = 0;
+    const size_t common = mLastList.clearColor == aList.clearColor ? SameLeadingBatches(aList, mLastList, SIZE_MAX) : 0;
+    if (common < KEEP_MIN_BATCHES || aStartBatch >= common) {
+        return 0;
+    }
+    if (mKeptTarget == nullptr || mKeptW != mViewW || mKeptH != mViewH) {
+        if (mKeptTarget != nullptr) {
+            SDL_DestroyTexture(mKeptTarget);
+        }
+        mKeptTarget = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mViewW, mViewH);
+        if (mKeptTarget == nullptr) {
+            return 0;
+        }
+        SDL_SetTextureBlendMode(mKeptTarget, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(mKeptTarget, SDL_ScaleModeNearest);
+        mKeptW = mViewW;
+        mKeptH = mViewH;
+    }
+    if (SDL_SetRenderTarget(mRenderer, mKeptTarget) != 0) {
+        return 0;
+    }
+    SDL_RenderSetViewport(mRenderer, nullptr);
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+    SDL_SetRenderDrawColor(mRenderer, aList.clearColor.r, aList.clearColor.g, aList.clearColor.b, 255);
+    SDL_RenderClear(mRenderer);
+    DrawRange(aList, aStartBatch, aStartIndex, common);
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+    SDL_SetRenderTarget(mRenderer, nullptr);
+    mKeptList = aList;
+    mKeptBatches = common;
+    return common;
+}
+
+void SdlBackend::DrawRange(const DrawList& aList, size_t aFromBatch, int aFromIndex, size_t aEndBatch) {
     const int vertexCount = static_cast<int>(mVertices.size());
     const size_t indexTotal = aList.indices.size();
-    for (const DrawBatch& batch : aList.batches) {
-        if (batch.indexCount <= 0 || batch.firstIndex < 0 ||
-            static_cast<size_t>(batch.firstIndex) + static_cast<size_t>(batch.indexCount) > indexTotal) {
+    auto validBatch = [&](const DrawBatch& aBatch) {
+        return aBatch.indexCount > 0 && aBatch.firstIndex >= 0 &&
+               static_cast<size_t>(aBatch.firstIndex) + static_cast<size_t>(aBatch.indexCount) <= indexTotal;
+    };
+    const size_t end = std::min(aEndBatch, aList.batches.size());
+    for (size_t b = aFromBatch; b < end; ++b) {
+        const DrawBatch& batch = aList.batches[b];
+        if (!validBatch(batch)) {
             continue;
         }
         if (batch.clip) {
@@ -542,25 +795,134 @@ void SdlBackend::Render(const DrawList& aList) {
         } else {
             SDL_RenderSetClipRect(mRenderer, nullptr);
         }
+        const int skip = b == aFromBatch ? std::clamp(aFromIndex, 0, batch.indexCount) : 0;
+        const int* indices = aList.indices.data() + batch.firstIndex + skip;
+        const int count = batch.indexCount - skip;
         SDL_Texture* texture = nullptr;
+        const SdlDeviceTexture* device = nullptr;
         if (batch.texture != nullptr) {
             texture = PrepareTexture(*batch.texture);
             if (texture == nullptr) {
                 continue;
             }
+            device = static_cast<const SdlDeviceTexture*>(batch.texture->mDeviceTexture.get());
         }
-        const int* indices = aList.indices.data() + batch.firstIndex;
+        // Opaque pixels drawn without translucency replace what is below: copied, not blended.
+        bool opaque = device == nullptr || device->opaque;
+        for (int i = 0; opaque && i < count; ++i) {
+            const int k = indices[i];
+            opaque = k < 0 || k >= vertexCount || mVertices[size_t(k)].color.a == 255;
+        }
+        const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (texture != nullptr && mSoftware) {
-            DrawSoftwareTextured(texture, *batch.texture, indices, batch.indexCount);
+            DrawSoftwareTextured(texture, *batch.texture, device->opaque, opaque, indices, count);
+        } else if (texture != nullptr) {
+            SDL_SetTextureBlendMode(texture, blend);
+            DrawTrimmed(texture, *batch.texture, indices, count);
         } else {
-            SDL_RenderGeometry(mRenderer, texture, mVertices.data(), vertexCount, indices, batch.indexCount);
+            SDL_SetRenderDrawBlendMode(mRenderer, blend);
+            SDL_RenderGeometry(mRenderer, nullptr, mVertices.data(), vertexCount, indices, count);
+            SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
         }
     }
-    SDL_RenderSetClipRect(mRenderer, nullptr);
 }
 
-void SdlBackend::DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aTexture, const int* aIndices,
-                                      int aCount) {
+void SdlBackend::FindFirstVisible(const DrawList& aList, int& aBatch, int& aIndex) {
+    // The last opaque quad that covers the whole screen hides everything drawn before it (a page's
+    // background over the canvas's): drawing starts there.
+    aBatch = 0;
+    aIndex = 0;
+    const size_t vertexCount = mVertices.size();
+    const size_t indexTotal = aList.indices.size();
+    for (size_t b = 0; b < aList.batches.size(); ++b) {
+        const DrawBatch& batch = aList.batches[b];
+        if (batch.clip || batch.indexCount <= 0 || batch.firstIndex < 0 ||
+            static_cast<size_t>(batch.firstIndex) + static_cast<size_t>(batch.indexCount) > indexTotal) {
+            continue;
+        }
+        const int* indices = aList.indices.data() + batch.firstIndex;
+        int known = -1;  // whether the batch's texture is opaque, once asked
+        for (int i = 0; i + 2 < batch.indexCount;) {
+            const int* t = indices + i;
+            if (!IsQuadAt(t, batch.indexCount - i)) {
+                i += 3;
+                continue;
+            }
+            bool valid = true;
+            for (int k = 0; k < 6; ++k) {
+                valid = valid && t[k] >= 0 && static_cast<size_t>(t[k]) < vertexCount;
+            }
+            if (valid && CoversScreen(mVertices[size_t(t[0])], mVertices[size_t(t[1])], mVertices[size_t(t[2])],
+                                      mVertices[size_t(t[4])], mViewW, mViewH)) {
+                if (known < 0) {
+                    known = 1;
+                    if (batch.texture != nullptr) {
+                        const SDL_Texture* device = PrepareTexture(*batch.texture);
+                        const auto* cache = static_cast<const SdlDeviceTexture*>(batch.texture->mDeviceTexture.get());
+                        known = device != nullptr && cache != nullptr && cache->opaque ? 1 : 0;
+                    }
+                }
+                if (known == 1) {
+                    aBatch = static_cast<int>(b);
+                    aIndex = i;
+                }
+            }
+            i += 6;
+        }
+    }
+}
+
+void SdlBackend::DrawTrimmed(SDL_Texture* aDevice, const Texture& aTexture, const int* aIndices, int aCount) {
+    const auto& info = *static_cast<const SdlDeviceTexture*>(aTexture.mDeviceTexture.get());
+    // A picture's quad shrunk to the texels that are not transparent (one texel more for the filter's
+    // reach): the pixels it leaves out would blend nothing.
+    const size_t vertexCount = mVertices.size();
+    const float texW = float(info.width);
+    const float texH = float(info.height);
+    const bool trim = !info.opaque && (info.usedX0 > 1 || info.usedY0 > 1 || info.usedX1 < info.width - 1 ||
+                                        info.usedY1 < info.height - 1);
+    const float ux0 = float(info.usedX0 - 1) / texW;
+    const float ux1 = float(info.usedX1 + 1) / texW;
+    const float vy0 = float(info.usedY0 - 1) / texH;
+    const float vy1 = float(info.usedY1 + 1) / texH;
+    mSplitVertices.clear();
+    auto valid = [&](int aIndex) { return aIndex >= 0 && static_cast<size_t>(aIndex) < vertexCount; };
+    for (int i = 0; i + 2 < aCount;) {
+        const int* t = aIndices + i;
+        if (!valid(t[0]) || !valid(t[1]) || !valid(t[2])) {
+            break;  // SDL refuses such a list as well
+        }
+        if (trim && IsQuadAt(t, aCount - i) && valid(t[4])) {
+            const SDL_Vertex& a = mVertices[size_t(t[0])];
+            const SDL_Vertex& b = mVertices[size_t(t[1])];
+            const SDL_Vertex& c = mVertices[size_t(t[2])];
+            const SDL_Vertex& d = mVertices[size_t(t[4])];
+            SDL_Vertex out[4];
+            const int kept = TrimQuad(a, b, c, d, ux0, ux1, vy0, vy1, out);
+            if (kept >= 0) {
+                if (kept == 1) {
+                    for (int k : {0, 1, 2, 2, 3, 0}) {
+                        mSplitVertices.push_back(out[k]);
+                    }
+                }
+                i += 6;
+                continue;
+            }
+        }
+        mSplitVertices.push_back(mVertices[size_t(t[0])]);
+        mSplitVertices.push_back(mVertices[size_t(t[1])]);
+        mSplitVertices.push_back(mVertices[size_t(t[2])]);
+        i += 3;
+    }
+    if (!mSplitVertices.empty()) {
+        SDL_RenderGeometry(mRenderer, aDevice, mSplitVertices.data(), static_cast<int>(mSplitVertices.size()), nullptr,
+                           0);
+    }
+}
+
+void SdlBackend::DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aTexture, bool aOpaqueTexels,
+                                      bool aOpaqueBatch, const int* aIndices, int aCount) {
+    const SDL_BlendMode blend = aOpaqueBatch ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     const size_t vertexCount = mVertices.size();
     const int texW = aTexture.GetWidth();
     const int texH = aTexture.GetHeight();
@@ -571,6 +933,7 @@ void SdlBackend::DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aText
     mSplitVertices.clear();
     auto flush = [&] {
         if (!mSplitVertices.empty()) {
+            SDL_SetTextureBlendMode(aDevice, blend);
             SDL_RenderGeometry(mRenderer, aDevice, mSplitVertices.data(), static_cast<int>(mSplitVertices.size()),
                                nullptr, 0);
             mSplitVertices.clear();
@@ -593,6 +956,8 @@ void SdlBackend::DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aText
                 // The copy records the modulation when it is queued.
                 SDL_SetTextureColorMod(aDevice, a.color.r, a.color.g, a.color.b);
                 SDL_SetTextureAlphaMod(aDevice, a.color.a);
+                SDL_SetTextureBlendMode(aDevice,
+                                        aOpaqueTexels && a.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_RenderCopyF(mRenderer, aDevice, &source, &dest);
                 i += 6;
                 continue;

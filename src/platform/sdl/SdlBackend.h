@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/sdl/SdlFonts.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,6 +87,9 @@ public:
     void GetViewport(int& aX, int& aY, int& aWidth, int& aHeight) const;
     // The device lost its textures: every texture is uploaded again when next drawn.
     void OnDeviceReset();
+    // The next frame is drawn whole, none of it copied from the kept bottom of the last one (benches that
+    // measure a whole frame).
+    void DropKeptFrame() { mKeptBatches = 0; mLastList.Clear(); }
     // Number of device texture uploads so far (creation or update); lets tests see the cache work.
     uint64_t GetUploadCount() const { return mUploadCount; }
 
@@ -97,7 +101,22 @@ private:
     SDL_Texture* PrepareTexture(const Texture& aTexture);
     // Textured triangles through the software renderer: upright rectangles as scaled copies, the rest cut
     // smaller where its rasteriser would overflow.
-    void DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aTexture, const int* aIndices, int aCount);
+    // aOpaqueTexels: the texture has no translucent texel; aOpaqueBatch: neither have the triangles' colours
+    // (opaque rectangles and triangles are copied without blending).
+    void DrawSoftwareTextured(SDL_Texture* aDevice, const Texture& aTexture, bool aOpaqueTexels, bool aOpaqueBatch,
+                              const int* aIndices, int aCount);
+    // Textured triangles through an accelerated renderer, each picture's quad trimmed to the texels that
+    // are not transparent (a piece's buffer is mostly empty around it).
+    void DrawTrimmed(SDL_Texture* aDevice, const Texture& aTexture, const int* aIndices, int aCount);
+    // Where drawing starts: the batch and index of the last opaque quad that covers the whole screen
+    // (0, 0 when none does); nothing before it can be seen.
+    void FindFirstVisible(const DrawList& aList, int& aBatch, int& aIndex);
+    // Draws batches [aFromBatch, aEndBatch) of aList, the first from its index aFromIndex on.
+    void DrawRange(const DrawList& aList, size_t aFromBatch, int aFromIndex, size_t aEndBatch = SIZE_MAX);
+    // The frame's bottom batches kept drawn in mKeptTarget: how many of aList's first batches it holds
+    // (0: none, the frame is drawn whole). Made anew when this frame and the last begin with at least
+    // KEEP_MIN_BATCHES equal batches that the kept ones are not.
+    size_t PrepareKeptBottom(const DrawList& aList, size_t aStartBatch, int aStartIndex);
 
     Engine& mEngine;
     SDL_Window* mWindow = nullptr;
@@ -123,6 +142,14 @@ private:
     std::vector<SDL_Vertex> mSplitVertices;
     std::vector<Color32> mUploadRows;
     uint64_t mUploadCount = 0;
+    // Fewer equal leading batches than this are drawn as they are: keeping them would not pay for the copy.
+    static constexpr size_t KEEP_MIN_BATCHES = 16;
+    DrawList mLastList;
+    DrawList mKeptList;
+    size_t mKeptBatches = 0;
+    SDL_Texture* mKeptTarget = nullptr;
+    int mKeptW = 0;
+    int mKeptH = 0;
 };
 
 } // namespace eng

@@ -1,0 +1,147 @@
+// The CPU share of dragging one piece over a scattered 13 x 13 board: the game's real frame loop
+// (SdlApp::RunFor) in a real 540 x 960 window, with the software renderer and with an accelerated one,
+// while a second thread moves the mouse in circles as a player's hand would (120 motion events a second,
+// through SDL's own event queue). The share is the whole process's CPU time (every thread, the renderer's
+// included) over the wall time, in percent of one core. Run it with bench/on_display.sh (Xvfb).
+//
+// ZK_DRAG_SECONDS sets the measured time (default 5 s).
+
+#include "BoardBench.h"
+
+#include "play/Piece.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double DragSeconds() {
+    const char* text = std::getenv("ZK_DRAG_SECONDS");
+    const double seconds = text != nullptr ? std::atof(text) : 5.0;
+    return seconds > 0.0 ? seconds : 5.0;
+}
+
+void PushMouse(Uint32 aWindow, Uint32 aType, int aX, int aY) {
+    SDL_Event e{};
+    e.type = aType;
+    if (aType == SDL_MOUSEMOTION) {
+        e.motion.windowID = aWindow;
+        e.motion.which = 0;
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = aX;
+        e.motion.y = aY;
+    } else {
+        e.button.windowID = aWindow;
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = aType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = aX;
+        e.button.y = aY;
+    }
+    SDL_PushEvent(&e);
+}
+
+// The topmost piece a press at its grab point takes, and that point in window pixels.
+const Piece* GrabbablePiece(eng::SdlApp& aApp, int& aX, int& aY) {
+    const Picture* board = PageGame::mPageGame != nullptr ? PageGame::mPageGame->GetPicture() : nullptr;
+    eng::Node* root = PageGame::mRoot.Get();
+    if (board == nullptr || root == nullptr) {
+        return nullptr;
+    }
+    eng::Engine& engine = aApp.GetEngine();
+    const float height = float(engine.GetScreenHeight());
+    const Piece* found = nullptr;
+    for (const Piece* p = board->GetPieceRoot(); p != nullptr; p = p->mPNext) {
+        const eng::Vec2 s = engine.WorldToScreen(root->LocalToWorld(p->GetGrabPoint()));
+        const float x = std::floor(s.x);
+        const float y = std::floor(height - s.y);
+        // Away from the window's edges, so the circles stay on the board.
+        if (x < 150.0f || y < 250.0f || x > float(engine.GetScreenWidth()) - 150.0f || y > height - 250.0f) {
+            continue;
+        }
+        const eng::Graphic* hit = engine.HitTest({x + 0.5f, height - (y + 0.5f)});
+        if (hit != nullptr && hit->GetNode()->GetParent() == p->mRoot.Get()) {
+            found = p;
+            aX = int(x);
+            aY = int(y);
+        }
+    }
+    return found;
+}
+
+void BM_DragPiece(benchmark::State& aState) {
+    const bool software = aState.range(0) != 0;
+    std::unique_ptr<eng::SdlApp> app = boardbench::OpenWindow(software, 540, 960);
+    if (app == nullptr) {
+        aState.SkipWithError("no display (run under bench/on_display.sh)");
+        return;
+    }
+    if (!software && app->GetBackend().IsSoftware()) {
+        aState.SkipWithError("no accelerated renderer on this display");
+        return;
+    }
+    if (!boardbench::StartBoard(*app)) {
+        aState.SkipWithError("the 13 x 13 board did not start");
+        return;
+    }
+    app->RunFor(1.0);  // the landing's last frames, then the loop's own pace
+    const Uint32 window = SDL_GetWindowID(app->GetBackend().GetWindow());
+    const double seconds = DragSeconds();
+    for (auto _ : aState) {
+        int x = 0;
+        int y = 0;
+        const Piece* piece = GrabbablePiece(*app, x, y);
+        if (piece == nullptr) {
+            aState.SkipWithError("no piece to grab");
+            return;
+        }
+        const eng::Vec2 before = piece->mPos;
+        std::atomic<bool> stop{false};
+        const double wall = WallSeconds();
+        const double cpu = boardbench::ProcessCpuSeconds();
+        const int frames = app->GetEngine().GetFrameCount();
+        std::thread hand([&] {
+            PushMouse(window, SDL_MOUSEBUTTONDOWN, x, y);
+            const double start = WallSeconds();
+            while (!stop.load()) {
+                const double t = WallSeconds() - start;
+                const double a = t * 2.0 * 3.14159265358979 / 1.5;  // one circle in 1.5 s
+                PushMouse(window, SDL_MOUSEMOTION, x + int(std::lround(90.0 * (1.0 - std::cos(a)))),
+                          y + int(std::lround(90.0 * std::sin(a))));
+                std::this_thread::sleep_for(std::chrono::microseconds(8333));
+            }
+        });
+        bool moved = false;
+        for (double left = seconds; left > 0.0; left -= 1.0) {
+            app->RunFor(std::min(1.0, left));
+            moved = moved || piece->mPos.x != before.x || piece->mPos.y != before.y;
+        }
+        stop.store(true);
+        hand.join();
+        const double wallUsed = WallSeconds() - wall;
+        const double cpuUsed = boardbench::ProcessCpuSeconds() - cpu;
+        const int framesUsed = app->GetEngine().GetFrameCount() - frames;
+        PushMouse(window, SDL_MOUSEBUTTONUP, x, y);
+        app->RunFor(0.2);
+        if (!moved) {
+            aState.SkipWithError("the piece did not follow the mouse");
+            return;
+        }
+        aState.SetIterationTime(wallUsed);
+        aState.counters["cpu_percent"] = 100.0 * cpuUsed / wallUsed;
+        aState.counters["frames_per_s"] = double(framesUsed) / wallUsed;
+    }
+    aState.SetLabel(app->GetBackend().GetRendererName());
+}
+BENCHMARK(BM_DragPiece)->ArgName("software")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace

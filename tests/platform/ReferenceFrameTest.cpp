@@ -1,0 +1,199 @@
+// Frames of game-like scenes drawn by the real software renderer, compared with frames stored when the
+// drawing was first made (tests/platform/frames/*.png): whatever the renderer does to draw faster (leaving
+// out what is covered, copying opaque pictures without blending, batching), the picture stays the same
+// within rounding. ZK_WRITE_REFERENCE_FRAMES=DIR writes the frames of this build into DIR instead.
+
+#include "TestDir.h"
+#include "autoplay/HeadlessRun.h"
+
+#include "platform/Resources.h"
+#include "platform/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int W = 360;
+constexpr int H = 640;
+constexpr float UNITS_W = 768.0f;
+constexpr float UNITS_H = 768.0f * float(H) / float(W);
+// Largest difference of a channel that counts as rounding.
+constexpr int ROUNDING = 2;
+
+// A picture with a pattern in every pixel, so that a shift or a wrong sample shows.
+std::shared_ptr<eng::Texture> Picture(int aW, int aH, int aSeed) {
+    auto t = std::make_shared<eng::Texture>(aW, aH);
+    for (int y = 0; y < aH; ++y) {
+        for (int x = 0; x < aW; ++x) {
+            t->Data()[y * aW + x] = eng::Color32{static_cast<uint8_t>((x * 7 + aSeed * 40) & 255),
+                                                 static_cast<uint8_t>((y * 5 + aSeed * 90) & 255),
+                                                 static_cast<uint8_t>(((x ^ y) * 3 + aSeed * 20) & 255), 255};
+        }
+    }
+    t->Apply();
+    return t;
+}
+
+// A piece in a power-of-two buffer: a rounded shape in the middle with a soft rim, transparent around it.
+std::shared_ptr<eng::Texture> PieceBuffer(int aSize, int aSeed, bool aShadow) {
+    auto t = std::make_shared<eng::Texture>(aSize, aSize);
+    const float c = 0.5f * float(aSize);
+    const float r = 0.3f * float(aSize);
+    for (int y = 0; y < aSize; ++y) {
+        for (int x = 0; x < aSize; ++x) {
+            const float dx = std::fabs(float(x) + 0.5f - c * 0.9f);
+            const float dy = std::fabs(float(y) + 0.5f - c);
+            const float d = std::max(dx, dy) - r + 0.3f * std::sin(float(x + y) * 0.4f) * 3.0f;
+            const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+            const auto alpha = static_cast<uint8_t>(std::lround(a * (aShadow ? 110.0f : 255.0f)));
+            t->Data()[y * aSize + x] =
+                aShadow ? eng::Color32{0, 0, 0, alpha}
+                        : eng::Color32{static_cast<uint8_t>((x * 9 + aSeed * 31) & 255),
+                                       static_cast<uint8_t>((y * 4 + aSeed * 57) & 255),
+                                       static_cast<uint8_t>((aSeed * 73) & 255), alpha};
+        }
+    }
+    t->Apply();
+    return t;
+}
+
+class ReferenceFrameTest : public ::testing::Test {
+protected:
+    eng::HeadlessRun mRun{W, H, ZK_ASSET_DIR};
+    std::vector<std::shared_ptr<eng::Texture>> mTextures;
+
+    eng::Image* Add(float aX, float aY, float aW, float aH, std::shared_ptr<eng::Texture> aTexture,
+                    eng::Color aTint = {}, float aTurn = 0.0f) {
+        eng::Node* n = mRun.GetScene().CreateNode("Image");
+        n->SetLocalPosition({aX, aY, 0.0f});
+        n->SetLocalRotation(aTurn);
+        n->Layout().sizeDelta = {aW, aH};
+        auto* image = n->AddComponent<eng::Image>();
+        image->sprite = eng::Sprite::Create(
+            aTexture, {0.0f, 0.0f, float(aTexture->GetWidth()), float(aTexture->GetHeight())}, {0.5f, 0.5f});
+        image->color = aTint;
+        mTextures.push_back(std::move(aTexture));
+        return image;
+    }
+
+    // The top-most image added last (a piece lifted for dragging).
+    eng::Node* Last() { return mRun.GetScene().GetRoot(mRun.GetScene().GetRootCount() - 1); }
+
+    // A board: its pieces with their shadows below and to the right, some turned, one lifted by a tint.
+    void AddBoard(int aColumns, int aRows, float aPieceUnits) {
+        const auto shadow = PieceBuffer(64, 0, true);
+        for (int i = 0; i < aColumns * aRows; ++i) {
+            const float x = (float(i % aColumns) - 0.5f * float(aColumns - 1)) * aPieceUnits * 1.1f;
+            const float y = (float(i / aColumns) - 0.5f * float(aRows - 1)) * aPieceUnits * 1.1f;
+            const float turn = float((i % 4) * 90);
+            const float size = aPieceUnits * 64.0f / 40.0f;  // the buffer's margin around the piece
+            Add(x + 4.0f, y - 4.0f, size, size, shadow, {}, turn);
+            Add(x, y, size, size, PieceBuffer(64, i, false), i == 5 ? eng::Color{1.0f, 0.8f, 0.8f, 0.9f} : eng::Color{},
+                turn);
+        }
+    }
+
+    // Draws the frame and compares it with the stored one named aName (or writes it).
+    void Compare(const std::string& aName) {
+        mRun.Step();
+        CompareDrawn(aName);
+    }
+    // Compares the frame drawn last.
+    void CompareDrawn(const std::string& aName) {
+        const auto frame = mRun.Capture();
+        ASSERT_NE(frame, nullptr);
+        mRun.WriteShot(TestScratchDir("reference_frames") / (aName + ".png"));
+        if (const char* out = std::getenv("ZK_WRITE_REFERENCE_FRAMES")) {
+            std::filesystem::create_directories(out);
+            ASSERT_TRUE(mRun.WriteShot(std::filesystem::path(out) / (aName + ".png")));
+            return;
+        }
+        const std::filesystem::path file = std::filesystem::path(ZK_REFERENCE_FRAMES) / (aName + ".png");
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto stored = eng::DecodeImage(bytes.data(), bytes.size());
+        ASSERT_NE(stored, nullptr) << file;
+        ASSERT_EQ(stored->GetWidth(), W);
+        ASSERT_EQ(stored->GetHeight(), H);
+        const auto got = frame->GetPixels();
+        const auto want = stored->GetPixels();
+        int worst = 0;
+        int off = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const int d = std::max({std::abs(got[i].r - want[i].r), std::abs(got[i].g - want[i].g),
+                                    std::abs(got[i].b - want[i].b)});
+            worst = std::max(worst, d);
+            off += d > ROUNDING ? 1 : 0;
+        }
+        EXPECT_EQ(off, 0) << aName << ": " << off << " pixels differ by more than rounding (worst " << worst << ")";
+    }
+};
+
+// The game page's shape: a full-screen background covered by the page's opaque one, the board over it, a
+// bar and a half-transparent veil on top.
+TEST_F(ReferenceFrameTest, BoardOverCoveredBackground) {
+    ASSERT_TRUE(mRun.IsOk());
+    Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(64, 64, 1));
+    Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(128, 200, 2));
+    AddBoard(6, 8, 90.0f);
+    Add(0.0f, 0.5f * UNITS_H - 60.0f, UNITS_W, 120.0f, Picture(32, 8, 3), {0.6f, 0.7f, 1.0f, 1.0f});
+    Add(0.0f, -0.5f * UNITS_H + 80.0f, 500.0f, 100.0f, Picture(8, 8, 4), {1.0f, 1.0f, 1.0f, 0.5f});
+    Compare("board_covered");
+}
+
+// Backgrounds that must not hide what is below them: one tinted half-transparent, one turned, one with
+// transparent pixels, one not as large as the screen, and pictures whose pixels are partly transparent.
+TEST_F(ReferenceFrameTest, BackgroundsThatDoNotCover) {
+    ASSERT_TRUE(mRun.IsOk());
+    Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(64, 64, 5));
+    Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(64, 64, 6), {1.0f, 1.0f, 1.0f, 0.6f});
+    Add(0.0f, 0.0f, UNITS_W * 1.5f, UNITS_H * 1.5f, Picture(64, 64, 7), {}, 30.0f);
+    Add(0.0f, 0.0f, UNITS_W, UNITS_H, PieceBuffer(64, 12, false));
+    Add(0.0f, 100.0f, UNITS_W - 40.0f, UNITS_H, Picture(64, 64, 8));
+    Add(0.0f, -200.0f, 400.0f, 400.0f, PieceBuffer(128, 9, false));
+    Add(100.0f, 300.0f, 300.0f, 200.0f, Picture(16, 16, 10), {0.5f, 1.0f, 0.5f, 1.0f});
+    Compare("backgrounds_uncovered");
+}
+
+// A board zoomed in so far that its pieces run off the screen, over a screen-filling opaque picture that
+// is drawn larger than the screen.
+TEST_F(ReferenceFrameTest, ZoomedBoardRunningOffTheScreen) {
+    ASSERT_TRUE(mRun.IsOk());
+    Add(10.0f, -20.0f, UNITS_W * 1.2f, UNITS_H * 1.1f, Picture(100, 100, 11));
+    AddBoard(4, 5, 260.0f);
+    Compare("board_zoomed");
+}
+
+// A piece dragged over a still board, frame after frame, with a bar above it; then the board itself
+// changes under the piece (another piece turns).
+TEST_F(ReferenceFrameTest, PieceDraggedOverAStillBoard) {
+    ASSERT_TRUE(mRun.IsOk());
+    Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(128, 200, 2));
+    AddBoard(6, 8, 90.0f);
+    eng::Node* turning = Last();
+    const auto lifted = PieceBuffer(64, 99, false);
+    Add(0.0f, 0.0f, 150.0f, 150.0f, lifted);
+    eng::Node* piece = Last();
+    Add(0.0f, 0.5f * UNITS_H - 60.0f, UNITS_W, 120.0f, Picture(32, 8, 3), {0.6f, 0.7f, 1.0f, 1.0f});
+    mRun.Step();
+    for (int i = 1; i <= 4; ++i) {
+        piece->SetLocalPosition({float(i) * 37.0f, float(i) * -23.0f, 0.0f});
+        mRun.Step();
+    }
+    CompareDrawn("drag_still_board");
+    turning->SetLocalRotation(45.0f);
+    piece->SetLocalPosition({-120.0f, 60.0f, 0.0f});
+    mRun.Step();
+    CompareDrawn("drag_board_changed");
+}
+
+} // namespace
