@@ -655,7 +655,7 @@ void SdlBackend::OnDeviceReset() {
 SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
     const int w = aTexture.GetWidth();
     const int h = aTexture.GetHeight();
-    if (w <= 0 || h <= 0 || aTexture.GetPixels().size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
+    if (w <= 0 || h <= 0) {
         return nullptr;
     }
     // The device copy is a cache of the texture's pixels, so filling it is not a change of the texture.
@@ -663,7 +663,10 @@ SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
     auto* device = static_cast<SdlDeviceTexture*>(cache.mDeviceTexture.get());
     const bool mine = device != nullptr && device->owner == mOwnerId && device->texture != nullptr;
     if (mine && cache.mDeviceVersion == aTexture.GetVersion()) {
-        return device->texture;
+        return device->texture;  // current: its pixels are not read (a released picture is not decoded again)
+    }
+    if (aTexture.GetPixels().size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
+        return nullptr;
     }
     if (!mine || device->width != w || device->height != h) {
         SDL_Texture* made = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
