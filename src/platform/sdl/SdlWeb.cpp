@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ struct WebState {
     double lastStep = 0.0;   // seconds, the page's clock
     double lastSound = 0.0;
     bool audioPaused = false;
+    bool rested = false;     // the last frames took no step (the game was idle)
     bool ready = false;
     double stepMs = 0.0;     // how long the last step took (the benchmark reads it)
     std::string dump;        // the last dump handed to the page (it copies the text at once)
@@ -39,12 +41,24 @@ void Frame(void*) {
     WebState& s = State();
     Engine& engine = s.app->GetEngine();
     const double now = NowSeconds();
-    // Nothing moves and no input waits: the frame costs nothing, but a step still comes now and then with
-    // the time that went by, so whatever runs on the clock stays on time.
-    if (s.ready && engine.GetQuietFrames() >= SdlApp::IDLE_AFTER_FRAMES &&
-        !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && now - s.lastStep < SdlApp::IDLE_WAIT_MS / 1000.0) {
+    // Nothing moves and no input waits: the frame costs nothing. While something read the clock (a timer,
+    // a delayed action), or the audio stream is still open, a step still comes now and then with the time
+    // that went by, so whatever runs on the clock stays on time; otherwise only input ends the rest.
+    const bool idle = s.ready && engine.GetQuietFrames() >= SdlApp::IDLE_AFTER_FRAMES &&
+                      !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const bool clockRead = engine.DidLastStepReadClock();
+    const bool audioOpen = s.app->GetAudio() != nullptr && !s.audioPaused;
+    if (idle && (!(clockRead || audioOpen) || now - s.lastStep < SdlApp::IDLE_WAIT_MS / 1000.0)) {
+        s.rested = true;
         return;
     }
+    const double period = 1.0 / double(std::max(1, engine.GetTargetFrameRate()));
+    if (s.rested && !clockRead && now - s.lastStep > period) {
+        // Nothing counted the time of the rest: the clock takes it, and the step after it is a frame's.
+        engine.PassTime(now - s.lastStep - period);
+        s.lastStep = now - period;
+    }
+    s.rested = false;
     s.app->GetEvents().Pump();
     engine.Step(static_cast<float>(now - s.lastStep));
     s.stepMs = emscripten_get_now() - now * 1000.0;
