@@ -665,6 +665,36 @@ bool TurnTile(const Pixel* aSrc, Pixel* aDst, int aW, int aH, int aX0, int aY0, 
 #endif
 }
 
+// A quarter turn (aRot90 1 or 3) of the box of aSrc's lower-left aBoxW x aBoxH pixels into aDst, for a source
+// aW wide and aH high: 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. Done in
+// square tiles so that the strided side of the transposition stays in the cache.
+void TurnQuarter(const Pixel* aSrc, Pixel* aDst, int aW, int aH, int aBoxW, int aBoxH, int aRot90) {
+    constexpr int TILE = 16;
+    for (int y0 = 0; y0 < aBoxH; y0 += TILE) {
+        const int y1 = std::min(y0 + TILE, aBoxH);
+        for (int x0 = 0; x0 < aBoxW; x0 += TILE) {
+            const int x1 = std::min(x0 + TILE, aBoxW);
+            if (x1 - x0 == TILE && y1 - y0 == TILE && TurnTile(aSrc, aDst, aW, aH, x0, y0, aRot90)) {
+                continue;
+            }
+            for (int y = y0; y < y1; ++y) {
+                const Pixel* const row = aSrc + static_cast<ptrdiff_t>(y) * aW;
+                if (aRot90 == 1) {
+                    Pixel* const d = aDst + (aH - 1 - y);
+                    for (int x = x0; x < x1; ++x) {
+                        d[static_cast<ptrdiff_t>(x) * aH] = row[x];
+                    }
+                } else {
+                    Pixel* const d = aDst + y;
+                    for (int x = x0; x < x1; ++x) {
+                        d[static_cast<ptrdiff_t>(aW - 1 - x) * aH] = row[x];
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot90, bool aShade) {
@@ -691,35 +721,8 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
         break;
     case 1:
     case 3: {
-        // 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. Done in square
-        // tiles so that the strided side of the transposition stays in the cache.
-        constexpr int TILE = 16;
-        // Every pixel of the storage is written below.
-        const Pixel* const s = src.data();
-        Pixel* const dst = pixels.data();
-        for (int y0 = 0; y0 < h; y0 += TILE) {
-            const int y1 = std::min(y0 + TILE, h);
-            for (int x0 = 0; x0 < w; x0 += TILE) {
-                const int x1 = std::min(x0 + TILE, w);
-                if (x1 - x0 == TILE && y1 - y0 == TILE && TurnTile(s, dst, w, h, x0, y0, aRot90)) {
-                    continue;
-                }
-                for (int y = y0; y < y1; ++y) {
-                    const Pixel* const row = s + static_cast<ptrdiff_t>(y) * w;
-                    if (aRot90 == 1) {
-                        Pixel* const d = dst + (h - 1 - y);
-                        for (int x = x0; x < x1; ++x) {
-                            d[static_cast<ptrdiff_t>(x) * h] = row[x];
-                        }
-                    } else {
-                        Pixel* const d = dst + y;
-                        for (int x = x0; x < x1; ++x) {
-                            d[static_cast<ptrdiff_t>(w - 1 - x) * h] = row[x];
-                        }
-                    }
-                }
-            }
-        }
+        // Every pixel of the storage is written.
+        TurnQuarter(src.data(), pixels.data(), w, h, w, h, aRot90);
         break;
     }
     case 2:
@@ -786,32 +789,7 @@ std::unique_ptr<MemSprite> MemSprite::CreateFromBox(const MemSprite& aSou, int a
         rowHi = h;
         break;
     default: {
-        // 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. The same tiles as
-        // the whole turn, over the box only.
-        constexpr int TILE = 16;
-        for (int y0 = 0; y0 < bh; y0 += TILE) {
-            const int y1 = std::min(y0 + TILE, bh);
-            for (int x0 = 0; x0 < bw; x0 += TILE) {
-                const int x1 = std::min(x0 + TILE, bw);
-                if (x1 - x0 == TILE && y1 - y0 == TILE && TurnTile(s, dst, w, h, x0, y0, aRot90)) {
-                    continue;
-                }
-                for (int y = y0; y < y1; ++y) {
-                    const Pixel* const row = s + static_cast<ptrdiff_t>(y) * w;
-                    if (aRot90 == 1) {
-                        Pixel* const d = dst + (h - 1 - y);
-                        for (int x = x0; x < x1; ++x) {
-                            d[static_cast<ptrdiff_t>(x) * h] = row[x];
-                        }
-                    } else {
-                        Pixel* const d = dst + y;
-                        for (int x = x0; x < x1; ++x) {
-                            d[static_cast<ptrdiff_t>(w - 1 - x) * h] = row[x];
-                        }
-                    }
-                }
-            }
-        }
+        TurnQuarter(s, dst, w, h, bw, bh, aRot90);
         rowLo = aRot90 == 1 ? 0 : w - bw;
         rowHi = aRot90 == 1 ? bw : w;
         break;
