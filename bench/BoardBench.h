@@ -9,6 +9,7 @@
 #include "shell/Page.h"
 
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
@@ -70,6 +71,26 @@ inline std::unique_ptr<eng::SdlApp> OpenWindow(bool aSoftware, int aWidth, int a
 }
 
 // The process's CPU time so far (every thread), in seconds.
+// A real window of the asked renderer with a scattered 13 x 13 board open, or null with aState skipped and
+// told why (no display, no accelerated renderer, no board).
+inline std::unique_ptr<eng::SdlApp> OpenBoardWindow(benchmark::State& aState, bool aSoftware, int aWidth,
+                                                    int aHeight) {
+    std::unique_ptr<eng::SdlApp> app = OpenWindow(aSoftware, aWidth, aHeight);
+    if (app == nullptr) {
+        aState.SkipWithError("no display (run under bench/on_display.sh)");
+        return nullptr;
+    }
+    if (!aSoftware && app->GetBackend().IsSoftware()) {
+        aState.SkipWithError("no accelerated renderer on this display");
+        return nullptr;
+    }
+    if (!StartBoard(*app)) {
+        aState.SkipWithError("the 13 x 13 board did not start");
+        return nullptr;
+    }
+    return app;
+}
+
 inline double ProcessCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

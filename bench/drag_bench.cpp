@@ -80,17 +80,8 @@ const Piece* GrabbablePiece(eng::SdlApp& aApp, int& aX, int& aY) {
 
 void BM_DragPiece(benchmark::State& aState) {
     const bool software = aState.range(0) != 0;
-    std::unique_ptr<eng::SdlApp> app = boardbench::OpenWindow(software, 540, 960);
+    std::unique_ptr<eng::SdlApp> app = boardbench::OpenBoardWindow(aState, software, 540, 960);
     if (app == nullptr) {
-        aState.SkipWithError("no display (run under bench/on_display.sh)");
-        return;
-    }
-    if (!software && app->GetBackend().IsSoftware()) {
-        aState.SkipWithError("no accelerated renderer on this display");
-        return;
-    }
-    if (!boardbench::StartBoard(*app)) {
-        aState.SkipWithError("the 13 x 13 board did not start");
         return;
     }
     app->RunFor(1.0);  // the landing's last frames, then the loop's own pace

@@ -13,17 +13,9 @@ namespace {
 
 void BM_GameFrameWindow(benchmark::State& aState) {
     const bool software = aState.range(0) != 0;
-    std::unique_ptr<eng::SdlApp> app = boardbench::OpenWindow(software, int(aState.range(1)), int(aState.range(2)));
+    std::unique_ptr<eng::SdlApp> app =
+        boardbench::OpenBoardWindow(aState, software, int(aState.range(1)), int(aState.range(2)));
     if (app == nullptr) {
-        aState.SkipWithError("no display (run under bench/on_display.sh)");
-        return;
-    }
-    if (!software && app->GetBackend().IsSoftware()) {
-        aState.SkipWithError("no accelerated renderer on this display");
-        return;
-    }
-    if (!boardbench::StartBoard(*app)) {
-        aState.SkipWithError("the 13 x 13 board did not start");
         return;
     }
     for (auto _ : aState) {
