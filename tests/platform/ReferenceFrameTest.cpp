@@ -8,6 +8,8 @@
 
 #include "platform/Resources.h"
 #include "platform/Ui.h"
+#include "play/Piece.h"
+#include "shell/TexturedSprite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,26 @@ std::shared_ptr<eng::Texture> PieceBuffer(int aSize, int aSeed, bool aShadow) {
     }
     t->Apply();
     return t;
+}
+
+// A piece's cut as the cutting hands it over: a 64 x 64 buffer with its aW x aH box at the lower left, the
+// box filled but for a bite out of one side and a knob past another, pixels patterned.
+std::unique_ptr<TexturedSprite> PieceCut(int aW, int aH, int aSeed) {
+    auto cut = std::make_unique<TexturedSprite>(64, 64);
+    for (int y = 0; y < aH; ++y) {
+        for (int x = 0; x < aW; ++x) {
+            const float bx = float(x) - 0.5f * float(aW);
+            const float by = float(y) - float(aH);
+            const bool bite = bx * bx + by * by < 49.0f;
+            const bool corner = x + y < 3;
+            if (!bite && !corner) {
+                cut->mBuffer[static_cast<size_t>(x + y * 64)] =
+                    Pixel{static_cast<uint8_t>((x * 11 + aSeed * 37) & 255), static_cast<uint8_t>((y * 6 + aSeed * 23) & 255),
+                          static_cast<uint8_t>(((x ^ y) * 5 + aSeed * 61) & 255), 255};
+            }
+        }
+    }
+    return cut;
 }
 
 class ReferenceFrameTest : public ::testing::Test {
@@ -194,6 +217,34 @@ TEST_F(ReferenceFrameTest, PieceDraggedOverAStillBoard) {
     piece->SetLocalPosition({-120.0f, 60.0f, 0.0f});
     mRun.Step();
     CompareDrawn("drag_board_changed");
+}
+
+// Pieces as the board shows them, shaded, each over its shadow, in all four turns, on a board node that is
+// moved and zoomed, one of them flashing; a piece turned back to its first frame shows that again.
+TEST_F(ReferenceFrameTest, TurnedPiecesWithTheirShadows) {
+    ASSERT_TRUE(mRun.IsOk());
+    Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(128, 200, 2));
+    eng::Node* board = mRun.GetScene().CreateNode("Board");
+    board->SetLocalPosition({-20.0f, 30.0f, 0.0f});
+    board->SetLocalScale({2.6f, 2.6f, 1.0f});
+    std::vector<std::unique_ptr<Piece>> pieces;
+    for (int i = 0; i < 12; ++i) {
+        const float x = float(i % 3) * 60.0f - 90.0f;
+        const float y = float(i / 3) * 60.0f - 120.0f;
+        auto piece = std::make_unique<Piece>(x, y, PieceCut(40 + i % 3 * 4, 36 + i % 4 * 3, i), 0.0f, 40 + i % 3 * 4,
+                                             36 + i % 4 * 3, true, true);
+        piece->CreateSprite(board);
+        piece->SetPos(x, y);
+        pieces.push_back(std::move(piece));
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i]->SetFrame(static_cast<int>(i % 4));
+    }
+    pieces[7]->SetFrame(0);
+    if (eng::Image* image = pieces[4]->GetFrame(0)->mUITexture.Get()) {
+        image->color = eng::Color{0.8f, 0.8f, 0.8f, 1.0f};
+    }
+    Compare("pieces_turned");
 }
 
 } // namespace
