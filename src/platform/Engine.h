@@ -98,6 +98,8 @@ public:
     virtual std::optional<WindowState> GetWindowState() const { return std::nullopt; }
     // Makes the window fill its screen, or gives it back its windowed place. False when it cannot.
     virtual bool SetFullscreen(bool /*aOn*/) { return false; }
+    // The largest texture side the device takes; 0 when it tells no limit.
+    virtual int GetMaxTextureSize() const { return 0; }
 };
 
 enum class PlatformKind { Desktop, Android, Web };

@@ -154,6 +154,38 @@ void Texture::SetPixelBytes(std::span<const std::byte> aRgba) {
     }
 }
 
+void Texture::ApplyRect(int aX, int aY, int aW, int aH) {
+    const int x0 = std::clamp(aX, 0, mWidth);
+    const int y0 = std::clamp(aY, 0, mHeight);
+    const int x1 = std::clamp(aX + std::max(0, aW), x0, mWidth);
+    const int y1 = std::clamp(aY + std::max(0, aH), y0, mHeight);
+    if (mDeviceVersion == mVersion) {
+        // The device copy is current: what changes now is all it needs.
+        mChangedFrom = mVersion;
+        mChangedX0 = x0;
+        mChangedY0 = y0;
+        mChangedX1 = x1;
+        mChangedY1 = y1;
+    } else if (mChangedFrom != 0) {
+        mChangedX0 = std::min(mChangedX0, x0);
+        mChangedY0 = std::min(mChangedY0, y0);
+        mChangedX1 = std::max(mChangedX1, x1);
+        mChangedY1 = std::max(mChangedY1, y1);
+    }
+    ++mVersion;
+}
+
+bool Texture::GetChangedSince(uint64_t aVersion, int& aX0, int& aY0, int& aX1, int& aY1) const {
+    if (mChangedFrom == 0 || aVersion != mChangedFrom) {
+        return false;
+    }
+    aX0 = mChangedX0;
+    aY0 = mChangedY0;
+    aX1 = mChangedX1;
+    aY1 = mChangedY1;
+    return true;
+}
+
 void Texture::SharePixels(const Texture& aOther) {
     if (&aOther == this || aOther.mWidth != mWidth || aOther.mHeight != mHeight || aOther.mFormat != mFormat) {
         return;

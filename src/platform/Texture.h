@@ -80,7 +80,16 @@ public:
         }
     }
     // Makes the current pixels the ones shown.
-    void Apply() { ++mVersion; }
+    void Apply() {
+        ++mVersion;
+        mChangedFrom = 0;
+    }
+    // Makes the current pixels the ones shown after only the aW x aH rectangle at (aX, aY) (texture pixels,
+    // row 0 at the bottom) was written: a device copy that was current before needs only that part again.
+    void ApplyRect(int aX, int aY, int aW, int aH);
+    // The part written since version aVersion (x0, y0 inclusive, x1, y1 exclusive, row 0 at the bottom),
+    // when only rectangles were written since then; false when the whole texture may have changed.
+    bool GetChangedSince(uint64_t aVersion, int& aX0, int& aY0, int& aX1, int& aY1) const;
     uint64_t GetVersion() const { return mVersion; }
     // Unique among all textures of the run: a texture made where a released one lived never passes for it.
     uint64_t GetSerial() const { return mSerial; }
@@ -103,6 +112,9 @@ private:
     WrapMode mWrap = WrapMode::Repeat;
     uint64_t mVersion = 1;
     uint64_t mSerial = NextSerial();
+    // Rectangles written (ApplyRect) since version mChangedFrom, united; 0: the whole texture counts as changed.
+    uint64_t mChangedFrom = 0;
+    int mChangedX0 = 0, mChangedY0 = 0, mChangedX1 = 0, mChangedY1 = 0;
     // Null until first use (see EnsurePixels); reading a texture is not a change of it, hence mutable.
     // Shared with other textures only through SharePixels, and then never written in place.
     mutable std::shared_ptr<std::vector<Color32>> mPixels;

@@ -11,6 +11,12 @@
 int Picture::CreatePieces(bool aGiveThePieceOnly, eng::Node* aRoot) {
     const bool last = AtLastCell();
     std::unique_ptr<Piece, PieceDeleter> piece(new Piece(ExtractPiece(), *this), PieceDeleter{&Piece::Delete});
+    if (mPieces.empty()) {
+        // The board's pieces share one atlas, its first page sized for every piece's first frame and shadow;
+        // on a rotating board the turned frames shown later take pages of the same size after it.
+        const TexturedSprite& frame0 = *piece->GetFrame(0);
+        piece->mAtlas = Piece::NewAtlas(frame0.GetSizeX(), frame0.GetSizeY(), mResX * mResY);
+    }
     piece->mPNext = mPieceRoot;
     mPieceRoot = piece.get();
     piece->CreateSprite(aRoot);

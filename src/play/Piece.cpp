@@ -1,6 +1,8 @@
 #include "play/Piece.h"
 
 #include "cutting/Picture.h"
+#include "platform/Engine.h"
+#include "platform/TextureAtlas.h"
 #include "platform/Ui.h"
 #include "shell/TexturedSprite.h"
 #include "shell/MyTools.h"
@@ -47,20 +49,40 @@ Piece::~Piece() = default;
 
 void Piece::Delete(Piece* aPiece) { delete aPiece; }
 
+std::shared_ptr<eng::TextureAtlas> Piece::NewAtlas(int aBufferW, int aBufferH, int aCount) {
+    const eng::Engine* engine = eng::Engine::Current();
+    const int maxSide = engine != nullptr && engine->GetBackend() != nullptr ? engine->GetBackend()->GetMaxTextureSize() : 0;
+    int pageW = 0;
+    int pageH = 0;
+    eng::TextureAtlas::PageSizeFor(aBufferW, aBufferH, aCount, maxSide, pageW, pageH);
+    auto atlas = std::make_shared<eng::TextureAtlas>(pageW, pageH);
+    mCurrentAtlas = atlas;
+    return atlas;
+}
+
 void Piece::CreateSprite(eng::Node* aRoot) {
     const std::string name = "Piece-" + std::to_string(mId >> 16) + "_" + std::to_string(mId & 0xFFFF);
     eng::Node* root = MyTools::AddChild(aRoot, name);
     mRoot = root;
-    eng::Image* shadow = mShadow->CreateSprite(root, "Shadow");
+    if (mAtlas == nullptr) {
+        mAtlas = mCurrentAtlas.lock();
+    }
+    if (mAtlas == nullptr) {
+        // A piece made alone, before any board: an atlas for a few such pieces.
+        constexpr int LOOSE_PIECES = 16;
+        mAtlas = NewAtlas(mBMP[0]->GetSizeX(), mBMP[0]->GetSizeY(), LOOSE_PIECES);
+    }
+    const eng::AtlasRegion frame0 = mBMP[0]->AddTo(*mAtlas);
+    // The shadow is drawn from frame 0's own pixels, darkened: they share one image unless they differ.
+    const bool same = mShadow->GetSizeX() == mBMP[0]->GetSizeX() && mShadow->GetSizeY() == mBMP[0]->GetSizeY() &&
+                      mShadow->mBuffer == mBMP[0]->mBuffer;
+    eng::Image* shadow = mShadow->CreateSprite(root, "Shadow", same ? frame0 : mShadow->AddTo(*mAtlas));
     if (shadow != nullptr) {
         shadow->color = eng::Color{0.0f, 0.0f, 0.0f, 0.3f};
         shadow->raycastTarget = false;
     }
     mShadow->SetPos(8.0f, -8.0f);
-    // Frame 0 and its shadow were made with the same pixels: frame 0's texture shares the shadow's storage,
-    // and its upload only confirms that the pixels are still the same (or takes a copy if they are not).
-    mBMP[0]->mTexture->SharePixels(*mShadow->mTexture);
-    mBMP[0]->CreateSprite(root, nullptr);
+    mBMP[0]->CreateSprite(root, nullptr, frame0);
     mBMP[0]->SetPos(0.0f, 0.0f);
 }
 

@@ -17,7 +17,8 @@ class TexturedSprite;
 class Picture;
 namespace eng {
 struct Sprite;
-}
+class TextureAtlas;
+} // namespace eng
 
 class Piece {
 public:
@@ -46,6 +47,10 @@ public:
     static void Delete(Piece* aPiece);
     Piece(const Piece&) = delete;
     Piece& operator=(const Piece&) = delete;
+
+    // A new atlas for the images of the pieces made from now on (a board starts one for its pieces), with
+    // pages that hold aCount images of aBufferW x aBufferH each, within the device's largest texture.
+    static std::shared_ptr<eng::TextureAtlas> NewAtlas(int aBufferW, int aBufferH, int aCount);
 
     // The piece node "Piece-<row>_<column>" under aRoot, with the shadow ("Shadow", at (8, -8), black at
     // 30 %, no pointer hits) and frame 0 ("MemSprite", at (0, 0)) under it.
@@ -171,6 +176,10 @@ public:
     int mMarker = 0;
     float MixDelay = 0.0f;
     eng::NodeRef mRoot;           // the piece's own node, child of the board node
+    // The atlas that holds the images of the frames shown so far (frame 0's also serves the shadow), one
+    // device copy for all the board's pieces, drawn in few batches; shared by the pieces made after it.
+    std::shared_ptr<eng::TextureAtlas> mAtlas;
+    static inline std::weak_ptr<eng::TextureAtlas> mCurrentAtlas;
     // A drag step arrived since the last Execute: a finger that rests loses the throw.
     bool mDragStep = false;
 

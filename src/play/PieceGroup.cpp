@@ -3,8 +3,10 @@
 #include "cutting/Picture.h"
 #include "platform/Engine.h"
 #include "platform/Texture.h"
+#include "platform/TextureAtlas.h"
 #include "platform/Ui.h"
 #include "play/Piece.h"
+
 #include "shell/TexturedSprite.h"
 #include "shell/Relays.h"
 #include "shell/Sfx.h"
@@ -199,13 +201,13 @@ void Piece::ShowFrame() {
     }
     TexturedSprite& shown = *mBMP[static_cast<size_t>(frame)];
     auto& sprite = mFrameSprite[static_cast<size_t>(frame)];
+    if (sprite == nullptr && mAtlas != nullptr) {
+        // A turned frame joins the atlas when it is first shown.
+        const eng::AtlasRegion region = shown.AddTo(*mAtlas);
+        sprite = eng::Sprite::Create(region.texture, region.rect, eng::Vec2{0.0f, 0.0f});
+    }
     if (sprite == nullptr) {
-        shown.ApplyChanges();
-        shown.mTexture->SetWrapMode(eng::WrapMode::Clamp);
-        sprite = eng::Sprite::Create(shown.mTexture,
-                                     eng::Rect{0.0f, 0.0f, static_cast<float>(shown.GetSizeX()),
-                                               static_cast<float>(shown.GetSizeY())},
-                                     eng::Vec2{0.0f, 0.0f});
+        return;
     }
     mShownFrame = frame;
     const eng::Vec2 size{static_cast<float>(shown.GetSizeX()), static_cast<float>(shown.GetSizeY())};

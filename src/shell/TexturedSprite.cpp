@@ -87,6 +87,13 @@ void TexturedSprite::ApplyChanges() {
 
 eng::Image* TexturedSprite::CreateSprite(eng::Node* aRoot, const char* aName) {
     ApplyChanges();
+    mTexture->SetWrapMode(eng::WrapMode::Clamp);
+    const float w = static_cast<float>(mTexture->GetWidth());
+    const float h = static_cast<float>(mTexture->GetHeight());
+    return CreateSprite(aRoot, aName, eng::AtlasRegion{mTexture, eng::Rect{0.0f, 0.0f, w, h}});
+}
+
+eng::Image* TexturedSprite::CreateSprite(eng::Node* aRoot, const char* aName, const eng::AtlasRegion& aRegion) {
     eng::Node* node = MyTools::AddChild(aRoot, aName != nullptr ? std::string(aName) : std::string("MemSprite"));
     if (node == nullptr) {
         return nullptr;
@@ -94,15 +101,16 @@ eng::Image* TexturedSprite::CreateSprite(eng::Node* aRoot, const char* aName) {
     mSpriteObj = node;
     eng::Image* image = node->AddComponent<eng::Image>();
     mUITexture = image;
-    const float w = static_cast<float>(mTexture->GetWidth());
-    const float h = static_cast<float>(mTexture->GetHeight());
-    image->sprite = eng::Sprite::Create(mTexture, eng::Rect{0.0f, 0.0f, w, h}, eng::Vec2{0.0f, 0.0f});
+    image->sprite = eng::Sprite::Create(aRegion.texture, aRegion.rect, eng::Vec2{0.0f, 0.0f});
     // Pieces are grabbed on their own pixels only, not on the transparent rest of the buffer.
     image->alphaHitTestMinimumThreshold = 0.5f;
-    mTexture->SetWrapMode(eng::WrapMode::Clamp);
-    node->Layout().sizeDelta = eng::Vec2{w, h};
+    node->Layout().sizeDelta = eng::Vec2{static_cast<float>(GetSizeX()), static_cast<float>(GetSizeY())};
     node->Layout().pivot = eng::Vec2{0.0f, 0.0f};
     return image;
+}
+
+eng::AtlasRegion TexturedSprite::AddTo(eng::TextureAtlas& aAtlas) const {
+    return aAtlas.Add(mBuffer.data(), GetSizeX(), GetSizeY());
 }
 
 void TexturedSprite::SetPos(float aX, float aY) {

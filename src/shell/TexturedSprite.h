@@ -4,6 +4,7 @@
 
 #include "platform/Ref.h"
 #include "platform/Texture.h"
+#include "platform/TextureAtlas.h"
 #include "raster/MemSprite.h"
 
 #include <memory>
@@ -35,6 +36,11 @@ public:
     // Shows the buffer: a child node of aRoot named aName ("MemSprite" when null) with an image element
     // whose pointer hits count only on pixels of alpha 0.5 or more. Returns the element.
     eng::Image* CreateSprite(eng::Node* aRoot, const char* aName);
+    // The same, showing aRegion (where this buffer's pixels lie in an atlas) instead of the buffer's own
+    // texture, which is not filled.
+    eng::Image* CreateSprite(eng::Node* aRoot, const char* aName, const eng::AtlasRegion& aRegion);
+    // Copies the buffer's pixels into aAtlas; where they lie there.
+    eng::AtlasRegion AddTo(eng::TextureAtlas& aAtlas) const;
     // Local position of the sprite node (z stays 0); nothing before CreateSprite.
     void SetPos(float aX, float aY);
     void SetPos(float aX, float aY, float aZ);

@@ -220,7 +220,8 @@ TEST_F(ReferenceFrameTest, PieceDraggedOverAStillBoard) {
 }
 
 // Pieces as the board shows them, shaded, each over its shadow, in all four turns, on a board node that is
-// moved and zoomed, one of them flashing; a piece turned back to its first frame shows that again.
+// moved and zoomed, one of them flashing; a piece turned back to its first frame shows that again. The
+// turns come after a first drawn frame, so the frames they add reach the device as parts of its page.
 TEST_F(ReferenceFrameTest, TurnedPiecesWithTheirShadows) {
     ASSERT_TRUE(mRun.IsOk());
     Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(128, 200, 2));
@@ -237,6 +238,8 @@ TEST_F(ReferenceFrameTest, TurnedPiecesWithTheirShadows) {
         piece->SetPos(x, y);
         pieces.push_back(std::move(piece));
     }
+    // Drawn once unturned: the turned frames join the atlas page after its device copy was made.
+    mRun.Step();
     for (size_t i = 0; i < pieces.size(); ++i) {
         pieces[i]->SetFrame(static_cast<int>(i % 4));
     }

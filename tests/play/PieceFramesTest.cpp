@@ -1,9 +1,10 @@
 // A piece's frames and shadow as built from its cut: the shadow is the unturned cut shaded like frame 0,
 // each turned frame is the unshaded cut turned and then shaded, and only frame 0 and the shadow are
-// uploaded when the piece is shown.
+// put in the atlas when the piece is shown.
 
 #include "platform/Engine.h"
 #include "platform/Texture.h"
+#include "platform/Ui.h"
 #include "play/Piece.h"
 #include "shell/TexturedSprite.h"
 
@@ -28,14 +29,17 @@ std::unique_ptr<TexturedSprite> Cut() {
     return cut;
 }
 
-bool Blank(const eng::Texture& aTexture) {
-    const auto px = aTexture.GetPixels();
-    return std::all_of(px.begin(), px.end(), [](eng::Color32 p) { return p == eng::Color32{0, 0, 0, 0}; });
-}
-
-std::vector<eng::Color32> Pixels(const eng::Texture& aTexture) {
-    const auto px = aTexture.GetPixels();
-    return {px.begin(), px.end()};
+// The pixels of a sprite's rectangle in its texture, row 0 at the bottom.
+std::vector<eng::Color32> Shown(const eng::Sprite& aSprite) {
+    const auto px = aSprite.texture->GetPixels();
+    const int w = aSprite.texture->GetWidth();
+    std::vector<eng::Color32> out;
+    for (int y = int(aSprite.rect.y); y < int(aSprite.rect.y + aSprite.rect.h); ++y) {
+        for (int x = int(aSprite.rect.x); x < int(aSprite.rect.x + aSprite.rect.w); ++x) {
+            out.push_back(px[static_cast<size_t>(y * w + x)]);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -56,18 +60,25 @@ TEST(PieceFramesTest, FramesAndShadowFromTheCut) {
 
         eng::Node* root = engine.GetScene().CreateNode("Board");
         piece.CreateSprite(root);
-        EXPECT_EQ(Pixels(*piece.GetFrame(0)->mTexture), TexturedSprite::ColorsOf(*piece.GetFrame(0)));
-        EXPECT_EQ(Pixels(*piece.GetShadow()->mTexture), TexturedSprite::ColorsOf(*piece.GetShadow()));
+        // Frame 0 and the shadow show one image of the atlas, frame 0's pixels; the buffers' own textures
+        // stay empty, and a turned frame joins the atlas only when it is shown.
+        const eng::Image* image = piece.GetFrame(0)->mUITexture.Get();
+        const eng::Image* shadow = piece.GetShadow()->mUITexture.Get();
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->sprite->texture, image->sprite->texture);
+        EXPECT_EQ(Shown(*shadow->sprite), Shown(*image->sprite));
+        EXPECT_EQ(Shown(*image->sprite), TexturedSprite::ColorsOf(*piece.GetFrame(0)));
+        EXPECT_FALSE(piece.GetFrame(0)->mTexture->HasPixels());
+        EXPECT_FALSE(piece.GetShadow()->mTexture->HasPixels());
+        const eng::Texture* page = image->sprite->texture.get();
         for (int k = 1; k < Piece::ROTPHASES; ++k) {
-            EXPECT_TRUE(Blank(*piece.GetFrame(k)->mTexture)) << k;  // made, never uploaded
+            EXPECT_FALSE(piece.GetFrame(k)->mTexture->HasPixels()) << k;
         }
-
-        // Frame 0 and the shadow stay independent: an upload of one changes nothing of the other.
-        const std::vector<eng::Color32> shadowBefore = Pixels(*piece.GetShadow()->mTexture);
-        piece.GetFrame(0)->SetAllAlpha(0);
-        piece.GetFrame(0)->ApplyChanges();
-        EXPECT_EQ(Pixels(*piece.GetShadow()->mTexture), shadowBefore);
-        EXPECT_EQ(Pixels(*piece.GetFrame(0)->mTexture), TexturedSprite::ColorsOf(*piece.GetFrame(0)));
+        piece.SetFrame(1);
+        EXPECT_EQ(Shown(*image->sprite), TexturedSprite::ColorsOf(*piece.GetFrame(1)));
+        EXPECT_EQ(shadow->sprite, image->sprite);
+        EXPECT_EQ(image->sprite->texture.get(), page);  // the same page: the pieces stay one batch
         root->Destroy();
         engine.GetScene().FlushDestroyed();
     }

@@ -198,6 +198,52 @@ void NoteCoverage(SdlDeviceTexture& aDevice, const Color32* aRows, int aW, int a
     aDevice.usedY1 = y1;
 }
 
+// Copies rows [aY0, aY1) and columns [aX0, aX1) of aTexture (row 0 at the bottom) to its device copy, through
+// aRows, and adds what they hold to what is known of the device copy's texels.
+void UploadPart(SdlDeviceTexture& aDevice, const Texture& aTexture, int aX0, int aY0, int aX1, int aY1,
+                std::vector<Color32>& aRows) {
+    const int w = aTexture.GetWidth();
+    const int h = aTexture.GetHeight();
+    const int partW = aX1 - aX0;
+    const int partH = aY1 - aY0;
+    if (partW <= 0 || partH <= 0) {
+        return;
+    }
+    // Engine rows [aY0, aY1) are device rows [h - aY1, h - aY0), top first.
+    const auto pixels = aTexture.GetPixels();
+    aRows.resize(static_cast<size_t>(partW) * static_cast<size_t>(partH));
+    for (int r = 0; r < partH; ++r) {
+        const int engineRow = aY1 - 1 - r;
+        std::memcpy(&aRows[static_cast<size_t>(r) * static_cast<size_t>(partW)],
+                    &pixels[static_cast<size_t>(engineRow) * static_cast<size_t>(w) + static_cast<size_t>(aX0)],
+                    static_cast<size_t>(partW) * sizeof(Color32));
+    }
+    const SDL_Rect part{aX0, h - aY1, partW, partH};
+    SDL_UpdateTexture(aDevice.texture, &part, aRows.data(), partW * static_cast<int>(sizeof(Color32)));
+    // The part joins what is known of the whole: opaque only if both are, used where either is.
+    const bool wasOpaque = aDevice.opaque;
+    const int ux0 = aDevice.usedX0, uy0 = aDevice.usedY0, ux1 = aDevice.usedX1, uy1 = aDevice.usedY1;
+    NoteCoverage(aDevice, aRows.data(), partW, partH);
+    aDevice.opaque = wasOpaque && aDevice.opaque;
+    if (aDevice.usedX1 > aDevice.usedX0) {
+        aDevice.usedX0 += part.x;
+        aDevice.usedX1 += part.x;
+        aDevice.usedY0 += part.y;
+        aDevice.usedY1 += part.y;
+        if (ux1 > ux0) {
+            aDevice.usedX0 = std::min(aDevice.usedX0, ux0);
+            aDevice.usedY0 = std::min(aDevice.usedY0, uy0);
+            aDevice.usedX1 = std::max(aDevice.usedX1, ux1);
+            aDevice.usedY1 = std::max(aDevice.usedY1, uy1);
+        }
+    } else {
+        aDevice.usedX0 = ux0;
+        aDevice.usedY0 = uy0;
+        aDevice.usedX1 = ux1;
+        aDevice.usedY1 = uy1;
+    }
+}
+
 // Whether two triangles (a, b, c) and (c, d, a) start at aIndices[0]: the shape every image's quad has.
 bool IsQuadAt(const int* aIndices, int aLeft) {
     return aLeft >= 6 && aIndices[3] == aIndices[2] && aIndices[5] == aIndices[0];
@@ -297,43 +343,48 @@ int TrimQuad(const SDL_Vertex& aA, const SDL_Vertex& aB, const SDL_Vertex& aC, c
     return 1;
 }
 
-// The number of leading batches (up to aLimit) that draw the same in both lists: equal batches with
-// equal triangles and vertices.
-size_t SameLeadingBatches(const DrawList& aA, const DrawList& aB, size_t aLimit) {
-    const size_t batches = std::min({aA.batches.size(), aB.batches.size(), aLimit});
-    size_t same = 0;
-    size_t checkedIndex = 0;   // indices [0, checkedIndex) are equal in both
-    size_t checkedVertex = 0;  // vertices [0, checkedVertex) are equal in both
-    for (; same < batches; ++same) {
-        const DrawBatch& a = aA.batches[same];
-        if (!(a == aB.batches[same])) {
-            break;
+// How much of the two lists' beginnings draws the same: the batches before aPoint.batch whole and the first
+// aPoint.index indices of that batch (whole triangles), with equal textures, clipping, triangles and
+// vertices. Also counts the triangles that holds.
+DrawPoint SameLeadingDraw(const DrawList& aA, const DrawList& aB, size_t& aTriangles) {
+    aTriangles = 0;
+    const size_t batches = std::min(aA.batches.size(), aB.batches.size());
+    auto vertexEqual = [&](int aIndex) {
+        return aIndex >= 0 && size_t(aIndex) < aA.vertices.size() && size_t(aIndex) < aB.vertices.size() &&
+               aA.vertices[size_t(aIndex)] == aB.vertices[size_t(aIndex)];
+    };
+    for (size_t b = 0; b < batches; ++b) {
+        const DrawBatch& x = aA.batches[b];
+        const DrawBatch& y = aB.batches[b];
+        if (x.texture != y.texture || x.textureSerial != y.textureSerial || x.textureVersion != y.textureVersion ||
+            x.clip != y.clip || x.clipX != y.clipX || x.clipY != y.clipY || x.clipW != y.clipW ||
+            x.clipH != y.clipH || x.firstIndex != y.firstIndex || x.indexCount < 0 || y.indexCount < 0) {
+            return {b, 0};
         }
-        const size_t endIndex = size_t(std::max(0, a.firstIndex)) + size_t(std::max(0, a.indexCount));
-        if (endIndex > aA.indices.size() || endIndex > aB.indices.size()) {
-            break;
+        const size_t first = size_t(std::max(0, x.firstIndex));
+        const int count = std::min(x.indexCount, y.indexCount);
+        if (first + size_t(count) > aA.indices.size() || first + size_t(count) > aB.indices.size()) {
+            return {b, 0};
         }
-        bool equal = true;
-        size_t maxVertex = checkedVertex;
-        for (size_t i = std::min(checkedIndex, size_t(std::max(0, a.firstIndex))); i < endIndex && equal; ++i) {
-            equal = aA.indices[i] == aB.indices[i];
-            if (equal && aA.indices[i] >= 0) {
-                maxVertex = std::max(maxVertex, size_t(aA.indices[i]) + 1);
+        int same = 0;
+        while (same < count) {
+            const int k = aA.indices[first + size_t(same)];
+            if (k != aB.indices[first + size_t(same)] || !vertexEqual(k)) {
+                break;
             }
+            ++same;
         }
-        if (!equal || maxVertex > aA.vertices.size() || maxVertex > aB.vertices.size()) {
-            break;
+        same -= same % 3;
+        aTriangles += size_t(same / 3);
+        if (same < x.indexCount || x.indexCount != y.indexCount) {
+            return {b, same};
         }
-        for (size_t v = checkedVertex; v < maxVertex && equal; ++v) {
-            equal = aA.vertices[v] == aB.vertices[v];
-        }
-        if (!equal) {
-            break;
-        }
-        checkedIndex = std::max(checkedIndex, endIndex);
-        checkedVertex = maxVertex;
     }
-    return same;
+    return {batches, 0};
+}
+
+bool Before(const DrawPoint& aA, const DrawPoint& aB) {
+    return aA.batch < aB.batch || (aA.batch == aB.batch && aA.index < aB.index);
 }
 
 // ---- Where a window opens ------------------------------------------------------------------------------
@@ -511,6 +562,9 @@ SdlBackend::SdlBackend(Engine& aEngine, const SdlBackendOptions& aOptions)
     if (SDL_GetRendererInfo(mRenderer, &info) == 0) {
         mSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         mRendererName = info.name != nullptr ? info.name : "";
+        if (info.max_texture_width > 0 && info.max_texture_height > 0) {
+            mMaxTextureSize = std::min(info.max_texture_width, info.max_texture_height);
+        }
     }
     // After the renderer: making one may make the window again (an OpenGL window for an accelerated
     // renderer), and the window system places a new window again.
@@ -644,7 +698,8 @@ void SdlBackend::TrackWindow() {
 void SdlBackend::OnDeviceReset() {
     mOwnerId = NextOwnerId();
     // The kept bottom of the frame went with the device's textures; its texture is made again.
-    mKeptBatches = 0;
+    mKept = DrawPoint{};
+    mKeptTriangles = 0;
     mLastList.Clear();
     if (mKeptTarget != nullptr) {
         SDL_DestroyTexture(mKeptTarget);
@@ -667,6 +722,15 @@ SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
     }
     if (aTexture.GetPixels().size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
         return nullptr;
+    }
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (mine && device->width == w && device->height == h &&
+        aTexture.GetChangedSince(cache.mDeviceVersion, x0, y0, x1, y1)) {
+        // Only a part was written since the device copy was made (an image added to an atlas page).
+        UploadPart(*device, aTexture, x0, y0, x1, y1, mUploadRows);
+        cache.mDeviceVersion = aTexture.GetVersion();
+        ++mUploadCount;
+        return device->texture;
     }
     if (!mine || device->width != w || device->height != h) {
         SDL_Texture* made = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -714,7 +778,8 @@ void SdlBackend::Render(const DrawList& aList) {
     int startBatch = 0;
     int startIndex = 0;
     FindFirstVisible(aList, startBatch, startIndex);
-    const size_t kept = PrepareKeptBottom(aList, size_t(startBatch), startIndex);
+    const DrawPoint start{size_t(startBatch), startIndex};
+    const DrawPoint kept = PrepareKeptBottom(aList, start);
     mLastList = aList;
 
     SDL_RenderSetViewport(mRenderer, nullptr);
@@ -725,28 +790,31 @@ void SdlBackend::Render(const DrawList& aList) {
     // Everything below is drawn in the game's screen; clip rectangles are relative to it.
     const SDL_Rect view{mViewX, mViewY, mViewW, mViewH};
     SDL_RenderSetViewport(mRenderer, &view);
-    if (kept > 0) {
+    if (kept.batch > 0 || kept.index > 0) {
         const SDL_Rect whole{0, 0, mViewW, mViewH};
         SDL_RenderCopy(mRenderer, mKeptTarget, nullptr, &whole);
-        DrawRange(aList, kept, 0);
+        DrawRange(aList, kept);
     } else {
-        DrawRange(aList, size_t(startBatch), startIndex);
+        DrawRange(aList, start);
     }
     SDL_RenderSetClipRect(mRenderer, nullptr);
 }
 
-size_t SdlBackend::PrepareKeptBottom(const DrawList& aList, size_t aStartBatch, int aStartIndex) {
-    // While one piece is dragged over a still board, every frame begins with the same batches: they are
+DrawPoint SdlBackend::PrepareKeptBottom(const DrawList& aList, DrawPoint aStart) {
+    // While one piece is dragged over a still board, every frame begins with the same triangles: they are
     // drawn once into a screen-sized texture, and each frame copies that and draws the rest over it.
-    if (mKeptBatches > 0 && mKeptTarget != nullptr && mKeptW == mViewW && mKeptH == mViewH &&
-        aStartBatch < mKeptBatches && mKeptList.clearColor == aList.clearColor &&
-        SameLeadingBatches(aList, mKeptList, mKeptBatches) == mKeptBatches) {
-        return mKeptBatches;
+    size_t triangles = 0;
+    if (mKeptTriangles > 0 && mKeptTarget != nullptr && mKeptW == mViewW && mKeptH == mViewH &&
+        Before(aStart, mKept) && mKeptList.clearColor == aList.clearColor &&
+        !Before(SameLeadingDraw(aList, mKeptList, triangles), mKept)) {
+        return mKept;
     }
-    mKeptBatches = 0;
-    const size_t common = mLastList.clearColor == aList.clearColor ? SameLeadingBatches(aList, mLastList, SIZE_MAX) : 0;
-    if (common < KEEP_MIN_BATCHES || aStartBatch >= common) {
-        return 0;
+    mKept = DrawPoint{};
+    mKeptTriangles = 0;
+    const DrawPoint common =
+        mLastList.clearColor == aList.clearColor ? SameLeadingDraw(aList, mLastList, triangles) : DrawPoint{};
+    if (triangles < KEEP_MIN_TRIANGLES || !Before(aStart, common)) {
+        return DrawPoint{};
     }
     if (mKeptTarget == nullptr || mKeptW != mViewW || mKeptH != mViewH) {
         if (mKeptTarget != nullptr) {
@@ -754,7 +822,7 @@ size_t SdlBackend::PrepareKeptBottom(const DrawList& aList, size_t aStartBatch, 
         }
         mKeptTarget = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mViewW, mViewH);
         if (mKeptTarget == nullptr) {
-            return 0;
+            return DrawPoint{};
         }
         SDL_SetTextureBlendMode(mKeptTarget, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(mKeptTarget, SDL_ScaleModeNearest);
@@ -762,31 +830,37 @@ size_t SdlBackend::PrepareKeptBottom(const DrawList& aList, size_t aStartBatch, 
         mKeptH = mViewH;
     }
     if (SDL_SetRenderTarget(mRenderer, mKeptTarget) != 0) {
-        return 0;
+        return DrawPoint{};
     }
     SDL_RenderSetViewport(mRenderer, nullptr);
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, aList.clearColor.r, aList.clearColor.g, aList.clearColor.b, 255);
     SDL_RenderClear(mRenderer);
-    DrawRange(aList, aStartBatch, aStartIndex, common);
+    DrawRange(aList, aStart, common);
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderTarget(mRenderer, nullptr);
     mKeptList = aList;
-    mKeptBatches = common;
+    mKept = common;
+    mKeptTriangles = triangles;
     return common;
 }
 
-void SdlBackend::DrawRange(const DrawList& aList, size_t aFromBatch, int aFromIndex, size_t aEndBatch) {
+void SdlBackend::DrawRange(const DrawList& aList, DrawPoint aFrom, DrawPoint aEnd) {
     const int vertexCount = static_cast<int>(mVertices.size());
     const size_t indexTotal = aList.indices.size();
     auto validBatch = [&](const DrawBatch& aBatch) {
         return aBatch.indexCount > 0 && aBatch.firstIndex >= 0 &&
                static_cast<size_t>(aBatch.firstIndex) + static_cast<size_t>(aBatch.indexCount) <= indexTotal;
     };
-    const size_t end = std::min(aEndBatch, aList.batches.size());
-    for (size_t b = aFromBatch; b < end; ++b) {
+    const size_t end = std::min(aEnd.batch, aList.batches.size() - 1);
+    for (size_t b = aFrom.batch; b <= end && b < aList.batches.size(); ++b) {
         const DrawBatch& batch = aList.batches[b];
         if (!validBatch(batch)) {
+            continue;
+        }
+        const int skip = b == aFrom.batch ? std::clamp(aFrom.index, 0, batch.indexCount) : 0;
+        const int stop = b == aEnd.batch ? std::clamp(aEnd.index, 0, batch.indexCount) : batch.indexCount;
+        if (stop <= skip) {
             continue;
         }
         if (batch.clip) {
@@ -798,9 +872,8 @@ void SdlBackend::DrawRange(const DrawList& aList, size_t aFromBatch, int aFromIn
         } else {
             SDL_RenderSetClipRect(mRenderer, nullptr);
         }
-        const int skip = b == aFromBatch ? std::clamp(aFromIndex, 0, batch.indexCount) : 0;
         const int* indices = aList.indices.data() + batch.firstIndex + skip;
-        const int count = batch.indexCount - skip;
+        const int count = stop - skip;
         SDL_Texture* texture = nullptr;
         const SdlDeviceTexture* device = nullptr;
         if (batch.texture != nullptr) {

@@ -19,6 +19,12 @@ struct SDL_Vertex;
 
 namespace eng {
 
+// A place in a draw list: batch, and index within that batch.
+struct DrawPoint {
+    size_t batch = 0;
+    int index = 0;
+};
+
 struct SdlBackendOptions {
     int width = 540;
     int height = 960;
@@ -68,6 +74,7 @@ public:
     std::shared_ptr<Texture> CaptureFrame() override;
     void Present() override;
     IFontService& Fonts() override { return mFonts; }
+    int GetMaxTextureSize() const override { return mMaxTextureSize; }
     // Fullscreen is the desktop's own size (no change of display mode).
     std::optional<WindowState> GetWindowState() const override;
     bool SetFullscreen(bool aOn) override;
@@ -89,7 +96,11 @@ public:
     void OnDeviceReset();
     // The next frame is drawn whole, none of it copied from the kept bottom of the last one (benches that
     // measure a whole frame).
-    void DropKeptFrame() { mKeptBatches = 0; mLastList.Clear(); }
+    void DropKeptFrame() {
+        mKept = DrawPoint{};
+        mKeptTriangles = 0;
+        mLastList.Clear();
+    }
     // Number of device texture uploads so far (creation or update); lets tests see the cache work.
     uint64_t GetUploadCount() const { return mUploadCount; }
 
@@ -111,12 +122,12 @@ private:
     // Where drawing starts: the batch and index of the last opaque quad that covers the whole screen
     // (0, 0 when none does); nothing before it can be seen.
     void FindFirstVisible(const DrawList& aList, int& aBatch, int& aIndex);
-    // Draws batches [aFromBatch, aEndBatch) of aList, the first from its index aFromIndex on.
-    void DrawRange(const DrawList& aList, size_t aFromBatch, int aFromIndex, size_t aEndBatch = SIZE_MAX);
-    // The frame's bottom batches kept drawn in mKeptTarget: how many of aList's first batches it holds
-    // (0: none, the frame is drawn whole). Made anew when this frame and the last begin with at least
-    // KEEP_MIN_BATCHES equal batches that the kept ones are not.
-    size_t PrepareKeptBottom(const DrawList& aList, size_t aStartBatch, int aStartIndex);
+    // Draws aList from aFrom up to aEnd (batch aEnd.batch's first aEnd.index indices drawn, no later ones).
+    void DrawRange(const DrawList& aList, DrawPoint aFrom, DrawPoint aEnd = DrawPoint{SIZE_MAX, 0});
+    // The frame's bottom kept drawn in mKeptTarget: where in aList what it holds ends (nothing kept: the
+    // start of the list, and the frame is drawn whole). Made anew when this frame and the last begin with at
+    // least KEEP_MIN_TRIANGLES equal triangles that the kept ones are not.
+    DrawPoint PrepareKeptBottom(const DrawList& aList, DrawPoint aStart);
 
     Engine& mEngine;
     SDL_Window* mWindow = nullptr;
@@ -125,6 +136,7 @@ private:
     bool mDrawing = true;
     std::string mRendererName;
     std::string mError;
+    int mMaxTextureSize = 0;
     SdlFonts mFonts;
     WindowState mWindowed;
     int mMaxAspectW = 0;
@@ -142,11 +154,12 @@ private:
     std::vector<SDL_Vertex> mSplitVertices;
     std::vector<Color32> mUploadRows;
     uint64_t mUploadCount = 0;
-    // Fewer equal leading batches than this are drawn as they are: keeping them would not pay for the copy.
-    static constexpr size_t KEEP_MIN_BATCHES = 16;
+    // Fewer equal leading triangles than this are drawn as they are: keeping them would not pay for the copy.
+    static constexpr size_t KEEP_MIN_TRIANGLES = 32;
     DrawList mLastList;
     DrawList mKeptList;
-    size_t mKeptBatches = 0;
+    DrawPoint mKept;
+    size_t mKeptTriangles = 0;
     SDL_Texture* mKeptTarget = nullptr;
     int mKeptW = 0;
     int mKeptH = 0;
