@@ -100,6 +100,9 @@ public:
     virtual bool SetFullscreen(bool /*aOn*/) { return false; }
     // The largest texture side the device takes; 0 when it tells no limit.
     virtual int GetMaxTextureSize() const { return 0; }
+    // Whether a graphics device draws: a batch of triangles of one texture costs one call there. A software
+    // renderer copies quad by quad, and reads small textures of their own faster than parts of a large one.
+    virtual bool IsAccelerated() const { return false; }
 };
 
 enum class PlatformKind { Desktop, Android, Web };

@@ -7,6 +7,10 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace eng {
 
 uint64_t Texture::NextSerial() {
@@ -23,9 +27,21 @@ struct PoolState {
     size_t bytes = 0;
 };
 
+// glibc raises its threshold for giving a large block memory of its own to the largest block freed so far
+// (up to 32 MB): once a board's pictures and buffers are freed, the next board's large buffers come from
+// the heap, whose freed middle is never given back, and every game leaves the process larger. A fixed
+// threshold keeps each large buffer in memory of its own, returned to the system when it is freed (the
+// pools here and in the raster keep the buffers that are worth keeping).
+constexpr int LARGE_BLOCK_BYTES = 128 * 1024;
+
 // Made once and never destroyed, so that textures released during program exit can still give back.
 PoolState& Pool() {
-    static PoolState* const pool = new PoolState;
+    static PoolState* const pool = [] {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES);
+#endif
+        return new PoolState;
+    }();
     return *pool;
 }
 

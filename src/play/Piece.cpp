@@ -7,6 +7,7 @@
 #include "shell/TexturedSprite.h"
 #include "shell/MyTools.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -51,7 +52,13 @@ void Piece::Delete(Piece* aPiece) { delete aPiece; }
 
 std::shared_ptr<eng::TextureAtlas> Piece::NewAtlas(int aBufferW, int aBufferH, int aCount) {
     const eng::Engine* engine = eng::Engine::Current();
-    const int maxSide = engine != nullptr && engine->GetBackend() != nullptr ? engine->GetBackend()->GetMaxTextureSize() : 0;
+    const eng::IBackend* backend = engine != nullptr ? engine->GetBackend() : nullptr;
+    if (mUseAtlas == AtlasUse::Never ||
+        (mUseAtlas == AtlasUse::ByDevice && (backend == nullptr || !backend->IsAccelerated()))) {
+        mCurrentAtlas.reset();
+        return nullptr;
+    }
+    const int maxSide = backend != nullptr ? backend->GetMaxTextureSize() : 0;
     int pageW = 0;
     int pageH = 0;
     eng::TextureAtlas::PageSizeFor(aBufferW, aBufferH, aCount, maxSide, pageW, pageH);
@@ -67,16 +74,17 @@ void Piece::CreateSprite(eng::Node* aRoot) {
     if (mAtlas == nullptr) {
         mAtlas = mCurrentAtlas.lock();
     }
-    if (mAtlas == nullptr) {
+    if (mAtlas == nullptr && mBoard == nullptr) {
         // A piece made alone, before any board: an atlas for a few such pieces.
         constexpr int LOOSE_PIECES = 16;
         mAtlas = NewAtlas(mBMP[0]->GetSizeX(), mBMP[0]->GetSizeY(), LOOSE_PIECES);
     }
-    const eng::AtlasRegion frame0 = mBMP[0]->AddTo(*mAtlas);
+    const eng::AtlasRegion frame0 = Show(*mBMP[0]);
     // The shadow is drawn from frame 0's own pixels, darkened: they share one image unless they differ.
     const bool same = mShadow->GetSizeX() == mBMP[0]->GetSizeX() && mShadow->GetSizeY() == mBMP[0]->GetSizeY() &&
-                      mShadow->mBuffer == mBMP[0]->mBuffer;
-    eng::Image* shadow = mShadow->CreateSprite(root, "Shadow", same ? frame0 : mShadow->AddTo(*mAtlas));
+                      std::memcmp(mShadow->mBuffer.data(), mBMP[0]->mBuffer.data(),
+                                  mBMP[0]->mBuffer.size() * sizeof(Pixel)) == 0;
+    eng::Image* shadow = mShadow->CreateSprite(root, "Shadow", same ? frame0 : Show(*mShadow));
     if (shadow != nullptr) {
         shadow->color = eng::Color{0.0f, 0.0f, 0.0f, 0.3f};
         shadow->raycastTarget = false;
@@ -84,6 +92,16 @@ void Piece::CreateSprite(eng::Node* aRoot) {
     mShadow->SetPos(8.0f, -8.0f);
     mBMP[0]->CreateSprite(root, nullptr, frame0);
     mBMP[0]->SetPos(0.0f, 0.0f);
+}
+
+eng::AtlasRegion Piece::Show(TexturedSprite& aImage) {
+    if (mAtlas != nullptr) {
+        return aImage.AddTo(*mAtlas);
+    }
+    aImage.ApplyChanges();
+    aImage.mTexture->SetWrapMode(eng::WrapMode::Clamp);
+    return eng::AtlasRegion{aImage.mTexture, eng::Rect{0.0f, 0.0f, static_cast<float>(aImage.GetSizeX()),
+                                                       static_cast<float>(aImage.GetSizeY())}};
 }
 
 void Piece::SetZ(float aZ) { mBMP[0]->SetZ(aZ); }

@@ -17,6 +17,7 @@ class TexturedSprite;
 class Picture;
 namespace eng {
 struct Sprite;
+struct AtlasRegion;
 class TextureAtlas;
 } // namespace eng
 
@@ -49,8 +50,13 @@ public:
     Piece& operator=(const Piece&) = delete;
 
     // A new atlas for the images of the pieces made from now on (a board starts one for its pieces), with
-    // pages that hold aCount images of aBufferW x aBufferH each, within the device's largest texture.
+    // pages that hold aCount images of aBufferW x aBufferH each, within the device's largest texture; null
+    // where pieces are drawn from textures of their own (see mUseAtlas).
     static std::shared_ptr<eng::TextureAtlas> NewAtlas(int aBufferW, int aBufferH, int aCount);
+    // Where the pieces' images go: into atlas pages where a graphics device draws them in few batches, into
+    // a texture each (the shadow sharing frame 0's) under a software renderer, which copies quad by quad.
+    enum class AtlasUse { ByDevice, Always, Never };
+    static inline AtlasUse mUseAtlas = AtlasUse::ByDevice;
 
     // The piece node "Piece-<row>_<column>" under aRoot, with the shadow ("Shadow", at (8, -8), black at
     // 30 %, no pointer hits) and frame 0 ("MemSprite", at (0, 0)) under it.
@@ -178,6 +184,7 @@ public:
     eng::NodeRef mRoot;           // the piece's own node, child of the board node
     // The atlas that holds the images of the frames shown so far (frame 0's also serves the shadow), one
     // device copy for all the board's pieces, drawn in few batches; shared by the pieces made after it.
+    // Null: the frames are shown from their own textures.
     std::shared_ptr<eng::TextureAtlas> mAtlas;
     static inline std::weak_ptr<eng::TextureAtlas> mCurrentAtlas;
     // A drag step arrived since the last Execute: a finger that rests loses the throw.
@@ -191,6 +198,8 @@ private:
     void PlaceShadow();
     // Shows frame mFrame's image and shadow.
     void ShowFrame();
+    // Where aImage's pixels are drawn from: a part of an atlas page, or its own texture, filled now.
+    eng::AtlasRegion Show(TexturedSprite& aImage);
     // The snap test of one side against positions shifted by aShift (this group) or not (other groups).
     eng::Vec2 RotatedSubAt(eng::Vec2 aSelf, const Piece* pp, eng::Vec2 aOther, eng::Vec2& corr,
                            eng::Vec2 dist) const;

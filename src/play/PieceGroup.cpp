@@ -201,13 +201,10 @@ void Piece::ShowFrame() {
     }
     TexturedSprite& shown = *mBMP[static_cast<size_t>(frame)];
     auto& sprite = mFrameSprite[static_cast<size_t>(frame)];
-    if (sprite == nullptr && mAtlas != nullptr) {
-        // A turned frame joins the atlas when it is first shown.
-        const eng::AtlasRegion region = shown.AddTo(*mAtlas);
-        sprite = eng::Sprite::Create(region.texture, region.rect, eng::Vec2{0.0f, 0.0f});
-    }
     if (sprite == nullptr) {
-        return;
+        // A turned frame joins the atlas (or fills its texture) when it is first shown.
+        const eng::AtlasRegion region = Show(shown);
+        sprite = eng::Sprite::Create(region.texture, region.rect, eng::Vec2{0.0f, 0.0f});
     }
     mShownFrame = frame;
     const eng::Vec2 size{static_cast<float>(shown.GetSizeX()), static_cast<float>(shown.GetSizeY())};

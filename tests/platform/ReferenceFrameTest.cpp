@@ -221,8 +221,15 @@ TEST_F(ReferenceFrameTest, PieceDraggedOverAStillBoard) {
 
 // Pieces as the board shows them, shaded, each over its shadow, in all four turns, on a board node that is
 // moved and zoomed, one of them flashing; a piece turned back to its first frame shows that again. The
-// turns come after a first drawn frame, so the frames they add reach the device as parts of its page.
-TEST_F(ReferenceFrameTest, TurnedPiecesWithTheirShadows) {
+// turns come after a first drawn frame, so the frames they add reach the device after the first ones: as
+// parts of an atlas page (where a graphics device draws), or as textures of their own (software).
+class PieceFrameTest : public ReferenceFrameTest, public ::testing::WithParamInterface<Piece::AtlasUse> {
+protected:
+    void SetUp() override { Piece::mUseAtlas = GetParam(); }
+    void TearDown() override { Piece::mUseAtlas = Piece::AtlasUse::ByDevice; }
+};
+
+TEST_P(PieceFrameTest, TurnedPiecesWithTheirShadows) {
     ASSERT_TRUE(mRun.IsOk());
     Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(128, 200, 2));
     eng::Node* board = mRun.GetScene().CreateNode("Board");
@@ -238,7 +245,6 @@ TEST_F(ReferenceFrameTest, TurnedPiecesWithTheirShadows) {
         piece->SetPos(x, y);
         pieces.push_back(std::move(piece));
     }
-    // Drawn once unturned: the turned frames join the atlas page after its device copy was made.
     mRun.Step();
     for (size_t i = 0; i < pieces.size(); ++i) {
         pieces[i]->SetFrame(static_cast<int>(i % 4));
@@ -249,5 +255,11 @@ TEST_F(ReferenceFrameTest, TurnedPiecesWithTheirShadows) {
     }
     Compare("pieces_turned");
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawn, PieceFrameTest, ::testing::Values(Piece::AtlasUse::Never, Piece::AtlasUse::Always),
+                         [](const ::testing::TestParamInfo<Piece::AtlasUse>& aInfo) {
+                             return aInfo.param == Piece::AtlasUse::Always ? std::string("FromAtlasPages")
+                                                                           : std::string("FromOwnTextures");
+                         });
 
 } // namespace

@@ -58,28 +58,35 @@ TEST(PieceFramesTest, FramesAndShadowFromTheCut) {
             EXPECT_EQ(piece.GetFrame(k)->mBuffer, MemSprite::CreateFrom(*reference, k, shading)->mBuffer) << k;
         }
 
-        eng::Node* root = engine.GetScene().CreateNode("Board");
-        piece.CreateSprite(root);
-        // Frame 0 and the shadow show one image of the atlas, frame 0's pixels; the buffers' own textures
-        // stay empty, and a turned frame joins the atlas only when it is shown.
-        const eng::Image* image = piece.GetFrame(0)->mUITexture.Get();
-        const eng::Image* shadow = piece.GetShadow()->mUITexture.Get();
-        ASSERT_NE(image, nullptr);
-        ASSERT_NE(shadow, nullptr);
-        EXPECT_EQ(shadow->sprite->texture, image->sprite->texture);
-        EXPECT_EQ(Shown(*shadow->sprite), Shown(*image->sprite));
-        EXPECT_EQ(Shown(*image->sprite), TexturedSprite::ColorsOf(*piece.GetFrame(0)));
-        EXPECT_FALSE(piece.GetFrame(0)->mTexture->HasPixels());
-        EXPECT_FALSE(piece.GetShadow()->mTexture->HasPixels());
-        const eng::Texture* page = image->sprite->texture.get();
-        for (int k = 1; k < Piece::ROTPHASES; ++k) {
-            EXPECT_FALSE(piece.GetFrame(k)->mTexture->HasPixels()) << k;
+        for (const bool atlas : {true, false}) {
+            Piece::mUseAtlas = atlas ? Piece::AtlasUse::Always : Piece::AtlasUse::Never;
+            Piece piece2(1.0f, 2.0f, Cut(), 0.0f, 5, 3, true, shading);
+            eng::Node* root = engine.GetScene().CreateNode("Board");
+            piece2.CreateSprite(root);
+            // Frame 0 and the shadow show one image, frame 0's pixels: a part of an atlas page (the buffers'
+            // own textures stay empty) or frame 0's texture. A turned frame is added only when shown.
+            const eng::Image* image = piece2.GetFrame(0)->mUITexture.Get();
+            const eng::Image* shadow = piece2.GetShadow()->mUITexture.Get();
+            ASSERT_NE(image, nullptr);
+            ASSERT_NE(shadow, nullptr);
+            EXPECT_EQ(shadow->sprite->texture, image->sprite->texture);
+            EXPECT_EQ(shadow->sprite->rect.x, image->sprite->rect.x);
+            EXPECT_EQ(shadow->sprite->rect.y, image->sprite->rect.y);
+            EXPECT_EQ(Shown(*image->sprite), TexturedSprite::ColorsOf(*piece2.GetFrame(0)));
+            EXPECT_EQ(image->sprite->texture == piece2.GetFrame(0)->mTexture, !atlas);
+            EXPECT_FALSE(piece2.GetShadow()->mTexture->HasPixels());
+            for (int k = 1; k < Piece::ROTPHASES; ++k) {
+                EXPECT_FALSE(piece2.GetFrame(k)->mTexture->HasPixels()) << k;
+            }
+            const eng::Texture* page = image->sprite->texture.get();
+            piece2.SetFrame(1);
+            EXPECT_EQ(Shown(*image->sprite), TexturedSprite::ColorsOf(*piece2.GetFrame(1)));
+            EXPECT_EQ(shadow->sprite, image->sprite);
+            // From an atlas the turned frame lies on the same page: the pieces stay one batch.
+            EXPECT_EQ(image->sprite->texture.get() == page, atlas);
+            root->Destroy();
+            engine.GetScene().FlushDestroyed();
         }
-        piece.SetFrame(1);
-        EXPECT_EQ(Shown(*image->sprite), TexturedSprite::ColorsOf(*piece.GetFrame(1)));
-        EXPECT_EQ(shadow->sprite, image->sprite);
-        EXPECT_EQ(image->sprite->texture.get(), page);  // the same page: the pieces stay one batch
-        root->Destroy();
-        engine.GetScene().FlushDestroyed();
+        Piece::mUseAtlas = Piece::AtlasUse::ByDevice;
     }
 }

@@ -75,6 +75,7 @@ public:
     void Present() override;
     IFontService& Fonts() override { return mFonts; }
     int GetMaxTextureSize() const override { return mMaxTextureSize; }
+    bool IsAccelerated() const override { return mRenderer != nullptr && !mSoftware; }
     // Fullscreen is the desktop's own size (no change of display mode).
     std::optional<WindowState> GetWindowState() const override;
     bool SetFullscreen(bool aOn) override;
