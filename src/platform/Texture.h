@@ -37,6 +37,14 @@ public:
 };
 
 enum class TextureFormat { RGBA32, RGB24 };
+
+// A part of a texture that holds an image of its own (an image of an atlas page), and in it the box of
+// texels that are not wholly transparent: a quad showing the image can be drawn trimmed to that box.
+// Texture pixels, row 0 at the bottom; ends exclusive; an empty box (x1 <= x0) when all is transparent.
+struct TextureRegion {
+    int x = 0, y = 0, w = 0, h = 0;
+    int usedX0 = 0, usedY0 = 0, usedX1 = 0, usedY1 = 0;
+};
 enum class WrapMode { Repeat, Clamp };
 
 class Texture {
@@ -93,6 +101,9 @@ public:
     uint64_t GetVersion() const { return mVersion; }
     // Unique among all textures of the run: a texture made where a released one lived never passes for it.
     uint64_t GetSerial() const { return mSerial; }
+    // The images this texture holds as parts of its own (see TextureRegion), in the order they came.
+    void AddRegion(const TextureRegion& aRegion) { mRegions.push_back(aRegion); }
+    const std::vector<TextureRegion>& GetRegions() const { return mRegions; }
     // How many textures hold this one's pixel storage, this one included (0 before it has any).
     long GetPixelUsers() const { return mPixels.use_count(); }
 
@@ -120,6 +131,7 @@ private:
     mutable std::shared_ptr<std::vector<Color32>> mPixels;
     // Asked by EnsurePixels whenever there are no pixels (see SetPixelSource).
     mutable PixelSource mSource;
+    std::vector<TextureRegion> mRegions;
 };
 
 // A rectangle of a texture (in texture pixels, origin bottom-left) with a pivot (normalised, (0, 0) =

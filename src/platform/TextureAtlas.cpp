@@ -76,6 +76,28 @@ AtlasRegion TextureAtlas::Add(const void* aRgba, int aWidth, int aHeight) {
             dst[BORDER + aWidth + b] = dst[BORDER + aWidth - 1];
         }
     }
+    // The box of texels that are not transparent, so that a quad showing the image can be drawn trimmed.
+    TextureRegion part{x + BORDER, y + BORDER, aWidth, aHeight, x + BORDER + aWidth, y + BORDER + aHeight, x + BORDER, y + BORDER};
+    for (int row = 0; row < aHeight; ++row) {
+        const Color32* line = out + static_cast<size_t>(y + BORDER + row) * static_cast<size_t>(pageW) +
+                              static_cast<size_t>(x + BORDER);
+        int first = 0;
+        while (first < aWidth && line[first].a == 0) {
+            ++first;
+        }
+        if (first == aWidth) {
+            continue;
+        }
+        int last = aWidth - 1;
+        while (line[last].a == 0) {
+            --last;
+        }
+        part.usedX0 = std::min(part.usedX0, x + BORDER + first);
+        part.usedX1 = std::max(part.usedX1, x + BORDER + last + 1);
+        part.usedY0 = std::min(part.usedY0, y + BORDER + row);
+        part.usedY1 = std::max(part.usedY1, y + BORDER + row + 1);
+    }
+    page.AddRegion(part);
     page.ApplyRect(x, y, w, h);
     AtlasRegion region;
     region.texture = mPages.back();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -243,6 +244,8 @@ void UploadPart(SdlDeviceTexture& aDevice, const Texture& aTexture, int aX0, int
         aDevice.usedY1 = uy1;
     }
 }
+
+uint64_t RegionKey(int aX, int aTop) { return (uint64_t(uint32_t(aX)) << 32) | uint64_t(uint32_t(aTop)); }
 
 // Whether two triangles (a, b, c) and (c, d, a) start at aIndices[0]: the shape every image's quad has.
 bool IsQuadAt(const int* aIndices, int aLeft) {
@@ -962,19 +965,50 @@ void SdlBackend::DrawTrimmed(SDL_Texture* aDevice, const Texture& aTexture, cons
     const float vy0 = float(info.usedY0 - 1) / texH;
     const float vy1 = float(info.usedY1 + 1) / texH;
     mSplitVertices.clear();
+    const std::vector<TextureRegion>& regions = aTexture.GetRegions();
+    if (mRegionTexture != aTexture.GetSerial() || mRegionCount != regions.size()) {
+        // Where each image of the page begins (device rows, top first) -> its region.
+        mRegionAt.clear();
+        for (size_t k = 0; k < regions.size(); ++k) {
+            mRegionAt[RegionKey(regions[k].x, info.height - regions[k].y - regions[k].h)] = k;
+        }
+        mRegionTexture = aTexture.GetSerial();
+        mRegionCount = regions.size();
+    }
     auto valid = [&](int aIndex) { return aIndex >= 0 && static_cast<size_t>(aIndex) < vertexCount; };
     for (int i = 0; i + 2 < aCount;) {
         const int* t = aIndices + i;
         if (!valid(t[0]) || !valid(t[1]) || !valid(t[2])) {
             break;  // SDL refuses such a list as well
         }
-        if (trim && IsQuadAt(t, aCount - i) && valid(t[4])) {
+        if ((trim || !regions.empty()) && IsQuadAt(t, aCount - i) && valid(t[4])) {
             const SDL_Vertex& a = mVertices[size_t(t[0])];
             const SDL_Vertex& b = mVertices[size_t(t[1])];
             const SDL_Vertex& c = mVertices[size_t(t[2])];
             const SDL_Vertex& d = mVertices[size_t(t[4])];
             SDL_Vertex out[4];
-            const int kept = TrimQuad(a, b, c, d, ux0, ux1, vy0, vy1, out);
+            float bx0 = ux0, bx1 = ux1, by0 = vy0, by1 = vy1;
+            bool boxed = trim;
+            if (!regions.empty()) {
+                // An image of an atlas page: trimmed to its own used box, found by its upper-left texel.
+                const float u = std::min(std::min(a.tex_coord.x, b.tex_coord.x), std::min(c.tex_coord.x, d.tex_coord.x));
+                const float v = std::min(std::min(a.tex_coord.y, b.tex_coord.y), std::min(c.tex_coord.y, d.tex_coord.y));
+                const auto found = mRegionAt.find(RegionKey(int(std::lround(u * texW)), int(std::lround(v * texH))));
+                if (found != mRegionAt.end()) {
+                    const TextureRegion& r = regions[found->second];
+                    const int h = info.height;
+                    bx0 = float(r.usedX0 - 1) / texW;
+                    bx1 = float(r.usedX1 + 1) / texW;
+                    by0 = float(h - r.usedY1 - 1) / texH;
+                    by1 = float(h - r.usedY0 + 1) / texH;
+                    boxed = r.usedX1 > r.usedX0;
+                    if (!boxed) {
+                        i += 6;  // wholly transparent: nothing to draw
+                        continue;
+                    }
+                }
+            }
+            const int kept = boxed ? TrimQuad(a, b, c, d, bx0, bx1, by0, by1, out) : -1;
             if (kept >= 0) {
                 if (kept == 1) {
                     for (int k : {0, 1, 2, 2, 3, 0}) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Window;
@@ -154,6 +155,10 @@ private:
     std::vector<SDL_Vertex> mVertices;
     std::vector<SDL_Vertex> mSplitVertices;
     std::vector<Color32> mUploadRows;
+    // The regions of the atlas page DrawTrimmed drew last, by where they begin (see RegionKey).
+    std::unordered_map<uint64_t, size_t> mRegionAt;
+    uint64_t mRegionTexture = 0;
+    size_t mRegionCount = 0;
     uint64_t mUploadCount = 0;
     // Fewer equal leading triangles than this are drawn as they are: keeping them would not pay for the copy.
     static constexpr size_t KEEP_MIN_TRIANGLES = 32;
