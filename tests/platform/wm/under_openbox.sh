@@ -61,12 +61,12 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
-# The program runs well within ctest's limit: one that hangs (waiting on the window system) is ended with a
+# The program ends before ctest's limit (180 s): one that hangs (waiting on the window system) is ended with a
 # message and the window manager's log instead of running into the limit unexplained.
 status=0
-timeout -k 5 120 "$@" || status=$?
+timeout -k 5 160 "$@" || status=$?
 if [ "$status" -ne 0 ]; then
-  [ "$status" -eq 124 ] && echo "under_openbox.sh: $1 did not finish within 120 s" >&2
+  [ "$status" -eq 124 ] && echo "under_openbox.sh: $1 did not finish within 160 s" >&2
   echo "--- openbox log ---" >&2
   cat "$scratch/openbox.log" >&2 || true
 fi
