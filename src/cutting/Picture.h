@@ -154,6 +154,9 @@ public:
     // that never became a drag (two of them on a piece in quick succession turn it on rotating boards).
     void Select(int aId);
     void Drag(int aId, eng::Vec2 aOffset);
+    // A frame drawn before the pointer's newest movement aOffset (screen pixels, y up) reaches Drag: the
+    // dragged group is drawn that far ahead, where the pointer is (the pieces' state stays as it is).
+    void DrawDragAhead(int aId, eng::Vec2 aOffset);
     void Drop(int aId);
     void Tap(int aId);
     // Pan and zoom gestures, recognised from the input events (BoardGestures): two fingers, and the mouse

@@ -379,6 +379,12 @@ void PageGame::OnDragStep(int mId, eng::Vec2 aMovement) {
     }
 }
 
+void PageGame::OnDragAhead(int mId, eng::Vec2 aMovement) {
+    if (mPicture != nullptr) {
+        mPicture->DrawDragAhead(mId, aMovement);
+    }
+}
+
 void PageGame::OnPressStop(int mId) {
     if (mPicture != nullptr) {
         mPicture->Drop(mId);

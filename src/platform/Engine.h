@@ -120,8 +120,24 @@ public:
     IBackend* GetBackend() const { return mBackend; }
 
     // One frame: input, pointer events, Start/Update, deferred destruction, draw, end-of-frame routines,
-    // present. aDt is the frame time in seconds.
-    void Step(float aDt);
+    // present. aDt is the frame time in seconds. aDrawBlend places the drawn frame between the last two
+    // steps while interpolating (see SetInterpolating); without it the frame shows the state as it is.
+    void Step(float aDt, float aDrawBlend = 1.0f);
+    // A loop that draws more often than the game steps (a display faster than the game's frame rate) has
+    // the engine note each node's transform at the start of every step, and draws the frames in between
+    // with DrawBetween: nodes are drawn part of the way from where the step before left them to where the
+    // last step did (aBlend 0 to 1), and what a pointer drags is drawn where the pointer is now. No game
+    // code runs and no state changes; the frame is presented only if it differs from the one shown.
+    // Off (headless runs, tests), frames show the state exactly as it is and nothing is noted.
+    void SetInterpolating(bool aOn) { mInterpolating = aOn; }
+    bool IsInterpolating() const { return mInterpolating; }
+    void DrawBetween(float aBlend);
+    // Whether frames between steps could show anything new: the last step's picture changed, or a pointer
+    // is dragging.
+    bool IsMoving() const;
+    // During a drawn frame (from IDragHandler::OnDrawAhead): draw aNode, with everything below it, moved
+    // by aWorld layout units and not blended between steps.
+    void ShiftDrawn(const Node& aNode, Vec2 aWorld);
     // Input that arrives between frames; drained at the start of the next Step.
     void PushEvent(const InputEvent& aEvent) { mPending.push_back(aEvent); }
     bool HasPendingEvents() const { return !mPending.empty(); }
@@ -133,6 +149,8 @@ public:
     void RequestRedraw() { mRedrawRequested = true; }
     // Whether the last Step presented a new frame.
     bool WasFramePresented() const { return mFramePresented; }
+    // Frames presented so far, by steps and between them.
+    int64_t GetPresentedFrames() const { return mPresentedFrames; }
     // Consecutive Steps, up to the last one, in which nothing happened: no input arrived, the picture
     // stayed the same, no sound played and no end-of-frame routine waited. A frame loop may wait for input
     // once this has lasted a few frames, stepping again at least every fraction of a second with the real
@@ -248,7 +266,17 @@ private:
     void FlushMove(int aId);
     void PointerReleased(int aId, Vec2 aPosition);
     void UpdateComponents();
+    // The stages of a frame, in the order Step runs them.
+    std::vector<InputEvent> TakeInput(float aDt);
+    void StepRules(const std::vector<InputEvent>& aEvents);
+    // Builds the draw list at aBlend and renders it when it differs from the shown one (or aAlways);
+    // returns whether it was the same picture.
+    bool DrawFrame(float aBlend, bool aAlways);
+    void PresentFrame();
     void BuildDrawList();
+    // Where a node is drawn: its world matrix, or, while interpolating, the blended one with drag shifts.
+    Affine DrawMatrix(const Node& aNode) const;
+    void AskDragsAhead();
     void RunEndOfFrame();
     // Calls aCall on every component active in the hierarchy (a snapshot: handlers may change the tree).
     void ForEachActiveComponent(const std::function<void(Component&)>& aCall);
@@ -264,6 +292,7 @@ private:
     DrawList mPresentedList;  // the draw list of the frame the window shows
     bool mRedrawRequested = true;  // nothing is on screen yet
     bool mFramePresented = false;
+    int64_t mPresentedFrames = 0;
     int mQuietFrames = 0;
     std::function<void()> mFilePicker;
     double mTime = 0.0;
@@ -287,6 +316,13 @@ private:
     mutable bool mClockRead = false;
     bool mLastStepReadClock = true;
     std::vector<EndOfFrameRoutine> mEndOfFrame;
+    bool mInterpolating = false;
+    float mDrawBlend = 1.0f;  // of the frame being drawn
+    struct DrawShift {
+        const Node* node = nullptr;
+        Vec2 world{};
+    };
+    std::vector<DrawShift> mDrawShifts;  // of the frame being drawn
 };
 
 } // namespace eng

@@ -63,6 +63,11 @@ public:
     virtual void OnBeginDrag(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent& aEvent) = 0;
     virtual void OnEndDrag(const PointerEvent&) {}
+    // A frame is drawn before the pointer's newest moves reach OnDrag (between two steps of the game):
+    // aAhead.delta is how far the pointer went since the last OnDrag. A handler whose nodes follow the
+    // pointer asks the engine to draw them that far ahead (Engine::ShiftDrawn); the game's state stays
+    // as it is. Called on every drawn frame of a drag, with a zero delta when the pointer has not moved.
+    virtual void OnDrawAhead(const PointerEvent& /*aAhead*/) {}
 };
 class IDropHandler {
 public:

@@ -296,6 +296,18 @@ void SdlApp::EndWithoutDisplay() {
     std::_Exit(0);
 }
 
+double SdlApp::DisplayRate() const {
+    SDL_Window* window = mBackend->GetWindow();
+    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_DisplayMode mode{};
+    double rate = 0.0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0) {
+        rate = double(mode.refresh_rate);
+    }
+    // An unknown rate (0) or one below 60 is drawn at 60 frames a second.
+    return std::clamp(rate, double(MIN_DRAW_RATE), double(MAX_DRAW_RATE));
+}
+
 void SdlApp::RunFrame(double aDeadline) {
     HandleSignals();
     const double period = 1.0 / double(std::max(1, mEngine->GetTargetFrameRate()));
@@ -303,8 +315,11 @@ void SdlApp::RunFrame(double aDeadline) {
     if (!mLoopStarted) {
         mLoopStarted = true;
         mLastStep = now - period;
-        mNextDue = now;
+        mNextDraw = now;
         mLastSound = now;
+        mDrawPeriod = 1.0 / DisplayRate();
+        // Frames between the game's steps only where the display is faster than the game.
+        mEngine->SetInterpolating(mDrawPeriod < period * 0.9);
     }
     // Input already queued (pushed by the game's own code, a test or a tool) is due now.
     if (mEngine->GetQuietFrames() >= IDLE_AFTER_FRAMES && !mEngine->HasPendingEvents()) {
@@ -324,33 +339,49 @@ void SdlApp::RunFrame(double aDeadline) {
         // A signal that arrived while waiting (its wake-up is an event) is heard in this very step.
         HandleSignals();
         now = NowSeconds();
-        mNextDue = now;
+        mNextDraw = now;
         if (!clockRead && now - mLastStep > period) {
             // Nothing counted the time of the wait: the clock takes it, and the step after it is a frame's.
             mEngine->PassTime(now - mLastStep - period);
             mLastStep = now - period;
         }
+        if (mEngine->IsQuitRequested()) {
+            return;
+        }
+        mEngine->Step(static_cast<float>(now - mLastStep));
+        mLastStep = now;
     } else {
-        // Sleep until the frame is due. A frame that ran late moves the schedule instead of making the
-        // next frames hurry to catch up.
-        if (mNextDue > now) {
-            const auto wait = static_cast<Uint32>((mNextDue - now) * 1000.0);
-            if (wait > 0) {
-                SDL_Delay(wait);
-            }
+        // The game steps every period of its frame rate with exactly that frame time. While something
+        // moves, the frames in between are drawn at the display's rate, blended between the last two steps.
+        const bool between = mEngine->IsInterpolating() && mEngine->IsMoving();
+        const double due = mLastStep + period;
+        const double wake = std::min(between ? std::min(mNextDraw, due) : due, aDeadline);
+        if (wake > now) {
+            // Whole milliseconds, rounded up: never a busy loop of waits of 0.
+            SDL_Delay(static_cast<Uint32>(std::ceil((wake - now) * 1000.0)));
             now = NowSeconds();
         }
-        if (mNextDue < now - period) {
-            mNextDue = now;
-        }
         mEvents->Pump();
+        if (mEngine->IsQuitRequested()) {
+            return;
+        }
+        // A late wake-up catches up with a few steps; a longer stall moves the schedule instead of making
+        // the next frames hurry.
+        if (now - mLastStep > period * double(MAX_CATCH_UP_STEPS + 1)) {
+            mLastStep = now - period;
+        }
+        bool stepped = false;
+        while (now + STEP_EARLY_SECONDS >= mLastStep + period && !mEngine->IsQuitRequested()) {
+            mLastStep += period;
+            const float blend = static_cast<float>(std::clamp((now - mLastStep) / period, 0.0, 1.0));
+            mEngine->Step(static_cast<float>(period), blend);
+            stepped = true;
+        }
+        if (!stepped && between) {
+            mEngine->DrawBetween(static_cast<float>(std::clamp((now - mLastStep) / period, 0.0, 1.0)));
+        }
+        mNextDraw = std::max(mNextDraw + mDrawPeriod, now + 0.5 * mDrawPeriod);
     }
-    if (mEngine->IsQuitRequested()) {
-        return;
-    }
-    mEngine->Step(static_cast<float>(now - mLastStep));
-    mLastStep = now;
-    mNextDue += period;
 
     // An open audio stream wakes the machine every few milliseconds even when it only plays silence.
     if (mAudio != nullptr) {

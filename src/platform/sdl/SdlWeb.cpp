@@ -58,11 +58,34 @@ void Frame(void*) {
         engine.PassTime(now - s.lastStep - period);
         s.lastStep = now - period;
     }
-    s.rested = false;
     s.app->GetEvents().Pump();
-    engine.Step(static_cast<float>(now - s.lastStep));
+    engine.SetInterpolating(true);
+    bool stepped = false;
+    if (s.rested && clockRead) {
+        // A rest that something on the clock waited through ends in one step with the time that went by.
+        engine.Step(static_cast<float>(now - s.lastStep));
+        s.lastStep = now;
+        stepped = true;
+    } else if (s.rested || !s.ready) {
+        // The first step after a rest (or the very first one) is due now.
+        s.lastStep = std::min(s.lastStep, now - period);
+    }
+    s.rested = false;
+    // The game steps every period of its frame rate with exactly that frame time; the browser's frames in
+    // between (its display's rate) are drawn blended between the last two steps while anything moves. A
+    // stall moves the schedule after a few steps of catching up.
+    if (now - s.lastStep > period * double(SdlApp::MAX_CATCH_UP_STEPS + 1)) {
+        s.lastStep = now - period;
+    }
+    while (now + SdlApp::STEP_EARLY_SECONDS >= s.lastStep + period && !engine.IsQuitRequested()) {
+        s.lastStep += period;
+        engine.Step(static_cast<float>(period), static_cast<float>(std::clamp((now - s.lastStep) / period, 0.0, 1.0)));
+        stepped = true;
+    }
+    if (!stepped && engine.IsMoving()) {
+        engine.DrawBetween(static_cast<float>(std::clamp((now - s.lastStep) / period, 0.0, 1.0)));
+    }
     s.stepMs = emscripten_get_now() - now * 1000.0;
-    s.lastStep = now;
     if (!s.ready) {
         s.ready = true;
         EM_ASM({
