@@ -181,6 +181,7 @@ void Engine::StartEndOfFrame(Component& aOwner, std::function<bool()> aStep) {
 void Engine::Step(float aDt, float aDrawBlend) {
     ++mFrameCount;
     mClockRead = false;
+    mWakeRequest = std::numeric_limits<double>::infinity();
     if (mInterpolating) {
         // Where everything is before this step: frames drawn until the next step blend from here.
         std::vector<Node*> nodes;
@@ -210,6 +211,7 @@ void Engine::Step(float aDt, float aDrawBlend) {
     const bool quiet = events.empty() && same && !routines && mEndOfFrame.empty() && !mMixer.IsAnyOneShotPlaying();
     mQuietFrames = quiet ? mQuietFrames + 1 : 0;
     mLastStepReadClock = mClockRead;
+    mWakeTime = mWakeRequest;
 }
 
 std::vector<InputEvent> Engine::TakeInput(float aDt) {

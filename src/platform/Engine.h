@@ -12,7 +12,9 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -185,6 +187,15 @@ public:
     // timer, a count of frames), so a loop that waits for input while nothing happens still steps now and
     // then. After a quiet Step that read no clock, nothing but input (or a sound ending) can change the game.
     bool DidLastStepReadClock() const { return mLastStepReadClock; }
+    // The clock read without noting it, for what changes only at a time it asks to be woken for (WakeAt):
+    // a clock label that turns once a second, a timed store.
+    double PeekTime() const { return mTime; }
+    int PeekFrameCount() const { return mFrameCount; }
+    // Asks for a step once the clock reaches aTime, even if nothing else happens by then: a loop that waits
+    // for input wakes for it. Each step asks anew; the earliest request of the last step counts.
+    void WakeAt(double aTime) { mWakeRequest = std::min(mWakeRequest, aTime); }
+    // The clock time the last step asked to be woken at; infinity when it asked for none.
+    double GetWakeTime() const { return mWakeTime; }
     // Time that went by between steps while a loop waited for input and nothing read the clock: the clock
     // moves on (GetTime stays the real time since start), but no frame gets it as its frame time, so
     // nothing jumps. Ignored while paused.
@@ -315,6 +326,8 @@ private:
     bool mDrawnChanged = true;  // the last frame's picture differed from the one before
     mutable bool mClockRead = false;
     bool mLastStepReadClock = true;
+    double mWakeRequest = std::numeric_limits<double>::infinity();  // of the step running now
+    double mWakeTime = std::numeric_limits<double>::infinity();     // of the last step
     std::vector<EndOfFrameRoutine> mEndOfFrame;
     bool mInterpolating = false;
     float mDrawBlend = 1.0f;  // of the frame being drawn

@@ -192,7 +192,7 @@ Component* Node::AttachQuiet(std::unique_ptr<Component> aComponent) {
         return nullptr;
     }
     aComponent->mNode = this;
-    aComponent->mAttachFrame = mScene->GetEngine().GetFrameCount();
+    aComponent->mAttachFrame = mScene->GetEngine().PeekFrameCount();
     Component* raw = aComponent.get();
     mComponents.push_back(std::move(aComponent));
     return raw;

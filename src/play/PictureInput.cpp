@@ -204,7 +204,8 @@ void Picture::CheckInput() {
     frame.scale = CanvasMetrics::Scale();
     frame.helpShown = mHelpPhase != 0;
     frame.takesPointer = [engine](eng::Vec2 aScreen) { return TakesPointer(engine->HitTest(aScreen)); };
-    if (Home().Asked(engine->GetInput().GetEvents(), engine->GetTime(), frame.takesPointer)) {
+    // The time matters only for this frame's presses (a double tap), never for a wait.
+    if (Home().Asked(engine->GetInput().GetEvents(), engine->PeekTime(), frame.takesPointer)) {
         GoHome();
     }
     const std::vector<BoardGestures::Gesture> gestures = Gestures().Recognise(frame);

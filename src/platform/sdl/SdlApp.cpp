@@ -322,7 +322,10 @@ void SdlApp::RunFrame(double aDeadline) {
         mEngine->SetInterpolating(mDrawPeriod < period * 0.9);
     }
     // Input already queued (pushed by the game's own code, a test or a tool) is due now.
-    if (mEngine->GetQuietFrames() >= IDLE_AFTER_FRAMES && !mEngine->HasPendingEvents()) {
+    // After a wait that no input ended (a clock label's second, the timed store), one quiet step is enough
+    // to wait again: the woken step changed what it had to, and nothing moves.
+    const int quietNeeded = mWokeWithoutInput ? 1 : IDLE_AFTER_FRAMES;
+    if (mEngine->GetQuietFrames() >= quietNeeded && !mEngine->HasPendingEvents()) {
         // Nothing moves: sleep until input arrives. While something in the game reads the clock (a timer, a
         // delayed action) it may be due without input: the loop then steps every IDLE_WAIT_MS with the real
         // time that went by. Otherwise only the audio device's pause (once nothing has played for a while)
@@ -331,13 +334,19 @@ void SdlApp::RunFrame(double aDeadline) {
         // pass in waits of 0, stepping as fast as the machine can.
         const bool clockRead = mEngine->DidLastStepReadClock();
         double wait = clockRead ? double(IDLE_WAIT_MS) : std::numeric_limits<double>::infinity();
-        if (mAudio != nullptr && !mAudioPaused) {
-            wait = std::min(wait, (mLastSound + AUDIO_IDLE_SECONDS - now) * 1000.0);
+        if (!clockRead && !mEngine->IsPaused() && std::isfinite(mEngine->GetWakeTime())) {
+            // A step asked for at a time of the clock (a clock label's next second): the time waited goes
+            // onto the clock, so the step after the wait reads that time.
+            wait = std::min(wait, (mLastStep + (mEngine->GetWakeTime() - mEngine->PeekTime()) - now) * 1000.0);
+        }
+        if (mAudio != nullptr && !mAudioResting) {
+            wait = std::min(wait, (mLastSound + AUDIO_REST_SECONDS - now) * 1000.0);
         }
         wait = std::min(wait, (aDeadline - now) * 1000.0);
         mEvents->WaitAndPump(std::isinf(wait) ? -1 : std::max(0, int(std::ceil(wait))));
         // A signal that arrived while waiting (its wake-up is an event) is heard in this very step.
         HandleSignals();
+        mWokeWithoutInput = !mEngine->HasPendingEvents();
         now = NowSeconds();
         mNextDraw = now;
         if (!clockRead && now - mLastStep > period) {
@@ -362,6 +371,9 @@ void SdlApp::RunFrame(double aDeadline) {
             now = NowSeconds();
         }
         mEvents->Pump();
+        if (mEngine->HasPendingEvents()) {
+            mWokeWithoutInput = false;
+        }
         if (mEngine->IsQuitRequested()) {
             return;
         }
@@ -383,17 +395,19 @@ void SdlApp::RunFrame(double aDeadline) {
         mNextDraw = std::max(mNextDraw + mDrawPeriod, now + 0.5 * mDrawPeriod);
     }
 
-    // An open audio stream wakes the machine every few milliseconds even when it only plays silence.
+    // An open audio device wakes the machine every few milliseconds even when paused: after a few seconds
+    // of silence it is closed, and opened again as soon as a sound or the music plays (a sound is mixed
+    // from its start once the device asks for it, so the first one after a rest plays whole).
     if (mAudio != nullptr) {
         if (mEngine->GetMixer().IsAnyPlaying()) {
             mLastSound = now;
-            if (mAudioPaused) {
-                mAudio->SetPaused(false);
-                mAudioPaused = false;
+            if (mAudioResting) {
+                mAudio->SetResting(false);
+                mAudioResting = false;
             }
-        } else if (!mAudioPaused && now - mLastSound > AUDIO_IDLE_SECONDS) {
-            mAudio->SetPaused(true);
-            mAudioPaused = true;
+        } else if (!mAudioResting && now - mLastSound > AUDIO_REST_SECONDS) {
+            mAudio->SetResting(true);
+            mAudioResting = true;
         }
     }
 }

@@ -74,8 +74,8 @@ public:
     // while anything moves draws the frames in between at the display's rate (Engine::DrawBetween), until
     // the engine is asked to quit. While nothing happens (the engine's
     // quiet frames) it sleeps until input or a signal arrives instead; while the game reads the clock it
-    // steps at least every IDLE_WAIT_MS with the time that really went by. It pauses the audio device while
-    // nothing plays. Returns the exit status.
+    // steps at least every IDLE_WAIT_MS with the time that really went by, or when the clock reaches the
+    // time a step asked to be woken at (Engine::WakeAt). It closes the audio device while nothing plays. Returns the exit status.
     int Run();
     // Run() for at most aSeconds of real time (benchmarks measure an idle game with it); returns whether
     // the engine was asked to quit.
@@ -105,8 +105,10 @@ public:
     // the clock.
     static constexpr int IDLE_AFTER_FRAMES = 10;
     static constexpr int IDLE_WAIT_MS = 100;
-    // The audio device pauses once nothing has played for this long.
+    // The web page's audio stream pauses once nothing has played for this long; the desktop's audio device
+    // is closed after AUDIO_REST_SECONDS.
     static constexpr double AUDIO_IDLE_SECONDS = 1.0;
+    static constexpr double AUDIO_REST_SECONDS = 3.0;
     // Frames are drawn at the display's refresh rate within these limits while anything moves.
     static constexpr int MIN_DRAW_RATE = 60;
     static constexpr int MAX_DRAW_RATE = 240;
@@ -146,7 +148,8 @@ private:
     double mNextDraw = 0.0;   // when the next frame between steps is due
     double mDrawPeriod = 1.0 / 60.0;
     double mLastSound = 0.0;
-    bool mAudioPaused = false;
+    bool mAudioResting = false;
+    bool mWokeWithoutInput = false;  // the last wait ended with no input, and none came since
     // Turns signals into SDL events, so that they end a wait for input (a window's game only).
     std::thread mSignalWaker;
 };

@@ -11,6 +11,20 @@ SdlAudio::SdlAudio(AudioMixer& aMixer) : mMixer(aMixer) {
         return;
     }
     mSubsystem = true;
+    Open();
+}
+
+SdlAudio::~SdlAudio() {
+    if (mDevice != 0) {
+        // Closing waits for a running callback, so the mixer is not touched after this.
+        SDL_CloseAudioDevice(mDevice);
+    }
+    if (mSubsystem) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool SdlAudio::Open() {
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_F32SYS;
@@ -24,26 +38,33 @@ SdlAudio::SdlAudio(AudioMixer& aMixer) : mMixer(aMixer) {
     mDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (mDevice == 0) {
-        return;
+        return false;
     }
     mRate = have.freq;
     mChannels = have.channels;
     SDL_PauseAudioDevice(mDevice, 0);
-}
-
-SdlAudio::~SdlAudio() {
-    if (mDevice != 0) {
-        // Closing waits for a running callback, so the mixer is not touched after this.
-        SDL_CloseAudioDevice(mDevice);
-    }
-    if (mSubsystem) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    return true;
 }
 
 void SdlAudio::SetPaused(bool aPaused) {
     if (mDevice != 0) {
         SDL_PauseAudioDevice(mDevice, aPaused ? 1 : 0);
+    }
+}
+
+void SdlAudio::SetResting(bool aResting) {
+    if (aResting == mResting || !mSubsystem) {
+        return;
+    }
+    if (aResting) {
+        if (mDevice != 0) {
+            SDL_CloseAudioDevice(mDevice);
+            mDevice = 0;
+        }
+        mResting = true;
+    } else {
+        // Sounds started while resting have not been mixed yet: they play from their start.
+        mResting = !Open();
     }
 }
 
