@@ -224,6 +224,7 @@ public:
     void OnPointerDown(const PointerEvent& aEvent) override;
     void OnBeginDrag(const PointerEvent& aEvent) override;
     void OnDrag(const PointerEvent& aEvent) override;
+    void OnDrawAhead(const PointerEvent& aAhead) override;
     void OnEndDrag(const PointerEvent& aEvent) override;
     void Update() override;
 
@@ -232,6 +233,10 @@ private:
     bool GetContentSpan(float& aLeft, float& aWidth) const;
     // Moves the content horizontally by aDelta layout units of this node's local space.
     void MoveContent(float aDelta);
+    // A drag step's pointer movement in this node's local space, and where the content's left edge goes
+    // for aPointer of travel since the drag began (held back beyond the ends).
+    float PointerTravel(const PointerEvent& aEvent) const;
+    float DragTarget(float aPointer, float aWidth) const;
     // How far the content must move to be back within the ends (0 when it is).
     float GetEndOffset() const;
 

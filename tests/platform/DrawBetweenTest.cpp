@@ -188,3 +188,39 @@ TEST(DrawBetweenOff, WithoutInterpolationFramesShowTheStateAsItIsAndNothingIsNot
     engine.DrawBetween(0.0f);
     EXPECT_EQ(engine.GetDrawList().vertices[0].x, x);
 }
+
+TEST_F(DrawBetweenTest, ADraggedScrollViewDrawsItsContentWhereTheNextStepPutsIt) {
+    mEngine.SetScreenSize(768, 1024);  // one pixel per layout unit
+    Node* view = mEngine.GetScene().CreateNode("view");
+    view->Layout().sizeDelta = {400.0f, 200.0f};
+    view->AddComponent<Image>();
+    auto* scroll = view->AddComponent<ScrollView>();
+    scroll->inertia = false;
+    Node* content = mEngine.GetScene().CreateNode("content");
+    content->SetParent(view);
+    content->Layout() = {{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {1200.0f, 200.0f}};
+    content->AddComponent<Image>()->sprite = Sprite::Create(mTexture, {0, 0, 4, 4}, {0.5f, 0.5f});
+    scroll->content = content;
+    mEngine.Step(1.0f / 30.0f);
+    // Left into the content, and right beyond its start (held back by the elastic end).
+    for (const float way : {-1.0f, 1.0f}) {
+        Mouse(InputEvent::Type::MouseDown, {384.0f, 512.0f});
+        mEngine.Step(1.0f / 30.0f);
+        Mouse(InputEvent::Type::MouseMove, {384.0f + way * 30.0f, 512.0f});
+        mEngine.Step(1.0f / 30.0f, 0.0f);
+        const float stepped = Centre(1).x;
+        Mouse(InputEvent::Type::MouseMove, {384.0f + way * 50.0f, 512.0f});
+        Mouse(InputEvent::Type::MouseMove, {384.0f + way * 70.0f, 512.0f});
+        mEngine.DrawBetween(0.5f);
+        const float between = Centre(1).x;
+        EXPECT_GT(way * (between - stepped), 1.0f) << way;
+        mEngine.Step(1.0f / 30.0f, 0.0f);
+        // Within the pixel: the step's own frame snaps an image's edges to whole pixels, the frame ahead
+        // moves the snapped image by the exact amount.
+        EXPECT_NEAR(Centre(1).x, between, 0.5f) << way;
+        Mouse(InputEvent::Type::MouseUp, {384.0f + way * 70.0f, 512.0f});
+        mEngine.Step(1.0f / 30.0f);
+        content->SetAnchoredPosition({0.0f, 0.0f});
+        mEngine.Step(1.0f / 30.0f);
+    }
+}

@@ -328,8 +328,8 @@ void SdlApp::RunFrame(double aDeadline) {
     if (mEngine->GetQuietFrames() >= quietNeeded && !mEngine->HasPendingEvents()) {
         // Nothing moves: sleep until input arrives. While something in the game reads the clock (a timer, a
         // delayed action) it may be due without input: the loop then steps every IDLE_WAIT_MS with the real
-        // time that went by. Otherwise only the audio device's pause (once nothing has played for a while)
-        // and the caller's deadline end the wait.
+        // time that went by. Otherwise only the time the last step asked to be woken at, the audio device's
+        // rest (once nothing has played for a while) and the caller's deadline end the wait.
         // Waits are rounded up to whole milliseconds: rounded down, the last fraction of a millisecond would
         // pass in waits of 0, stepping as fast as the machine can.
         const bool clockRead = mEngine->DidLastStepReadClock();
