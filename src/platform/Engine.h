@@ -11,8 +11,8 @@
 #include "platform/Texture.h"
 #include "platform/Types.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -185,7 +185,8 @@ public:
     }
     // Whether anything read the clock during the last Step: something may be waiting for time to pass (a
     // timer, a count of frames), so a loop that waits for input while nothing happens still steps now and
-    // then. After a quiet Step that read no clock, nothing but input (or a sound ending) can change the game.
+    // then. After a quiet Step that read no clock, nothing but input, a sound ending or the time it asked
+    // to be woken at (WakeAt) can change the game.
     bool DidLastStepReadClock() const { return mLastStepReadClock; }
     // The clock read without noting it, for what changes only at a time it asks to be woken for (WakeAt):
     // a clock label that turns once a second, a timed store.
