@@ -17,7 +17,7 @@ TEST(SdlAudioRest, ARestingDeviceIsClosedAndTheFirstSoundAfterTheRestPlaysWhole)
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     eng::Engine engine;
     engine.SetLogToStderr(false);
-    eng::SdlAudio audio(engine.GetMixer());
+    eng::SdlAudio audio(engine.GetMixer(), eng::SdlAudio::HEADLESS_BUFFER_FRAMES);
     ASSERT_TRUE(audio.IsOpen());
     auto clip = std::make_shared<eng::AudioClip>();
     clip->sampleRate = 22050;

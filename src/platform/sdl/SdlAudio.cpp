@@ -6,7 +6,7 @@
 
 namespace eng {
 
-SdlAudio::SdlAudio(AudioMixer& aMixer, int aBufferFrames) : mMixer(aMixer) {
+SdlAudio::SdlAudio(AudioMixer& aMixer, int aBufferFrames) : mMixer(aMixer), mBufferFrames(aBufferFrames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;
     }
@@ -29,7 +29,7 @@ bool SdlAudio::Open() {
     want.freq = 44100;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = static_cast<Uint16>(aBufferFrames);
+    want.samples = static_cast<Uint16>(mBufferFrames);
     want.callback = &SdlAudio::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};

@@ -45,6 +45,7 @@ private:
     uint32_t mDevice = 0;
     bool mSubsystem = false;
     bool mResting = false;
+    int mBufferFrames = BUFFER_FRAMES;
     int mRate = 44100;
     int mChannels = 2;
     std::atomic<uint64_t> mMixedFrames{0};
