@@ -418,10 +418,77 @@ constexpr AlphaOrder MakeAlphaOrder() {
 
 constexpr AlphaOrder ALPHA_ORDER = MakeAlphaOrder();
 
+// The shading steps a pixel can receive, in the order the row-by-row scan applies them: the darkening or
+// lightening of a neighbour lands on a pixel before or after its own step depending on where that neighbour
+// lies in the scan. Bit 0: lightened (second strength) by the pixel of the previous row; bit 1: lightened by
+// its left neighbour; bit 2: lightened itself; bit 3: darkened itself; bit 4: darkened (second strength) by its
+// right neighbour; bit 5: darkened by the pixel of the next row.
+enum ShadeStep : unsigned {
+    FROM_PREV_ROW = 1,
+    FROM_LEFT = 2,
+    SELF_PLUS = 4,
+    SELF_MINUS = 8,
+    FROM_RIGHT = 16,
+    FROM_NEXT_ROW = 32,
+    STEP_COMBINATIONS = 64,
+};
+
+// For every combination of steps, the colour byte that results from applying them in order: one look-up
+// per byte however many steps meet on a pixel.
+struct ShadeSteps {
+    uint8_t table[STEP_COMBINATIONS][256];
+};
+
+constexpr ShadeSteps MakeShadeSteps() {
+    ShadeSteps t{};
+    const uint8_t* const order[6] = {SHADE_TABLES.plus[MemSprite::ROT_PLUS2], SHADE_TABLES.plus[MemSprite::ROT_PLUS2],
+                                     SHADE_TABLES.plus[MemSprite::ROT_PLUS],  SHADE_TABLES.minus[MemSprite::ROT_MINUS],
+                                     SHADE_TABLES.minus[MemSprite::ROT_MINUS2], SHADE_TABLES.minus[MemSprite::ROT_MINUS2]};
+    for (unsigned steps = 0; steps < STEP_COMBINATIONS; ++steps) {
+        for (int c = 0; c < 256; ++c) {
+            uint8_t v = static_cast<uint8_t>(c);
+            for (unsigned k = 0; k < 6; ++k) {
+                if ((steps >> k) & 1) {
+                    v = order[k][v];
+                }
+            }
+            t.table[steps][c] = v;
+        }
+    }
+    return t;
+}
+
+constexpr ShadeSteps SHADE_STEPS = MakeShadeSteps();
+
 // Bit i of aOpaque / aShaped tells whether pixel i of aPixels[0 .. aCount - 1] (aCount <= 64) has alpha 255 /
-// alpha not 0. Whole blocks of 64 are read eight pixels at a time, the alpha bytes tested side by side in
-// one word; wholly transparent and wholly opaque blocks are recognised first.
+// alpha not 0. Whole blocks of 64 are read sixteen pixels at a time where SSE2 is there, else eight at a
+// time with the alpha bytes tested side by side in one word; wholly transparent and wholly opaque blocks are
+// recognised first. Both ways give the same bits.
 inline void AlphaPlanes(const Pixel* aPixels, int aCount, uint64_t& aOpaque, uint64_t& aShaped) {
+#if defined(__SSE2__)
+    if (aCount == 64) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi8(-1);
+        uint64_t opaque = 0;
+        uint64_t shaped = 0;
+        for (int i = 0; i < 64; i += 16) {
+            const __m128i* const q = reinterpret_cast<const __m128i*>(aPixels + i);
+            // The alpha bytes of sixteen pixels, in pixel order, packed into one register.
+            const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(q), 24);
+            const __m128i a1 = _mm_srli_epi32(_mm_loadu_si128(q + 1), 24);
+            const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(q + 2), 24);
+            const __m128i a3 = _mm_srli_epi32(_mm_loadu_si128(q + 3), 24);
+            const __m128i alpha = _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
+            const auto empty = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(alpha, zero)));
+            const auto solid = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(alpha, full)));
+            shaped |= static_cast<uint64_t>(~empty & 0xFFFFu) << i;
+            opaque |= static_cast<uint64_t>(solid) << i;
+        }
+        aOpaque = opaque;
+        aShaped = shaped;
+        return;
+    }
+#endif
     if (aCount == 64 && std::endian::native == std::endian::little) {
         uint64_t any = 0;
         uint64_t all = ALPHA2;
@@ -473,14 +540,6 @@ inline void AlphaPlanes(const Pixel* aPixels, int aCount, uint64_t& aOpaque, uin
     aShaped = shaped;
 }
 
-inline void Apply(Pixel& aPixel, const uint8_t* aTable) {
-    if (aPixel.a == 255) {
-        aPixel.r = aTable[aPixel.r];
-        aPixel.g = aTable[aPixel.g];
-        aPixel.b = aTable[aPixel.b];
-    }
-}
-
 } // namespace
 
 void MemSprite::shadePlus(int aNdx, int aRot) {
@@ -517,15 +576,9 @@ void MemSprite::Shade(int aType) {
 }
 
 void MemSprite::ShadeRows(int aRowLo, int aRowHi) {
-    static_assert(ROT_PLUS < 4 && ROT_PLUS2 < 4 && ROT_MINUS < 4 && ROT_MINUS2 < 4);
-    const uint8_t* const plus1 = SHADE_TABLES.plus[ROT_PLUS];
-    const uint8_t* const plus2 = SHADE_TABLES.plus[ROT_PLUS2];
-    const uint8_t* const minus1 = SHADE_TABLES.minus[ROT_MINUS];
-    const uint8_t* const minus2 = SHADE_TABLES.minus[ROT_MINUS2];
     const int sizeX = mSizeX;
     const int sizeY = mSizeY;
     const int lastX = mSizeXL;
-    const int lastY = mSizeYL;
     const int rowLo = std::max(0, aRowLo);
     const int rowHi = std::min(sizeY, aRowHi);
     if (sizeX <= 0 || sizeY <= 0 || rowLo >= rowHi) {
@@ -533,89 +586,111 @@ void MemSprite::ShadeRows(int aRowLo, int aRowHi) {
     }
     Pixel* const buf = mBuffer.data();
 
-    // Shading changes only r, g, b, so every test sees the original alpha whatever was done before. That
-    // allows reading the alpha plane once into two bit planes, 64 pixels a word: the shape pixels (alpha
-    // not 0) and the opaque ones (alpha 255). A pixel is left alone when it is transparent or when all four
-    // of its neighbours are opaque; the bit planes find the others, the edge pixels, a word at a time, and
-    // only those are visited, in the same row and column order as a plain scan.
+    // Shading changes only r, g, b, and every test reads alpha alone, so every decision can be made up front
+    // from the alpha plane, read once into bit planes of 64 pixels a word: the shape pixels (alpha not 0) and
+    // the opaque ones (alpha 255). A shape pixel that has a neighbour that is not opaque is an edge pixel; it
+    // steps itself (lighter or darker) and one neighbour (second strength), by the bevel rule:
+    //   no opaque left:  darker, and the previous row darker, where right is opaque and next row, its right
+    //                    neighbour and the next row's presence say it is a lower corner; else lighter, and
+    //                    the right neighbour lighter;
+    //   no opaque previous row: darker, and left darker, at the mirrored corner; else lighter, and the next
+    //                    row lighter;
+    //   no opaque right: darker, and left darker;  otherwise darker, and the previous row darker.
+    // A step lands only on an opaque pixel. Where several steps meet on one pixel, they apply in the order a
+    // pixel-by-pixel scan of the rows gives them, so each pixel's steps become one table look-up.
     const size_t words = (static_cast<size_t>(sizeX) + 63) / 64;
     const size_t plane = words * static_cast<size_t>(sizeY);
+    enum Plane { OPAQUE, SHAPED, TO_RIGHT, TO_NEXT_ROW, TO_LEFT, TO_PREV_ROW, PLUS, MINUS, PLANES };
     thread_local std::vector<uint64_t> scratch;
-    if (scratch.size() < 2 * plane) {
-        scratch.resize(2 * plane);
+    if (scratch.size() < PLANES * plane) {
+        scratch.resize(PLANES * plane);
     }
-    uint64_t* const opaque = scratch.data();
-    uint64_t* const shaped = opaque + plane;
-    // The rows shaded and the one on each side of them (read as neighbours); the planes of other rows are
-    // never read.
-    for (int y = std::max(0, rowLo - 1); y < std::min(sizeY, rowHi + 1); ++y) {
+    auto at = [&](Plane aPlane, int aY) { return scratch.data() + aPlane * plane + static_cast<size_t>(aY) * words; };
+    // The rows shaded and the one on each side of them (read as neighbours, and stepped by them); the planes
+    // of other rows are never read.
+    const int rowFirst = std::max(0, rowLo - 1);
+    const int rowEnd = std::min(sizeY, rowHi + 1);
+    for (int y = rowFirst; y < rowEnd; ++y) {
         const Pixel* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
+        uint64_t* const opaque = at(OPAQUE, y);
+        uint64_t* const shaped = at(SHAPED, y);
         for (size_t w = 0; w < words; ++w) {
             const int base = static_cast<int>(w * 64);
-            AlphaPlanes(row + base, std::min(64, sizeX - base), opaque[static_cast<size_t>(y) * words + w],
-                        shaped[static_cast<size_t>(y) * words + w]);
+            AlphaPlanes(row + base, std::min(64, sizeX - base), opaque[w], shaped[w]);
         }
     }
 
+    // What each edge pixel does, by the rule above.
     for (int y = rowLo; y < rowHi; ++y) {
-        Pixel* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
-        const bool hasP = y > 0;
-        const bool hasN = y < lastY;
-        // The opaque words of this row and of the rows below and above it; a missing row reads as none.
-        const uint64_t* const cur = opaque + static_cast<size_t>(y) * words;
-        const uint64_t* const prevWords = hasP ? opaque + static_cast<size_t>(y - 1) * words : nullptr;
-        const uint64_t* const nextWords = hasN ? opaque + static_cast<size_t>(y + 1) * words : nullptr;
+        const bool hasN = y + 1 < sizeY;
+        const uint64_t* const cur = at(OPAQUE, y);
+        const uint64_t* const shaped = at(SHAPED, y);
+        const uint64_t* const prevRow = y > 0 ? at(OPAQUE, y - 1) : nullptr;
+        const uint64_t* const nextRow = hasN ? at(OPAQUE, y + 1) : nullptr;
         for (size_t w = 0; w < words; ++w) {
-            uint64_t edge = shaped[static_cast<size_t>(y) * words + w];
-            if (edge == 0) {
-                continue;
+            // Opaque neighbours of each pixel of the word; bits past the last column are 0, so the last
+            // column has no right neighbour.
+            const uint64_t l = (cur[w] << 1) | (w > 0 ? cur[w - 1] >> 63 : 0);
+            const uint64_t r = (cur[w] >> 1) | (w + 1 < words ? cur[w + 1] << 63 : 0);
+            const uint64_t p = prevRow != nullptr ? prevRow[w] : 0;
+            const uint64_t n = hasN ? nextRow[w] : 0;
+            const uint64_t nr = hasN ? (nextRow[w] >> 1) | (w + 1 < words ? nextRow[w + 1] << 63 : 0) : 0;
+            // The columns that have a right neighbour.
+            const int rightCols = lastX - static_cast<int>(w * 64);
+            const uint64_t hasR = rightCols >= 64 ? ~uint64_t{0} : rightCols <= 0 ? 0 : (uint64_t{1} << rightCols) - 1;
+            const uint64_t edge = shaped[w] & ~(l & r & p & n);
+            const uint64_t noLeft = edge & ~l;
+            const uint64_t lowCorner = hasN ? noLeft & r & ~n & ~nr : 0;
+            const uint64_t noPrev = edge & l & ~p;
+            const uint64_t sideCorner = noPrev & ~r & n & hasR & ~nr;
+            const uint64_t inside = edge & l & p;
+            const uint64_t plus = (noLeft & ~lowCorner) | (noPrev & ~sideCorner);
+            at(PLUS, y)[w] = plus;
+            at(MINUS, y)[w] = edge & ~plus;
+            at(TO_RIGHT, y)[w] = noLeft & ~lowCorner;
+            at(TO_NEXT_ROW, y)[w] = noPrev & ~sideCorner;
+            at(TO_LEFT, y)[w] = sideCorner | (inside & ~r);
+            at(TO_PREV_ROW, y)[w] = lowCorner | (inside & r);
+        }
+    }
+
+    // Every opaque pixel some step lands on, its steps gathered.
+    for (int y = rowFirst; y < rowEnd; ++y) {
+        Pixel* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
+        const bool self = y >= rowLo && y < rowHi;
+        const bool below = y - 1 >= rowLo && y - 1 < rowHi;
+        const bool above = y + 1 >= rowLo && y + 1 < rowHi;
+        const uint64_t* const opaque = at(OPAQUE, y);
+        for (size_t w = 0; w < words; ++w) {
+            const uint64_t fromPrev = below ? at(TO_NEXT_ROW, y - 1)[w] : 0;
+            const uint64_t fromNext = above ? at(TO_PREV_ROW, y + 1)[w] : 0;
+            uint64_t fromLeft = 0;
+            uint64_t fromRight = 0;
+            uint64_t plus = 0;
+            uint64_t minus = 0;
+            if (self) {
+                const uint64_t* const toRight = at(TO_RIGHT, y);
+                const uint64_t* const toLeft = at(TO_LEFT, y);
+                fromLeft = (toRight[w] << 1) | (w > 0 ? toRight[w - 1] >> 63 : 0);
+                fromRight = (toLeft[w] >> 1) | (w + 1 < words ? toLeft[w + 1] << 63 : 0);
+                plus = at(PLUS, y)[w];
+                minus = at(MINUS, y)[w];
             }
-            // Opaque left, right, previous-row and next-row neighbours of each pixel of the word; bits past
-            // the last column are 0, so the last column has no right neighbour.
-            const uint64_t left = (cur[w] << 1) | (w > 0 ? cur[w - 1] >> 63 : 0);
-            const uint64_t right = (cur[w] >> 1) | (w + 1 < words ? cur[w + 1] << 63 : 0);
-            const uint64_t prevRow = hasP ? prevWords[w] : 0;
-            const uint64_t nextRow = hasN ? nextWords[w] : 0;
-            edge &= ~(left & right & prevRow & nextRow);
-            while (edge != 0) {
-                const int x = static_cast<int>(w * 64) + std::countr_zero(edge);
-                edge &= edge - 1;
-                Pixel* const p = row + x;
-                const bool hasR = x < lastX;
-                const bool l = x > 0 && p[-1].a == 255;
-                const bool r = hasR && p[1].a == 255;
-                const bool prev = hasP && p[-sizeX].a == 255;
-                const bool next = hasN && p[sizeX].a == 255;
-                const bool nr = hasR && hasN && p[sizeX + 1].a == 255;
-                if (!l) {
-                    if (r && !next && hasN && !nr) {
-                        Apply(*p, minus1);
-                        if (hasP) {
-                            Apply(p[-sizeX], minus2);
-                        }
-                    } else {
-                        Apply(*p, plus1);
-                        if (hasR) {
-                            Apply(p[1], plus2);
-                        }
-                    }
-                } else if (!prev) {
-                    if (!r && next && hasR && !nr) {
-                        Apply(*p, minus1);
-                        Apply(p[-1], minus2);
-                    } else {
-                        Apply(*p, plus1);
-                        if (hasN) {
-                            Apply(p[sizeX], plus2);
-                        }
-                    }
-                } else if (!r) {
-                    Apply(*p, minus1);
-                    Apply(p[-1], minus2);
-                } else {
-                    Apply(*p, minus1);
-                    Apply(p[-sizeX], minus2);
-                }
+            uint64_t hit = (fromPrev | fromNext | fromLeft | fromRight | plus | minus) & opaque[w];
+            while (hit != 0) {
+                const int i = std::countr_zero(hit);
+                hit &= hit - 1;
+                const unsigned steps = static_cast<unsigned>((fromPrev >> i) & 1) * FROM_PREV_ROW |
+                                       static_cast<unsigned>((fromLeft >> i) & 1) * FROM_LEFT |
+                                       static_cast<unsigned>((plus >> i) & 1) * SELF_PLUS |
+                                       static_cast<unsigned>((minus >> i) & 1) * SELF_MINUS |
+                                       static_cast<unsigned>((fromRight >> i) & 1) * FROM_RIGHT |
+                                       static_cast<unsigned>((fromNext >> i) & 1) * FROM_NEXT_ROW;
+                const uint8_t* const table = SHADE_STEPS.table[steps];
+                Pixel& px = row[static_cast<int>(w * 64) + i];
+                px.r = table[px.r];
+                px.g = table[px.g];
+                px.b = table[px.b];
             }
         }
     }
