@@ -687,10 +687,13 @@ void MemSprite::ShadeRows(int aRowLo, int aRowHi) {
                                        static_cast<unsigned>((fromRight >> i) & 1) * FROM_RIGHT |
                                        static_cast<unsigned>((fromNext >> i) & 1) * FROM_NEXT_ROW;
                 const uint8_t* const table = SHADE_STEPS.table[steps];
+                // Read and written whole, so the three bytes make one store.
                 Pixel& px = row[static_cast<int>(w * 64) + i];
-                px.r = table[px.r];
-                px.g = table[px.g];
-                px.b = table[px.b];
+                Pixel c = px;
+                c.r = table[c.r];
+                c.g = table[c.g];
+                c.b = table[c.b];
+                px = c;
             }
         }
     }
@@ -819,9 +822,12 @@ std::unique_ptr<MemSprite> MemSprite::CreateFromBox(const MemSprite& aSou, int a
                                                     int aUsedY) {
     const int w = aSou.mSizeX;
     const int h = aSou.mSizeY;
-    const int bw = aUsedX;
-    const int bh = aUsedY;
     const bool odd = (aRot90 & 1) != 0;
+    // A quarter turn goes fastest in whole tiles: the box is widened to them where the buffer has room. The
+    // source pixels so added are transparent black like the rest outside the box, and so are their places.
+    constexpr int TILE = 16;
+    const int bw = odd ? std::min(w, (aUsedX + TILE - 1) / TILE * TILE) : aUsedX;
+    const int bh = odd ? std::min(h, (aUsedY + TILE - 1) / TILE * TILE) : aUsedY;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     const Pixel* const s = aSou.mBuffer.data();
     std::vector<Pixel> pixels = PixelStore::Take(count);
@@ -834,11 +840,12 @@ std::unique_ptr<MemSprite> MemSprite::CreateFromBox(const MemSprite& aSou, int a
     const int boxH = odd ? bw : bh;
     const int boxX = aRot90 == 1 || aRot90 == 2 ? dw - boxW : 0;
     const int boxY = aRot90 == 2 || aRot90 == 3 ? dh - boxH : 0;
-    for (int y = 0; y < dh; ++y) {
-        Pixel* const row = dst + static_cast<ptrdiff_t>(y) * dw;
-        if (y < boxY || y >= boxY + boxH) {
-            ClearPixels(row, static_cast<size_t>(dw));
-        } else {
+    // The rows below and above the box are cleared in one run each.
+    ClearPixels(dst, static_cast<size_t>(boxY) * static_cast<size_t>(dw));
+    ClearPixels(dst + static_cast<ptrdiff_t>(boxY + boxH) * dw, static_cast<size_t>(dh - boxY - boxH) * static_cast<size_t>(dw));
+    if (boxW < dw) {
+        for (int y = boxY; y < boxY + boxH; ++y) {
+            Pixel* const row = dst + static_cast<ptrdiff_t>(y) * dw;
             ClearPixels(row, static_cast<size_t>(boxX));
             ClearPixels(row + boxX + boxW, static_cast<size_t>(dw - boxX - boxW));
         }
