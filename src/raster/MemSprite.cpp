@@ -704,70 +704,64 @@ void MemSprite::ShadeRows(int aRowLo, int aRowHi) {
 
 namespace {
 
-// One full 16 x 16 tile of a quarter turn (1 or 3) of the w x h pixels aSrc into aDst, in 4 x 4 blocks
-// transposed in SSE2 registers (pure data moves, so the pixels arrive unchanged). False, writing nothing,
-// where SSE2 is not there; the caller then turns the tile pixel by pixel.
-bool TurnTile(const Pixel* aSrc, Pixel* aDst, int aW, int aH, int aX0, int aY0, int aRot90) {
+// A quarter turn (aRot90 1 or 3) of the 4 x 4 pixels at (aX, aY) of aSrc (aW wide) into aDst (aH wide):
+// 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x). Transposed in SSE2 registers (pure data moves, so
+// the pixels arrive unchanged); false, writing nothing, where SSE2 is not there.
+inline bool TurnBlock(const Pixel* aSrc, Pixel* aDst, int aW, int aH, int aX, int aY, int aRot90) {
 #if defined(__SSE2__)
-    for (int by = aY0; by < aY0 + 16; by += 4) {
-        for (int bx = aX0; bx < aX0 + 16; bx += 4) {
-            const Pixel* const q = aSrc + static_cast<ptrdiff_t>(by) * aW + bx;
-            const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + aW));
-            const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * aW));
-            const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 3 * aW));
-            const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
-            const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
-            const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
-            const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
-            // Column j of the block: the pixels (bx + j, by) to (bx + j, by + 3).
-            const __m128i cols[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
-                                     _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
-            for (int j = 0; j < 4; ++j) {
-                if (aRot90 == 1) {
-                    // (x, y) -> (h - 1 - y, x): the column lands reversed in row x.
-                    Pixel* const d = aDst + static_cast<ptrdiff_t>(bx + j) * aH + (aH - 4 - by);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi32(cols[j], _MM_SHUFFLE(0, 1, 2, 3)));
-                } else {
-                    // (x, y) -> (y, w - 1 - x): the column lands in order in row w - 1 - x.
-                    Pixel* const d = aDst + static_cast<ptrdiff_t>(aW - 1 - bx - j) * aH + by;
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), cols[j]);
-                }
-            }
+    const Pixel* const q = aSrc + static_cast<ptrdiff_t>(aY) * aW + aX;
+    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + aW));
+    const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * aW));
+    const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 3 * aW));
+    const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
+    const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
+    const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
+    const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
+    // Column j of the block: the pixels (aX + j, aY) to (aX + j, aY + 3).
+    const __m128i cols[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1), _mm_unpacklo_epi64(t2, t3),
+                             _mm_unpackhi_epi64(t2, t3)};
+    for (int j = 0; j < 4; ++j) {
+        if (aRot90 == 1) {
+            // The column lands reversed in row x.
+            Pixel* const d = aDst + static_cast<ptrdiff_t>(aX + j) * aH + (aH - 4 - aY);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi32(cols[j], _MM_SHUFFLE(0, 1, 2, 3)));
+        } else {
+            // The column lands in order in row w - 1 - x.
+            Pixel* const d = aDst + static_cast<ptrdiff_t>(aW - 1 - aX - j) * aH + aY;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), cols[j]);
         }
     }
     return true;
 #else
-    (void)aSrc, (void)aDst, (void)aW, (void)aH, (void)aX0, (void)aY0, (void)aRot90;
+    (void)aSrc, (void)aDst, (void)aW, (void)aH, (void)aX, (void)aY, (void)aRot90;
     return false;
 #endif
 }
 
 // A quarter turn (aRot90 1 or 3) of the box of aSrc's lower-left aBoxW x aBoxH pixels into aDst, for a source
-// aW wide and aH high: 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. Done in
-// square tiles so that the strided side of the transposition stays in the cache.
+// aW wide and aH high: 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. Done
+// in strips of four source columns, which are four rows of the result: the result, the side not in the cache,
+// is written in a few sequential runs, while the strided reads come from the source just made.
 void TurnQuarter(const Pixel* aSrc, Pixel* aDst, int aW, int aH, int aBoxW, int aBoxH, int aRot90) {
-    constexpr int TILE = 16;
-    for (int y0 = 0; y0 < aBoxH; y0 += TILE) {
-        const int y1 = std::min(y0 + TILE, aBoxH);
-        for (int x0 = 0; x0 < aBoxW; x0 += TILE) {
-            const int x1 = std::min(x0 + TILE, aBoxW);
-            if (x1 - x0 == TILE && y1 - y0 == TILE && TurnTile(aSrc, aDst, aW, aH, x0, y0, aRot90)) {
-                continue;
+    auto turnOne = [&](int aX, int aY) {
+        const Pixel p = aSrc[static_cast<ptrdiff_t>(aY) * aW + aX];
+        if (aRot90 == 1) {
+            aDst[static_cast<ptrdiff_t>(aX) * aH + (aH - 1 - aY)] = p;
+        } else {
+            aDst[static_cast<ptrdiff_t>(aW - 1 - aX) * aH + aY] = p;
+        }
+    };
+    for (int x0 = 0; x0 < aBoxW; x0 += 4) {
+        const int x1 = std::min(x0 + 4, aBoxW);
+        int y = 0;
+        if (x1 - x0 == 4) {
+            for (; y + 4 <= aBoxH && TurnBlock(aSrc, aDst, aW, aH, x0, y, aRot90); y += 4) {
             }
-            for (int y = y0; y < y1; ++y) {
-                const Pixel* const row = aSrc + static_cast<ptrdiff_t>(y) * aW;
-                if (aRot90 == 1) {
-                    Pixel* const d = aDst + (aH - 1 - y);
-                    for (int x = x0; x < x1; ++x) {
-                        d[static_cast<ptrdiff_t>(x) * aH] = row[x];
-                    }
-                } else {
-                    Pixel* const d = aDst + y;
-                    for (int x = x0; x < x1; ++x) {
-                        d[static_cast<ptrdiff_t>(aW - 1 - x) * aH] = row[x];
-                    }
-                }
+        }
+        for (; y < aBoxH; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                turnOne(x, y);
             }
         }
     }
@@ -823,42 +817,27 @@ std::unique_ptr<MemSprite> MemSprite::CreateFromBox(const MemSprite& aSou, int a
     const int w = aSou.mSizeX;
     const int h = aSou.mSizeY;
     const bool odd = (aRot90 & 1) != 0;
-    // A quarter turn goes fastest in whole tiles: the box is widened to them where the buffer has room. The
-    // source pixels so added are transparent black like the rest outside the box, and so are their places.
-    constexpr int TILE = 16;
+    // A quarter turn goes fastest in whole 4 x 4 blocks: the box is widened to them where the buffer has room.
+    // The source pixels so added are transparent black like the rest outside the box, and so are their places.
+    constexpr int TILE = 4;
     const int bw = odd ? std::min(w, (aUsedX + TILE - 1) / TILE * TILE) : aUsedX;
     const int bh = odd ? std::min(h, (aUsedY + TILE - 1) / TILE * TILE) : aUsedY;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     const Pixel* const s = aSou.mBuffer.data();
     std::vector<Pixel> pixels = PixelStore::Take(count);
     Pixel* const dst = pixels.data();
-    // Where the box lands in the result (dw wide, dh high): everything around it is cleared, the box itself
-    // is written whole below.
-    const int dw = odd ? h : w;
-    const int dh = odd ? w : h;
-    const int boxW = odd ? bh : bw;
-    const int boxH = odd ? bw : bh;
-    const int boxX = aRot90 == 1 || aRot90 == 2 ? dw - boxW : 0;
-    const int boxY = aRot90 == 2 || aRot90 == 3 ? dh - boxH : 0;
-    // The rows below and above the box are cleared in one run each.
-    ClearPixels(dst, static_cast<size_t>(boxY) * static_cast<size_t>(dw));
-    ClearPixels(dst + static_cast<ptrdiff_t>(boxY + boxH) * dw, static_cast<size_t>(dh - boxY - boxH) * static_cast<size_t>(dw));
-    if (boxW < dw) {
-        for (int y = boxY; y < boxY + boxH; ++y) {
-            Pixel* const row = dst + static_cast<ptrdiff_t>(y) * dw;
-            ClearPixels(row, static_cast<size_t>(boxX));
-            ClearPixels(row + boxX + boxW, static_cast<size_t>(dw - boxX - boxW));
-        }
+    // The shadow's plain copy takes the whole buffer as it is: outside the box it is transparent black.
+    // Otherwise the buffer is cleared in one run, which costs less than clearing around the box row by
+    // row, and the box written over it.
+    if (aRot90 != 0) {
+        ClearPixels(dst, count);
     }
     // The rows of the result that hold the turned box (the only ones shading can find edges in).
     int rowLo = 0;
     int rowHi = 0;
     switch (aRot90) {
     case 0:
-        for (int y = 0; y < bh; ++y) {
-            std::copy(s + static_cast<ptrdiff_t>(y) * w, s + static_cast<ptrdiff_t>(y) * w + bw,
-                      dst + static_cast<ptrdiff_t>(y) * w);
-        }
+        std::copy(s, s + count, dst);
         rowHi = bh;
         break;
     case 2:
@@ -894,21 +873,19 @@ std::unique_ptr<MemSprite> MemSprite::CreateMasked(const MemSprite& aSou, int aP
     const int xLo = std::clamp(-aPosx, 0, tx);
     const int xHi = std::clamp(aSou.mSizeX - aPosx, xLo, tx);
     const Pixel* const sou = aSou.mBuffer.data();
-    // Everything outside the copied box is transparent black; each pixel is written once, either cleared
-    // or copied.
-    std::vector<Pixel> pixels = PixelStore::Take(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY));
+    // Everything outside the copied box is transparent black. The buffer is cleared in one run (cheaper than clearing around the box row by row), then the box copied.
+    const size_t count = static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY);
+    std::vector<Pixel> pixels = PixelStore::Take(count);
+    ClearPixels(pixels.data(), count);
     const int rows = std::min(std::max(0, aTSizeY), sizeY);
-    for (int y = 0; y < sizeY; ++y) {
-        Pixel* const dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sizeX);
+    for (int y = 0; y < rows; ++y) {
         const int sy = aPosy + y;
-        if (y >= rows || sy < 0 || sy >= aSou.mSizeY) {
-            ClearPixels(dst, static_cast<size_t>(sizeX));
+        if (sy < 0 || sy >= aSou.mSizeY) {
             continue;
         }
+        Pixel* const dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sizeX);
         const Pixel* const src = sou + static_cast<ptrdiff_t>(sy) * aSou.mSizeX + aPosx;
-        ClearPixels(dst, static_cast<size_t>(xLo));
         CopyMaskedRow(src + xLo, dst + xLo, xHi - xLo, mask);
-        ClearPixels(dst + xHi, static_cast<size_t>(sizeX - xHi));
     }
     return std::unique_ptr<MemSprite>(new MemSprite(sizeX, sizeY, std::move(pixels)));
 }
