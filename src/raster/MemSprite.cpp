@@ -115,6 +115,33 @@ void MemSprite::SetAllAlpha(uint8_t aAlpha) {
     }
 }
 
+void MemSprite::AlphaBits(uint8_t aMask, std::vector<uint64_t>& aBits) const {
+    const size_t words = (static_cast<size_t>(mSizeX) + 63) / 64;
+    aBits.assign(words * static_cast<size_t>(mSizeY), 0);
+    for (int y = 0; y < mSizeY; ++y) {
+        const Pixel* const row = mBuffer.data() + static_cast<ptrdiff_t>(y) * mSizeX;
+        uint64_t* const out = aBits.data() + static_cast<size_t>(y) * words;
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels a register: the lanes whose alpha has none of the bits, as a 4-bit mask.
+        const __m128i bits = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(aMask) << 24));
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= mSizeX; x += 16) {
+            const __m128i* const q = reinterpret_cast<const __m128i*>(row + x);
+            auto none = [&](int aI) {
+                const __m128i hit = _mm_and_si128(_mm_loadu_si128(q + aI), bits);
+                return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(hit, zero))));
+            };
+            const uint32_t clear = none(0) | none(1) << 4 | none(2) << 8 | none(3) << 12;
+            out[x / 64] |= static_cast<uint64_t>(~clear & 0xFFFFu) << (x % 64);
+        }
+#endif
+        for (; x < mSizeX; ++x) {
+            out[x / 64] |= static_cast<uint64_t>((row[x].a & aMask) != 0) << (x % 64);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Polylines
 
