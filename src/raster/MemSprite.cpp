@@ -269,8 +269,11 @@ void MemSprite::Filler() {
     for (;;) {
         switch (phase) {
         case 0: {
-            // Fill, then follow the free pixels to the right: each is filled and looks right in turn.
+            // Fill, then follow the free pixels to the right: each is filled and looks right in turn. A pixel
+            // the run entered from its left neighbour would find that neighbour filled, so it resumes directly
+            // at the next row; only the run's first pixel, and its last when it has no other, look left.
             p->a = static_cast<uint8_t>(p->a | fill);
+            int resume = 1;
             while (x < lastX) {
                 const uint8_t a = p[1].a;
                 if ((a & wall) != 0) {
@@ -289,12 +292,17 @@ void MemSprite::Filler() {
                     data = GrowFillStack();
                     capacity = static_cast<int>(mFillDataBuffer.size());
                 }
-                data[top].set(x, y, 1);  // resumes at its left neighbour
+                data[top].set(x, y, resume);  // resumes at its left neighbour, or past it
+                resume = 2;
                 ++x;
                 ++p;
                 p->a = static_cast<uint8_t>(p->a | fill);
             }
             maxX = std::max(maxX, x);
+            if (resume == 2) {
+                phase = 2;
+                continue;
+            }
         }
             [[fallthrough]];
         case 1: {
