@@ -739,6 +739,21 @@ void MemSprite::ShadeRows(int aRowLo, int aRowHi) {
 
 namespace {
 
+// aDst[i] = aSrc[aCount - 1 - i] for the aCount pixels: a row turned end for end, four pixels a register
+// where SSE2 is there.
+void ReversePixels(const Pixel* aSrc, Pixel* aDst, size_t aCount) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= aCount; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aSrc + aCount - 4 - i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(aDst + i), _mm_shuffle_epi32(four, _MM_SHUFFLE(0, 1, 2, 3)));
+    }
+#endif
+    for (; i < aCount; ++i) {
+        aDst[i] = aSrc[aCount - 1 - i];
+    }
+}
+
 // A quarter turn (aRot90 1 or 3) of the 4 x 4 pixels at (aX, aY) of aSrc (aW wide) into aDst (aH wide):
 // 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x). Transposed in SSE2 registers (pure data moves, so
 // the pixels arrive unchanged); false, writing nothing, where SSE2 is not there.
@@ -834,7 +849,7 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
     }
     case 2:
         // (x, y) -> (w - 1 - x, h - 1 - y): the whole array reversed.
-        std::reverse_copy(src.begin(), src.end(), pixels.begin());
+        ReversePixels(src.data(), pixels.data(), count);
         break;
     default:
         ClearPixels(pixels.data(), count);  // not a quarter turn: the result stays transparent
@@ -879,7 +894,7 @@ std::unique_ptr<MemSprite> MemSprite::CreateFromBox(const MemSprite& aSou, int a
         // (x, y) -> (w - 1 - x, h - 1 - y): each row of the box reversed into the upper right.
         for (int y = 0; y < bh; ++y) {
             const Pixel* const row = s + static_cast<ptrdiff_t>(y) * w;
-            std::reverse_copy(row, row + bw, dst + static_cast<ptrdiff_t>(h - 1 - y) * w + (w - bw));
+            ReversePixels(row, dst + static_cast<ptrdiff_t>(h - 1 - y) * w + (w - bw), static_cast<size_t>(bw));
         }
         rowLo = h - bh;
         rowHi = h;
