@@ -123,13 +123,26 @@ class Browser:
         w, h = self.dump()["window"]
         self.tap((max(r[0], 0) + min(r[2], w)) / 2, (max(r[1], 0) + min(r[3], h)) / 2)
 
+    def wait_frames(self, count, seconds=10):
+        """Waits until the game has run `count` more frames: its own pace, which a loaded machine slows."""
+        goal = self.dump()["frame"] + count
+        end = time.monotonic() + seconds
+        while self.dump()["frame"] < goal:
+            if time.monotonic() > end:
+                raise Failure(f"the game did not run {count} frames in {seconds} s")
+            time.sleep(0.02)
+
     def drag(self, x0, y0, x1, y1, steps=8):
         self.touch("touchStart", x0, y0)
         time.sleep(0.05)
         for k in range(1, steps + 1):
             self.touch("touchMove", x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps)
             time.sleep(0.035)
+        # The finger rests before it lifts, for a few of the game's frames and not only a tenth of a second:
+        # on a slow frame the last moves and the lift would arrive together, and a lift straight after a
+        # move throws the piece past its place.
         time.sleep(0.1)
+        self.wait_frames(3)
         self.touch("touchEnd", x1, y1)
         time.sleep(0.12)
 

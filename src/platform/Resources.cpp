@@ -21,7 +21,18 @@ std::optional<std::vector<unsigned char>> ReadBytes(const std::filesystem::path&
     if (!in) {
         return std::nullopt;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks rather than a character at a time: every start of the game reads the scene, the fonts and
+    // the pictures through here.
+    std::vector<unsigned char> bytes;
+    const uintmax_t size = std::filesystem::file_size(aFile, ec);
+    if (!ec) {
+        bytes.reserve(static_cast<size_t>(size));
+    }
+    std::vector<char> block(64 * 1024);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        bytes.insert(bytes.end(), block.begin(), block.begin() + in.gcount());
+    }
     if (in.bad()) {
         return std::nullopt;
     }

@@ -1,3 +1,4 @@
+#include "DecodeAhead.h"
 #include "catalogue/OwnPictures.h"
 #include "catalogue/PictureImport.h"
 #include "catalogue/PuzzleLoader.h"
@@ -211,6 +212,12 @@ TEST_F(ContentTest, EveryLanguageHasEveryText) {
 }
 
 TEST_F(ContentTest, EveryPictureAndThumbnailExists) {
+    std::vector<std::string> paths;
+    for (const PuzzleDesc& desc : PuzzleLoader::mPuzzleDesc) {
+        paths.push_back("Pic/pic" + std::to_string(desc.mPictureNdx));
+        paths.push_back("Pic/pic" + std::to_string(desc.mPictureNdx) + "_b");
+    }
+    const auto ahead = DecodeAhead(ZK_ASSET_DIR, paths);
     int thumbWidth = 0;
     int thumbHeight = 0;
     for (const PuzzleDesc& desc : PuzzleLoader::mPuzzleDesc) {

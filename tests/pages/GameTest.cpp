@@ -386,3 +386,37 @@ TEST_F(GameFixture, FingersAndTheMousePanAndZoomTheBoardOnPhonesAndDesktops) {
         }
     }
 }
+
+// A slow frame (a loaded phone or browser) takes a whole touch drag's press and moves at once: the piece
+// still goes exactly as far as the finger did once the finger rests before it lifts.
+TEST_F(GameFixture, ATouchDragWhoseEventsComeBunchedIntoFewFramesLandsWhereTheFingerWent) {
+    StartPuzzle(1);
+    for (int perFrame : {1, 3, 9}) {
+        SCOPED_TRACE("events per frame " + std::to_string(perFrame));
+        Piece* piece = Board()->GetPieceRoot()->mPNext;
+        const eng::Vec2 before = piece->mPos;
+        const eng::Vec2 grab = piece->GetGrabPoint();
+        const eng::Vec2 from = ToScreen(grab);
+        const eng::Vec2 to = ToScreen({grab.x + 60.0f, grab.y + 40.0f});
+        int queued = 0;
+        auto push = [&](eng::InputEvent::Type aType, eng::Vec2 aAt) {
+            eng::InputEvent e;
+            e.type = aType;
+            e.position = aAt;
+            Engine().PushEvent(e);
+            if (++queued % perFrame == 0) {
+                mRun->Step(1);
+            }
+        };
+        push(eng::InputEvent::Type::TouchDown, from);
+        for (int k = 1; k <= 8; ++k) {
+            const float t = float(k) / 8.0f;
+            push(eng::InputEvent::Type::TouchMove, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+        mRun->Step(3);
+        push(eng::InputEvent::Type::TouchUp, to);
+        mRun->Step(10);
+        EXPECT_NEAR(piece->mPos.x - before.x, 60.0f, 0.01f);
+        EXPECT_NEAR(piece->mPos.y - before.y, 40.0f, 0.01f);
+    }
+}

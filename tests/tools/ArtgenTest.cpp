@@ -2,6 +2,7 @@
 // game loads exists with the expected format, pictures have detail in every piece of the finest cut, and
 // a fresh run of artgen reproduces the files byte for byte.
 
+#include "DecodeAhead.h"
 #include "TestDir.h"
 #include "platform/Audio.h"
 #include "platform/Resources.h"
@@ -57,6 +58,7 @@ CellStats Stats(const eng::Texture& aT, int aX0, int aY0, int aW, int aH)
 
 TEST(Artgen, PicturesAreOpaqueFullSizeWithThumbnails)
 {
+    const auto ahead = DecodeAhead(AssetDir(), PicturePaths(50, true));
     eng::Resources res;
     res.SetRoot(AssetDir());
     for (int n = 1; n <= 50; ++n) {
@@ -83,6 +85,7 @@ TEST(Artgen, PicturesAreOpaqueFullSizeWithThumbnails)
 // Every piece of a 13 x 13 cut must show some texture, and no two pieces of a picture may look the same.
 TEST(Artgen, EveryPieceOfTheFinestCutHasDetail)
 {
+    const auto ahead = DecodeAhead(AssetDir(), PicturePaths(50, false));
     eng::Resources res;
     res.SetRoot(AssetDir());
     const int cols = 13, rows = 13, cw = 600 / cols, ch = 800 / rows;

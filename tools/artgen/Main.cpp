@@ -101,21 +101,29 @@ int main(int aArgc, char** aArgv)
             return 1;
         }
     }
-    // The slowest jobs go first so the threads finish together.
+    // The slowest jobs go first so the threads finish together: the music (which runs threads of its own),
+    // the pictures, the page backgrounds and tables, then the small sprites, the icons and the effects.
     std::vector<std::function<bool()>> jobs;
-    if (sprites) {
-        jobs.push_back([&]() { return art::WriteSprites(out / "Ui"); });
-        jobs.push_back([&]() { return art::WriteAppIcons(out / "Icons"); });
-        jobs.push_back([&]() { return art::WriteTables(out / "Ui"); });
-    }
     if (sounds) {
         jobs.push_back([&]() { return art::WriteMusic(out / "Sfx"); });
-        jobs.push_back([&]() { return art::WriteSounds(out / "Sfx"); });
     }
     if (pictures) {
         for (int n : numbers) {
             jobs.push_back([&out, n]() { return WritePicture(out / "Pic", n); });
         }
+    }
+    if (sprites) {
+        for (int b = 0; b < art::BACKGROUND_COUNT; ++b) {
+            jobs.push_back([&out, b]() { return art::WriteBackground(out / "Ui", b); });
+        }
+        for (int t = 0; t < art::TABLE_COUNT; ++t) {
+            jobs.push_back([&out, t]() { return art::WriteTable(out / "Ui", t); });
+        }
+        jobs.push_back([&]() { return art::WriteSprites(out / "Ui"); });
+        jobs.push_back([&]() { return art::WriteAppIcons(out / "Icons"); });
+    }
+    if (sounds) {
+        jobs.push_back([&]() { return art::WriteSounds(out / "Sfx"); });
     }
     return RunJobs(jobs) ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace art {
 namespace {
@@ -35,6 +36,36 @@ double Freq(int aMidi) { return 440.0 * dm::Pow(2.0, double(aMidi - 69) / 12.0);
 // Adds aValue at aPos round the loop.
 void Put(Buffer& aB, size_t aPos, double aValue) { aB[aPos % LENGTH] += aValue; }
 
+// The samples [mLo, mHi) of the loop that one thread renders. Every thread runs through all the notes in the
+// same order and adds only what falls into its own samples, so each sample sums its parts in the same order
+// whatever the number of threads, and the result is the same to the last bit.
+struct Span {
+    size_t mLo = 0;
+    size_t mHi = LENGTH;
+};
+
+// Calls aFn(i) for every i < aTotal whose sample aStart + i, round the loop, lies in aSpan.
+template <class Fn>
+void ForEachIn(const Span& aSpan, size_t aStart, size_t aTotal, Fn aFn)
+{
+    for (size_t lap = 0; lap * LENGTH < aStart + aTotal; ++lap) {
+        const size_t lo = lap * LENGTH + aSpan.mLo, hi = lap * LENGTH + aSpan.mHi;
+        const size_t first = lo > aStart ? lo - aStart : 0;
+        const size_t end = std::min(aTotal, hi > aStart ? hi - aStart : 0);
+        for (size_t i = first; i < end; ++i) {
+            aFn(i);
+        }
+    }
+}
+
+// The last i + 1 of [0, aTotal) that ForEachIn(aSpan, aStart, aTotal, ...) visits; 0 when it visits none.
+size_t LastIn(const Span& aSpan, size_t aStart, size_t aTotal)
+{
+    size_t last = 0;
+    ForEachIn(aSpan, aStart, aTotal, [&](size_t aI) { last = aI + 1; });
+    return last;
+}
+
 struct Chord {
     int mRoot;                   // pitch class of the bass
     std::array<int, 4> mTones;   // pitch classes of the pad (-1: none)
@@ -53,11 +84,30 @@ int Place(int aPc, int aLow) { return aLow + ((aPc - aLow) % 12 + 12) % 12; }
 
 // A pad voice: a few soft harmonics, each doubled a few cents apart for a slow chorus, fading in over a
 // second and out over a second and a half after its bar.
-void PadNote(Buffer& aB, size_t aStart, size_t aLength, int aMidi, double aAmp)
+constexpr double PAD_ATTACK = 1.2 * RATE, PAD_RELEASE = 1.6 * RATE;
+
+// The pad's envelope over a note of aLength samples and its release, the same for every voice of every note.
+Buffer PadEnvelope(size_t aLength)
+{
+    const double attack = PAD_ATTACK, release = PAD_RELEASE;
+    Buffer env(aLength + size_t(release));
+    for (size_t i = 0; i < env.size(); ++i) {
+        const double t = double(i);
+        double e = t < attack ? 0.5 - 0.5 * dm::Cos(PI_D * t / attack) : 1.0;
+        if (i >= aLength) {
+            const double r = (t - double(aLength)) / release;
+            e *= 0.5 + 0.5 * dm::Cos(PI_D * r);
+        }
+        env[i] = e;
+    }
+    return env;
+}
+
+// aEnvelope: PadEnvelope(aLength).
+void PadNote(Buffer& aB, const Span& aSpan, const Buffer& aEnvelope, size_t aStart, int aMidi, double aAmp)
 {
     const double f = Freq(aMidi);
-    const double attack = 1.2 * RATE, release = 1.6 * RATE;
-    const size_t total = aLength + size_t(release);
+    const size_t total = aEnvelope.size();
     for (int h = 1; h <= 7; ++h) {
         if (f * double(h) > 0.42 * RATE) {
             break;
@@ -67,25 +117,19 @@ void PadNote(Buffer& aB, size_t aStart, size_t aLength, int aMidi, double aAmp)
             const double fh = f * double(h) * (1.0 + 0.0017 * double(d));
             const double w = 2.0 * PI_D * fh / RATE;
             const double phase = double(HashF(Hash2(aMidi, h * 2 + d, 5U))) * 2.0 * PI_D;
-            for (size_t i = 0; i < total; ++i) {
-                const double t = double(i);
-                double env = t < attack ? 0.5 - 0.5 * dm::Cos(PI_D * t / attack) : 1.0;
-                if (i >= aLength) {
-                    const double r = (t - double(aLength)) / release;
-                    env *= 0.5 + 0.5 * dm::Cos(PI_D * r);
-                }
-                Put(aB, aStart + i, a * 0.5 * env * dm::Sin(w * t + phase));
-            }
+            ForEachIn(aSpan, aStart, total, [&](size_t i) {
+                Put(aB, aStart + i, a * 0.5 * aEnvelope[i] * dm::Sin(w * double(i) + phase));
+            });
         }
     }
 }
 
 // A round bass note: a sine with a little of its octave and twelfth, a soft start and a long decay.
-void BassNote(Buffer& aB, size_t aStart, size_t aLength, int aMidi, double aAmp)
+void BassNote(Buffer& aB, const Span& aSpan, size_t aStart, size_t aLength, int aMidi, double aAmp)
 {
     const double w = 2.0 * PI_D * Freq(aMidi) / RATE;
     const size_t total = aLength + size_t(0.4 * RATE);
-    for (size_t i = 0; i < total; ++i) {
+    ForEachIn(aSpan, aStart, total, [&](size_t i) {
         const double t = double(i);
         double env = std::min(1.0, t / (0.02 * RATE)) * dm::Exp(-t / (1.8 * RATE));
         if (i >= aLength) {
@@ -93,12 +137,12 @@ void BassNote(Buffer& aB, size_t aStart, size_t aLength, int aMidi, double aAmp)
         }
         const double x = w * t;
         Put(aB, aStart + i, aAmp * env * (dm::Sin(x) + 0.22 * dm::Sin(2.0 * x) + 0.06 * dm::Sin(3.0 * x)));
-    }
+    });
 }
 
 // An electric-piano tone: a bright attack from a short inharmonic tine over harmonics that fade at their own
 // pace; released, it dies within a fifth of a second.
-void KeyNote(Buffer& aB, size_t aStart, size_t aLength, int aMidi, double aAmp, double aBright)
+void KeyNote(Buffer& aB, const Span& aSpan, size_t aStart, size_t aLength, int aMidi, double aAmp, double aBright)
 {
     struct Partial {
         double mRatio, mAmp, mTau;
@@ -112,17 +156,27 @@ void KeyNote(Buffer& aB, size_t aStart, size_t aLength, int aMidi, double aAmp, 
             continue;
         }
         const double w = 2.0 * PI_D * f * p.mRatio / RATE;
-        for (size_t i = 0; i < total; ++i) {
+        const auto envAt = [&](size_t i) {
             const double t = double(i);
             double env = std::min(1.0, t / (0.004 * RATE)) * dm::Exp(-t / (p.mTau * RATE));
             if (i >= aLength) {
                 env *= dm::Exp(-(t - double(aLength)) / (0.15 * RATE));
             }
-            if (env < 1e-5 && i > aLength) {
+            return env;
+        };
+        // The tone ends where it has died away: the first sample past the release that is quiet enough.
+        // Only the part before this thread's last sample is looked for.
+        const size_t last = LastIn(aSpan, aStart, total);
+        size_t end = last;
+        for (size_t i = aLength + 1; i < last; ++i) {
+            if (envAt(i) < 1e-5) {
+                end = i;
                 break;
             }
-            Put(aB, aStart + i, aAmp * p.mAmp * env * dm::Sin(w * t));
         }
+        ForEachIn(aSpan, aStart, end, [&](size_t i) {
+            Put(aB, aStart + i, aAmp * p.mAmp * envAt(i) * dm::Sin(w * double(i)));
+        });
     }
 }
 
@@ -229,11 +283,9 @@ bool WriteWav(const std::filesystem::path& aFile, const Buffer& aB)
     return bool(f);
 }
 
-} // namespace
-
-Buffer ComposeMusic()
+// Every note of the loop, the part of it that falls into aSpan added to aDry.
+void RenderNotes(Buffer& aDry, const Span& aSpan, const Buffer& aPadEnvelope)
 {
-    Buffer dry(LENGTH, 0.0);
     for (int bar = 0; bar < BARS; ++bar) {
         const Chord& c = SONG[size_t(bar)];
         const size_t at = size_t(bar) * BAR;
@@ -241,16 +293,16 @@ Buffer ComposeMusic()
         const double swell = 0.85 + 0.15 * dm::Sin(PI_D * (double(bar % 4) + 0.5) / 4.0);
         for (int tone : c.mTones) {
             if (tone >= 0) {
-                PadNote(dry, at, BAR, Place(tone, 57), 0.03 * swell);
+                PadNote(aDry, aSpan, aPadEnvelope, at, Place(tone, 57), 0.03 * swell);
                 // A faint octave above: air over the chord.
-                PadNote(dry, at, BAR, Place(tone, 57) + 12, 0.008 * swell);
+                PadNote(aDry, aSpan, aPadEnvelope, at, Place(tone, 57) + 12, 0.008 * swell);
             }
         }
         const int root = Place(c.mRoot, 38);
-        BassNote(dry, at, size_t(BEAT) * 2 - size_t(RATE / 20), root, 0.17);
+        BassNote(aDry, aSpan, at, size_t(BEAT) * 2 - size_t(RATE / 20), root, 0.17);
         // The second half bar: the root again, or its fifth in the middle section.
         const bool middle = bar >= 8 && bar < 16;
-        BassNote(dry, at + size_t(BEAT) * 2, size_t(BEAT) * 2 - size_t(RATE / 20), middle && bar % 2 == 1 ? root + 7 : root, 0.13);
+        BassNote(aDry, aSpan, at + size_t(BEAT) * 2, size_t(BEAT) * 2 - size_t(RATE / 20), middle && bar % 2 == 1 ? root + 7 : root, 0.13);
         // The middle section's arpeggio: the pad's tones an octave up, in eighths; softer under the reprise.
         const bool reprise = bar >= 16 && bar < 20;
         if (middle || reprise) {
@@ -264,7 +316,7 @@ Buffer ComposeMusic()
             std::sort(tones.begin(), tones.end());
             for (int e = 0; e < 8; ++e) {
                 const size_t i = size_t(e < 4 ? e : 7 - e) % tones.size();
-                KeyNote(dry, at + size_t(e) * BEAT / 2, BEAT / 2, tones[i], level * (e % 2 == 0 ? 0.045 : 0.035), 0.6);
+                KeyNote(aDry, aSpan, at + size_t(e) * BEAT / 2, BEAT / 2, tones[i], level * (e % 2 == 0 ? 0.045 : 0.035), 0.6);
             }
         }
     }
@@ -274,7 +326,25 @@ Buffer ComposeMusic()
         // Downbeats a little stronger, the highest notes a little softer, each note a touch uneven.
         const double velocity = (n.mOnset % 4 == 0 ? 0.26 : 0.21) * (n.mMidi > 81 ? 0.8 : 1.0) *
                                 (0.9 + 0.2 * double(rng.Next() % 1000U) / 1000.0);
-        KeyNote(dry, at, size_t(n.mLength) * BEAT / 2 - size_t(RATE / 40), n.mMidi, velocity, 1.0);
+        KeyNote(aDry, aSpan, at, size_t(n.mLength) * BEAT / 2 - size_t(RATE / 40), n.mMidi, velocity, 1.0);
+    }
+}
+
+} // namespace
+
+Buffer ComposeMusic()
+{
+    Buffer dry(LENGTH, 0.0);
+    // The notes are the bulk of the work: a few threads, each on its own stretch of the loop.
+    const Buffer padEnvelope = PadEnvelope(BAR);
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> workers;
+    for (size_t k = 0; k < threads; ++k) {
+        const Span span{LENGTH * k / threads, LENGTH * (k + 1) / threads};
+        workers.emplace_back([&dry, &padEnvelope, span]() { RenderNotes(dry, span, padEnvelope); });
+    }
+    for (std::thread& w : workers) {
+        w.join();
     }
     const Buffer wet = Reverb(dry);
     Buffer out(LENGTH);

@@ -684,17 +684,33 @@ bool WriteSprites(const std::filesystem::path& aDir)
         Shape(pts, [&](float aX, float aY) { return d(aX, aY) + 5.0f; }, [](float, float, float) { return Op(Hex(0xfff8d0)); });
         save(pts, "points_sign");
     }
-    save(Background(Hex(0x1a2a6a), Hex(0x0a1030), Hex(0x6a5ad0), Hex(0xffffff), 1U), "bg_main");
-    save(Background(Hex(0x0e4a5a), Hex(0x06202a), Hex(0x3aa0a0), Hex(0xffffff), 2U), "bg_select");
-    {
-        // The dark table, the game page's first; the other tables come from Tables.cpp.
-        const Image game = Background(Hex(0x2a2a32), Hex(0x121216), Hex(0x4a4a5a), Hex(0xffffff), 3U);
-        save(game, "bg_game");
-        save(TableSwatch(game), "swatch_dark");
-    }
-    save(Background(Hex(0x4a1a4a), Hex(0x1a0a1e), Hex(0xa04a90), Hex(0xffffff), 4U), "bg_option");
     save(Logo(), "logo");
     return ok;
+}
+
+bool WriteBackground(const std::filesystem::path& aDir, int aPage)
+{
+    const auto save = [&](const Image& aImg, const std::string& aName) {
+        if (!aImg.SavePng(aDir / (aName + ".png"), true)) {
+            std::fprintf(stderr, "artgen: cannot write %s.png\n", aName.c_str());
+            return false;
+        }
+        return true;
+    };
+    switch (aPage) {
+    case 0:
+        return save(Background(Hex(0x1a2a6a), Hex(0x0a1030), Hex(0x6a5ad0), Hex(0xffffff), 1U), "bg_main");
+    case 1:
+        return save(Background(Hex(0x0e4a5a), Hex(0x06202a), Hex(0x3aa0a0), Hex(0xffffff), 2U), "bg_select");
+    case 2: {
+        // The dark table, the game page's first; the other tables come from Tables.cpp.
+        const Image game = Background(Hex(0x2a2a32), Hex(0x121216), Hex(0x4a4a5a), Hex(0xffffff), 3U);
+        const bool table = save(game, "bg_game");
+        return save(TableSwatch(game), "swatch_dark") && table;
+    }
+    default:
+        return save(Background(Hex(0x4a1a4a), Hex(0x1a0a1e), Hex(0xa04a90), Hex(0xffffff), 4U), "bg_option");
+    }
 }
 
 } // namespace art

@@ -127,21 +127,19 @@ Image TableSwatch(const Image& aTable)
     return img;
 }
 
-bool WriteTables(const std::filesystem::path& aDir)
+bool WriteTable(const std::filesystem::path& aDir, int aTable)
 {
-    bool ok = true;
-    const std::pair<const char*, std::function<Image()>> tables[] = {
+    const std::pair<const char*, std::function<Image()>> tables[TABLE_COUNT] = {
         {"wood", Wood}, {"felt", Felt}, {"grey", Grey}, {"linen", Linen}};
-    for (const auto& [name, paint] : tables) {
-        const Image table = paint();
-        const std::string base = std::string("table_") + name;
-        if (!table.SavePng(aDir / (base + ".png"), false) ||
-            !TableSwatch(table).SavePng(aDir / (std::string("swatch_") + name + ".png"), true)) {
-            std::fprintf(stderr, "artgen: cannot write %s\n", base.c_str());
-            ok = false;
-        }
+    const auto& [name, paint] = tables[aTable];
+    const Image table = paint();
+    const std::string base = std::string("table_") + name;
+    if (!table.SavePng(aDir / (base + ".png"), false) ||
+        !TableSwatch(table).SavePng(aDir / (std::string("swatch_") + name + ".png"), true)) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", base.c_str());
+        return false;
     }
-    return ok;
+    return true;
 }
 
 } // namespace art

@@ -8,8 +8,9 @@
 
 namespace art {
 
-// Writes table_wood, table_felt, table_grey, table_linen and their swatches below aDir.
-bool WriteTables(const std::filesystem::path& aDir);
+// Writes one of table_wood, table_felt, table_grey, table_linen (aTable 0 ... 3) and its swatch below aDir.
+constexpr int TABLE_COUNT = 4;
+bool WriteTable(const std::filesystem::path& aDir, int aTable);
 // A rounded square sample of a table's middle, with a thin light rim, for the options page.
 Image TableSwatch(const Image& aTable);
 

@@ -184,7 +184,8 @@ SdlApp::SdlApp(const SdlAppOptions& aOptions) : mEngine(std::make_unique<Engine>
         mStoreLock.SetWindow();
     }
     if (aOptions.audio) {
-        auto audio = std::make_unique<SdlAudio>(mEngine->GetMixer());
+        auto audio = std::make_unique<SdlAudio>(
+            mEngine->GetMixer(), aOptions.headless ? SdlAudio::HEADLESS_BUFFER_FRAMES : SdlAudio::BUFFER_FRAMES);
         if (audio->IsOpen()) {
             mAudio = std::move(audio);
         } else {

@@ -6,7 +6,7 @@
 
 namespace eng {
 
-SdlAudio::SdlAudio(AudioMixer& aMixer) : mMixer(aMixer) {
+SdlAudio::SdlAudio(AudioMixer& aMixer, int aBufferFrames) : mMixer(aMixer) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;
     }
@@ -15,7 +15,7 @@ SdlAudio::SdlAudio(AudioMixer& aMixer) : mMixer(aMixer) {
     want.freq = 44100;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = static_cast<Uint16>(aBufferFrames);
     want.callback = &SdlAudio::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};

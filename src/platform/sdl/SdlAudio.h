@@ -11,8 +11,16 @@ namespace eng {
 
 class SdlAudio {
 public:
-    // Opens the default output (float stereo at 44100 Hz, or what the device offers) and starts it.
-    explicit SdlAudio(AudioMixer& aMixer);
+    // The device's buffer in sample frames: about 23 ms at 44100 Hz.
+    static constexpr int BUFFER_FRAMES = 1024;
+    // For a headless run, whose sound goes to SDL's dummy device that nobody hears: a short buffer costs
+    // nothing there, and closing a device waits about two buffers' time (with the usual one, 70 ms at every
+    // end of a headless game).
+    static constexpr int HEADLESS_BUFFER_FRAMES = 256;
+
+    // Opens the default output (float stereo at 44100 Hz, or what the device offers) with a buffer of
+    // aBufferFrames and starts it.
+    explicit SdlAudio(AudioMixer& aMixer, int aBufferFrames = BUFFER_FRAMES);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;

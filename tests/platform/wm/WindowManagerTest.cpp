@@ -23,6 +23,19 @@ namespace {
 struct Frame {
     int x = 0, y = 0, w = 0, h = 0;           // the window's inside, as the window system has it now
     int top = 0, left = 0, bottom = 0, right = 0;  // its frame
+    bool operator==(const Frame&) const = default;
+};
+
+// What the window system and the game show of the window.
+struct State {
+    Frame frame;
+    bool fullscreen = false;
+    SDL_Rect display{};
+    int screenW = 0, screenH = 0;
+    bool operator==(const State& aO) const {
+        return frame == aO.frame && fullscreen == aO.fullscreen && SDL_RectEquals(&display, &aO.display) &&
+               screenW == aO.screenW && screenH == aO.screenH;
+    }
 };
 
 class WindowManagerTest : public ::testing::Test {
@@ -61,8 +74,38 @@ protected:
         Settle(*app);
         return app;
     }
-    // Runs the real loop while the window system answers (moves, frames, fullscreen).
-    static void Settle(eng::SdlApp& aApp) { aApp.RunFor(0.6); }
+    // Runs the real loop until the window system has answered (moves, frames, fullscreen): the window is
+    // framed, or fullscreen covers its display, and its place, size, frame and the game's screen then stay the
+    // same for a fifth of a second; at most five seconds.
+    static void Settle(eng::SdlApp& aApp) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto still = start;
+        State last = Observe(aApp);
+        while (Clock::now() - start < std::chrono::seconds(5)) {
+            aApp.RunFor(0.02);
+            const State now = Observe(aApp);
+            if (now != last || !Answered(now)) {
+                last = now;
+                still = Clock::now();
+            } else if (Clock::now() - still >= std::chrono::milliseconds(200)) {
+                return;
+            }
+        }
+    }
+    static State Observe(eng::SdlApp& aApp) {
+        SDL_Window* window = aApp.GetBackend().GetWindow();
+        State s;
+        s.frame = Now(aApp);
+        s.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &s.display);
+        s.screenW = aApp.GetEngine().GetScreenWidth();
+        s.screenH = aApp.GetEngine().GetScreenHeight();
+        return s;
+    }
+    static bool Answered(const State& aS) {
+        return aS.fullscreen ? aS.frame.w == aS.display.w && aS.frame.h == aS.display.h : aS.frame.top > 0;
+    }
     // Closes the window as the player does; the game stores where it was.
     static void Close(eng::SdlApp& aApp) {
         eng::InputEvent quit;

@@ -15,9 +15,22 @@ done
 scratch="$(mktemp -d)"
 xvfb_pid=""
 wm_pid=""
+# Ends a helper: asked first, then ended hard if it has not gone within five seconds, so that the test's
+# result never waits on a window manager or server that hangs on its way out.
+end() {
+  local pid="$1"
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 stop() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  end "$wm_pid"
+  end "$xvfb_pid"
   rm -rf "$scratch"
 }
 trap stop EXIT
@@ -48,9 +61,12 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
+# The program ends before ctest's limit (180 s): one that hangs (waiting on the window system) is ended with a
+# message and the window manager's log instead of running into the limit unexplained.
 status=0
-"$@" || status=$?
+timeout -k 5 160 "$@" || status=$?
 if [ "$status" -ne 0 ]; then
+  [ "$status" -eq 124 ] && echo "under_openbox.sh: $1 did not finish within 160 s" >&2
   echo "--- openbox log ---" >&2
   cat "$scratch/openbox.log" >&2 || true
 fi
