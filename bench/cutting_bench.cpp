@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -81,4 +82,6 @@ BENCHMARK(BuildBoard)
     ->Apply(AllStyles)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
+    // The fastest repetition as well: on a machine shared with other work it is the steadiest figure.
+    ->ComputeStatistics("min", [](const std::vector<double>& aTimes) { return *std::min_element(aTimes.begin(), aTimes.end()); })
     ->ReportAggregatesOnly(true);

@@ -154,6 +154,9 @@ public:
     // that never became a drag (two of them on a piece in quick succession turn it on rotating boards).
     void Select(int aId);
     void Drag(int aId, eng::Vec2 aOffset);
+    // A frame drawn before the pointer's newest movement aOffset (screen pixels, y up) reaches Drag: the
+    // dragged group is drawn that far ahead, where the pointer is (the pieces' state stays as it is).
+    void DrawDragAhead(int aId, eng::Vec2 aOffset);
     void Drop(int aId);
     void Tap(int aId);
     // Pan and zoom gestures, recognised from the input events (BoardGestures): two fingers, and the mouse
@@ -246,6 +249,10 @@ public:
     bool IsLoaded() const { return mLoaded; }
     // Seconds on the play clock now (fraction included); the stored whole seconds outside Playing.
     double GetPlayClock() const;
+    // Before the game is stored outside a step (a quit, the application going to the background): a board
+    // that has not stepped for a while (the frame loop waited for input, its clock hidden) counts its play
+    // time up to now; one that stepped within the last frames keeps what that step counted.
+    void CatchUpPlayTime();
     bool HasReachedPlaying() const { return mReachedPlaying; }
     float GetZoom() const { return mZoom; }
     eng::Vec2 GetOffset() const { return mOffset; }
@@ -339,6 +346,7 @@ private:
 
     // Play state the constructor sets up; the phases themselves are run by the board's play code.
     double mStartTime = 0.0;  // engine time at which the play clock reads 0
+    double mPlayCountedAt = 0.0;  // engine time of the last step that counted the play time
     bool mReachedPlaying = false;  // the board has been in Playing
     bool mJoinedSinceStore = false;  // a join since the game was last stored
     double mLastStoreTime = 0.0;     // engine time the game was last stored

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -21,14 +21,6 @@ int PieceBit(int aColumn, int aRow) {
         return (aColumn & 1) == 0 ? 16 : 8;
     }
     return (aColumn & 1) == 0 ? 2 : 4;
-}
-
-// True when none of the eight pixels from aPixels on has the line bit in its alpha.
-bool NoLineBit(const Pixel* aPixels) {
-    uint64_t words[4];
-    std::memcpy(words, aPixels, sizeof(words));
-    const uint64_t lineBits = 0x0100000001000000ull;  // bit 0 of the alpha bytes of two pixels
-    return ((words[0] | words[1] | words[2] | words[3]) & lineBits) == 0;
 }
 
 } // namespace
@@ -105,66 +97,76 @@ void Picture::FindOrphans() {
     std::array<int, POCKET_MAX> pocketX{};
     std::array<int, POCKET_MAX> pocketY{};
     std::vector<int> pockets;
+    // Only a pixel whose left and lower sides are line pixels (or the picture's edge) can qualify, and few
+    // do: the line bits of the mask plane, 64 pixels a word, find them.
+    std::vector<uint64_t> lineBits;
+    bmp.AlphaBits(1, lineBits);
+    const size_t words = (static_cast<size_t>(w) + 63) / 64;
     for (int y = 0; y <= lastY; ++y) {
         const Pixel* row = px + y * w;
-        for (int x = 0; x <= lastX; ++x) {
-            // Only a pixel with a line pixel on its left can qualify, and most of the picture is free:
-            // when x - 1 ... x + 6 hold no line bit, none of x ... x + 7 qualifies.
-            if ((x & 7) == 0 && x > 0 && x + 7 <= lastX && NoLineBit(row + x - 1)) {
-                x += 7;
-                continue;
-            }
-            const uint8_t a = row[x].a;
-            if (a > 1 || (x > 0 && (row[x - 1].a & 1) == 0) || (y > 0 && (row[x - w].a & 1) == 0)) {
-                continue;
-            }
-            const int i = x + y * w;
-            if (a == 1) {
-                if (closed(x + 1, y) && closed(x, y + 1)) {
-                    mOrphans.push_back(i);
+        const uint64_t* const lineRow = lineBits.data() + static_cast<size_t>(y) * words;
+        const uint64_t* const lineBelow = y > 0 ? lineRow - words : nullptr;
+        for (size_t word = 0; word < words; ++word) {
+            // Column 0 has no left side to be closed by a line.
+            const uint64_t leftClosed = (lineRow[word] << 1) | (word > 0 ? lineRow[word - 1] >> 63 : 1);
+            const uint64_t belowClosed = lineBelow != nullptr ? lineBelow[word] : ~uint64_t{0};
+            const int columns = std::min(64, w - static_cast<int>(word * 64));
+            uint64_t candidates = leftClosed & belowClosed & (columns == 64 ? ~uint64_t{0} : (uint64_t{1} << columns) - 1);
+            while (candidates != 0) {
+                const int x = static_cast<int>(word * 64) + std::countr_zero(candidates);
+                candidates &= candidates - 1;
+                const uint8_t a = row[x].a;
+                if (a > 1) {
+                    continue;
                 }
-                continue;
-            }
-            // Breadth-first over the free pixels from i, kept in a small fixed list.
-            int count = 1;
-            pocketX[0] = x;
-            pocketY[0] = y;
-            pocket[0] = i;
-            bool enclosed = true;
-            for (int n = 0; n < count && enclosed; ++n) {
-                const int qx = pocketX[n];
-                const int qy = pocketY[n];
-                const int next[4][2] = {{qx - 1, qy}, {qx, qy - 1}, {qx + 1, qy}, {qx, qy + 1}};
-                for (const auto& q : next) {
-                    if (closed(q[0], q[1])) {
-                        continue;
+                const int i = x + y * w;
+                if (a == 1) {
+                    if (closed(x + 1, y) && closed(x, y + 1)) {
+                        mOrphans.push_back(i);
                     }
-                    const int j = q[0] + q[1] * w;
-                    if (j < i) {
-                        enclosed = false;
-                        break;
-                    }
-                    if (std::find(pocket.begin(), pocket.begin() + count, j) == pocket.begin() + count) {
-                        if (count == POCKET_MAX) {
+                    continue;
+                }
+                // Breadth-first over the free pixels from i, kept in a small fixed list.
+                int count = 1;
+                pocketX[0] = x;
+                pocketY[0] = y;
+                pocket[0] = i;
+                bool enclosed = true;
+                for (int n = 0; n < count && enclosed; ++n) {
+                    const int qx = pocketX[n];
+                    const int qy = pocketY[n];
+                    const int next[4][2] = {{qx - 1, qy}, {qx, qy - 1}, {qx + 1, qy}, {qx, qy + 1}};
+                    for (const auto& q : next) {
+                        if (closed(q[0], q[1])) {
+                            continue;
+                        }
+                        const int j = q[0] + q[1] * w;
+                        if (j < i) {
                             enclosed = false;
                             break;
                         }
-                        pocket[static_cast<size_t>(count)] = j;
-                        pocketX[static_cast<size_t>(count)] = q[0];
-                        pocketY[static_cast<size_t>(count)] = q[1];
-                        ++count;
+                        if (std::find(pocket.begin(), pocket.begin() + count, j) == pocket.begin() + count) {
+                            if (count == POCKET_MAX) {
+                                enclosed = false;
+                                break;
+                            }
+                            pocket[static_cast<size_t>(count)] = j;
+                            pocketX[static_cast<size_t>(count)] = q[0];
+                            pocketY[static_cast<size_t>(count)] = q[1];
+                            ++count;
+                        }
                     }
                 }
-            }
-            if (!enclosed) {
-                continue;
-            }
-            const auto found = pocket.begin() + count;
-            const bool holdsCentre = std::any_of(pocket.begin(), found, [&](int aPixel) {
-                return std::find(centres.begin(), centres.end(), aPixel) != centres.end();
-            });
-            if (!holdsCentre) {
-                pockets.insert(pockets.end(), pocket.begin(), found);
+                if (!enclosed) {
+                    continue;
+                }
+                const auto found = pocket.begin() + count;
+                const bool holdsCentre = std::any_of(pocket.begin(), found, [&](int aPixel) {
+                    return std::find(centres.begin(), centres.end(), aPixel) != centres.end();
+                });
+                if (!holdsCentre) {
+                    pockets.insert(pockets.end(), pocket.begin(), found);
+                }
             }
         }
     }

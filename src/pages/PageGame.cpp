@@ -268,12 +268,18 @@ void PageGame::PageStop() {
 
 void PageGame::OnApplicationQuit() {
     // Closing the window must not lose the game in progress nor a score not yet counted.
+    if (mPicture != nullptr) {
+        mPicture->CatchUpPlayTime();
+    }
     StoreGame();
 }
 
 void PageGame::OnApplicationPause(bool aPaused) {
     // A phone may end an application in the background without warning: store the game, keep playing.
     if (aPaused) {
+        if (mPicture != nullptr) {
+            mPicture->CatchUpPlayTime();
+        }
         StoreGame();
     }
 }
@@ -376,6 +382,12 @@ void PageGame::OnPressStart(int mId) {
 void PageGame::OnDragStep(int mId, eng::Vec2 aMovement) {
     if (mPicture != nullptr) {
         mPicture->Drag(mId, aMovement);
+    }
+}
+
+void PageGame::OnDragAhead(int mId, eng::Vec2 aMovement) {
+    if (mPicture != nullptr) {
+        mPicture->DrawDragAhead(mId, aMovement);
     }
 }
 

@@ -89,6 +89,8 @@ public:
     void OnPressStop(int mId);
     // A drag step of piece mId by aMovement screen pixels (from its drag relay).
     void OnDragStep(int mId, eng::Vec2 aMovement) override;
+    // Drawn between steps: the dragged group where the pointer is now.
+    void OnDragAhead(int mId, eng::Vec2 aMovement) override;
     void OnTap(int mId);
     void OnFaderReadyCallbackStart();
 

@@ -178,11 +178,44 @@ void Engine::StartEndOfFrame(Component& aOwner, std::function<bool()> aStep) {
 
 // ---- The frame ----------------------------------------------------------------------------------------
 
-void Engine::Step(float aDt) {
+void Engine::Step(float aDt, float aDrawBlend) {
     ++mFrameCount;
     mClockRead = false;
+    mWakeRequest = std::numeric_limits<double>::infinity();
+    if (mInterpolating) {
+        // Where everything is before this step: frames drawn until the next step blend from here.
+        std::vector<Node*> nodes;
+        mScene->CollectNodes(nodes, false);
+        for (Node* n : nodes) {
+            n->KeepDrawFrom();
+        }
+    }
 
-    // 1. Input: this frame's events. Going to the background stops the clock from this frame on.
+    // 1. Input.
+    const std::vector<InputEvent> events = TakeInput(aDt);
+
+    // 2.-4. Pointer events, Start and Update, deferred destruction.
+    StepRules(events);
+
+    // 5. Draw, unless the window already shows this very picture. A routine waiting for the end of the
+    // frame may capture it, so the frame is drawn then as well.
+    const bool routines = !mEndOfFrame.empty();
+    const bool same = DrawFrame(aDrawBlend, routines);
+
+    // 6. End-of-frame routines (they may capture the finished frame).
+    RunEndOfFrame();
+
+    // 7. Present.
+    mMixer.Sync();
+    PresentFrame();
+    const bool quiet = events.empty() && same && !routines && mEndOfFrame.empty() && !mMixer.IsAnyOneShotPlaying();
+    mQuietFrames = quiet ? mQuietFrames + 1 : 0;
+    mLastStepReadClock = mClockRead;
+    mWakeTime = mWakeRequest;
+}
+
+std::vector<InputEvent> Engine::TakeInput(float aDt) {
+    // This frame's events. Going to the background stops the clock from this frame on.
     std::vector<InputEvent> events;
     events.swap(mPending);
     // A pointer comes from its own device's events only: the system's copies of it as the other device's
@@ -210,24 +243,31 @@ void Engine::Step(float aDt) {
         ToggleFullscreen();
     }
     ApplyCanvases();
+    return events;
+}
 
-    // 2. Pointer events: press, drag, release, click, drop.
-    DeliverPointerEvents(events);
-
-    // 3. Start and Update of the active components.
+void Engine::StepRules(const std::vector<InputEvent>& aEvents) {
+    // Pointer events: press, drag, release, click, drop.
+    DeliverPointerEvents(aEvents);
+    // Start and Update of the active components.
     UpdateComponents();
-
-    // 4. What was destroyed during the frame goes now.
+    // What was destroyed during the frame goes now.
     mScene->FlushDestroyed();
+}
 
-    // 5. Draw, unless the window already shows this very picture. A routine waiting for the end of the
-    // frame may capture it, so the frame is drawn then as well.
+bool Engine::DrawFrame(float aBlend, bool aAlways) {
     ApplyCanvases();
+    mDrawBlend = mInterpolating ? std::clamp(aBlend, 0.0f, 1.0f) : 1.0f;
+    mDrawShifts.clear();
+    if (mInterpolating) {
+        AskDragsAhead();
+    }
     BuildDrawList();
-    const bool routines = !mEndOfFrame.empty();
+    mDrawShifts.clear();
+    mDrawBlend = 1.0f;
     const bool same = !mRedrawRequested && mDrawList == mPresentedList;
     mDrawnChanged = !same;
-    mFramePresented = mBackend != nullptr && (!same || routines);
+    mFramePresented = mBackend != nullptr && (!same || aAlways);
     if (mFramePresented) {
         mRedrawRequested = false;
         mBackend->Render(mDrawList);
@@ -235,18 +275,96 @@ void Engine::Step(float aDt) {
             mPresentedList = mDrawList;
         }
     }
+    return same;
+}
 
-    // 6. End-of-frame routines (they may capture the finished frame).
-    RunEndOfFrame();
-
-    // 7. Present.
-    mMixer.Sync();
+void Engine::PresentFrame() {
     if (mFramePresented) {
         mBackend->Present();
+        ++mPresentedFrames;
     }
-    const bool quiet = events.empty() && same && !routines && mEndOfFrame.empty() && !mMixer.IsAnyOneShotPlaying();
-    mQuietFrames = quiet ? mQuietFrames + 1 : 0;
-    mLastStepReadClock = mClockRead;
+}
+
+void Engine::DrawBetween(float aBlend) {
+    // The picture drawn last stays what the next step compares with; the quiet count and the hover stay
+    // the step's.
+    const bool changed = mDrawnChanged;
+    DrawFrame(aBlend, false);
+    mDrawnChanged = changed || mDrawnChanged;
+    PresentFrame();
+}
+
+bool Engine::IsMoving() const {
+    return mQuietFrames == 0 || std::any_of(mPointers.begin(), mPointers.end(),
+                                            [](const PointerState& p) { return p.dragging; });
+}
+
+void Engine::ShiftDrawn(const Node& aNode, Vec2 aWorld) {
+    for (DrawShift& shift : mDrawShifts) {
+        if (shift.node == &aNode) {
+            shift.world = aWorld;
+            return;
+        }
+    }
+    mDrawShifts.push_back({&aNode, aWorld});
+}
+
+void Engine::AskDragsAhead() {
+    constexpr int MOUSE = -1;
+    std::vector<std::pair<Ref<Component>, PointerEvent>> asks;
+    for (const PointerState& p : mPointers) {
+        if (!p.dragging || !p.drag) {
+            continue;
+        }
+        // The newest position: the last move still queued for the next step, else the last one of this step.
+        Vec2 at = p.movePending ? p.pendingPosition : p.lastPosition;
+        for (const InputEvent& e : mPending) {
+            const bool mine = p.id == MOUSE ? e.type == InputEvent::Type::MouseMove
+                                            : e.type == InputEvent::Type::TouchMove && e.id == p.id;
+            if (mine && !e.IsCopy()) {
+                at = e.position;
+            }
+        }
+        asks.emplace_back(p.drag, PointerEvent{p.id, at, {at.x - p.lastPosition.x, at.y - p.lastPosition.y},
+                                               p.pressPosition});
+    }
+    for (auto& [handler, event] : asks) {
+        if (auto* drag = dynamic_cast<IDragHandler*>(handler.Get())) {
+            drag->OnDrawAhead(event);
+        }
+    }
+}
+
+Affine Engine::DrawMatrix(const Node& aNode) const {
+    if (!mInterpolating || (mDrawBlend >= 1.0f && mDrawShifts.empty())) {
+        return aNode.GetLocalToWorldMatrix();
+    }
+    auto shiftOf = [this](const Node* aN) -> const DrawShift* {
+        for (const DrawShift& s : mDrawShifts) {
+            if (s.node == aN) {
+                return &s;
+            }
+        }
+        return nullptr;
+    };
+    // A shifted node and what lies below it follow the pointer: drawn where the step left them, moved.
+    Vec2 shift{};
+    bool shifted = false;
+    for (const Node* n = &aNode; n != nullptr; n = n->GetParent()) {
+        if (const DrawShift* s = shiftOf(n)) {
+            shift.x += s->world.x;
+            shift.y += s->world.y;
+            shifted = true;
+        }
+    }
+    const float blend = shifted ? 1.0f : mDrawBlend;
+    Affine m = aNode.GetBlendedLocalMatrix(blend);
+    for (const Node* n = aNode.GetParent(); n != nullptr; n = n->GetParent()) {
+        m = n->GetBlendedLocalMatrix(blend).Then(m);
+    }
+    m.tx += shift.x;
+    m.ty += shift.y;
+    return m;
 }
 
 void Engine::ApplyCanvases() {
@@ -335,7 +453,7 @@ void Engine::BuildDrawList() {
             continue;
         }
         const Texture* texture = g->GetMainTexture();
-        const Affine toWorld = g->GetNode()->GetLocalToWorldMatrix();
+        const Affine toWorld = DrawMatrix(*g->GetNode());
         const int base = static_cast<int>(mDrawList.vertices.size());
         const int count = static_cast<int>(mesh.vertices.size());
         for (const UIVertex& v : mesh.vertices) {

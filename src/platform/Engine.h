@@ -11,8 +11,10 @@
 #include "platform/Texture.h"
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -125,8 +127,24 @@ public:
     IBackend* GetBackend() const { return mBackend; }
 
     // One frame: input, pointer events, Start/Update, deferred destruction, draw, end-of-frame routines,
-    // present. aDt is the frame time in seconds.
-    void Step(float aDt);
+    // present. aDt is the frame time in seconds. aDrawBlend places the drawn frame between the last two
+    // steps while interpolating (see SetInterpolating); without it the frame shows the state as it is.
+    void Step(float aDt, float aDrawBlend = 1.0f);
+    // A loop that draws more often than the game steps (a display faster than the game's frame rate) has
+    // the engine note each node's transform at the start of every step, and draws the frames in between
+    // with DrawBetween: nodes are drawn part of the way from where the step before left them to where the
+    // last step did (aBlend 0 to 1), and what a pointer drags is drawn where the pointer is now. No game
+    // code runs and no state changes; the frame is presented only if it differs from the one shown.
+    // Off (headless runs, tests), frames show the state exactly as it is and nothing is noted.
+    void SetInterpolating(bool aOn) { mInterpolating = aOn; }
+    bool IsInterpolating() const { return mInterpolating; }
+    void DrawBetween(float aBlend);
+    // Whether frames between steps could show anything new: the last step's picture changed, or a pointer
+    // is dragging.
+    bool IsMoving() const;
+    // During a drawn frame (from IDragHandler::OnDrawAhead): draw aNode, with everything below it, moved
+    // by aWorld layout units and not blended between steps.
+    void ShiftDrawn(const Node& aNode, Vec2 aWorld);
     // Input that arrives between frames; drained at the start of the next Step.
     void PushEvent(const InputEvent& aEvent) { mPending.push_back(aEvent); }
     bool HasPendingEvents() const { return !mPending.empty(); }
@@ -138,6 +156,8 @@ public:
     void RequestRedraw() { mRedrawRequested = true; }
     // Whether the last Step presented a new frame.
     bool WasFramePresented() const { return mFramePresented; }
+    // Frames presented so far, by steps and between them.
+    int64_t GetPresentedFrames() const { return mPresentedFrames; }
     // Consecutive Steps, up to the last one, in which nothing happened: no input arrived, the picture
     // stayed the same, no sound played and no end-of-frame routine waited. A frame loop may wait for input
     // once this has lasted a few frames, stepping again at least every fraction of a second with the real
@@ -170,8 +190,18 @@ public:
     }
     // Whether anything read the clock during the last Step: something may be waiting for time to pass (a
     // timer, a count of frames), so a loop that waits for input while nothing happens still steps now and
-    // then. After a quiet Step that read no clock, nothing but input (or a sound ending) can change the game.
+    // then. After a quiet Step that read no clock, nothing but input, a sound ending or the time it asked
+    // to be woken at (WakeAt) can change the game.
     bool DidLastStepReadClock() const { return mLastStepReadClock; }
+    // The clock read without noting it, for what changes only at a time it asks to be woken for (WakeAt):
+    // a clock label that turns once a second, a timed store.
+    double PeekTime() const { return mTime; }
+    int PeekFrameCount() const { return mFrameCount; }
+    // Asks for a step once the clock reaches aTime, even if nothing else happens by then: a loop that waits
+    // for input wakes for it. Each step asks anew; the earliest request of the last step counts.
+    void WakeAt(double aTime) { mWakeRequest = std::min(mWakeRequest, aTime); }
+    // The clock time the last step asked to be woken at; infinity when it asked for none.
+    double GetWakeTime() const { return mWakeTime; }
     // Time that went by between steps while a loop waited for input and nothing read the clock: the clock
     // moves on (GetTime stays the real time since start), but no frame gets it as its frame time, so
     // nothing jumps. Ignored while paused.
@@ -253,7 +283,17 @@ private:
     void FlushMove(int aId);
     void PointerReleased(int aId, Vec2 aPosition);
     void UpdateComponents();
+    // The stages of a frame, in the order Step runs them.
+    std::vector<InputEvent> TakeInput(float aDt);
+    void StepRules(const std::vector<InputEvent>& aEvents);
+    // Builds the draw list at aBlend and renders it when it differs from the shown one (or aAlways);
+    // returns whether it was the same picture.
+    bool DrawFrame(float aBlend, bool aAlways);
+    void PresentFrame();
     void BuildDrawList();
+    // Where a node is drawn: its world matrix, or, while interpolating, the blended one with drag shifts.
+    Affine DrawMatrix(const Node& aNode) const;
+    void AskDragsAhead();
     void RunEndOfFrame();
     // Calls aCall on every component active in the hierarchy (a snapshot: handlers may change the tree).
     void ForEachActiveComponent(const std::function<void(Component&)>& aCall);
@@ -269,6 +309,7 @@ private:
     DrawList mPresentedList;  // the draw list of the frame the window shows
     bool mRedrawRequested = true;  // nothing is on screen yet
     bool mFramePresented = false;
+    int64_t mPresentedFrames = 0;
     int mQuietFrames = 0;
     std::function<void()> mFilePicker;
     double mTime = 0.0;
@@ -291,7 +332,16 @@ private:
     bool mDrawnChanged = true;  // the last frame's picture differed from the one before
     mutable bool mClockRead = false;
     bool mLastStepReadClock = true;
+    double mWakeRequest = std::numeric_limits<double>::infinity();  // of the step running now
+    double mWakeTime = std::numeric_limits<double>::infinity();     // of the last step
     std::vector<EndOfFrameRoutine> mEndOfFrame;
+    bool mInterpolating = false;
+    float mDrawBlend = 1.0f;  // of the frame being drawn
+    struct DrawShift {
+        const Node* node = nullptr;
+        Vec2 world{};
+    };
+    std::vector<DrawShift> mDrawShifts;  // of the frame being drawn
 };
 
 } // namespace eng

@@ -29,6 +29,7 @@ void Node::SetParent(Node* aParent) {
         return;
     }
     const Vec3 local = GetLocalPosition();
+    mHasDrawFrom = false;  // a position in another parent's space is nothing to blend from
     std::unique_ptr<Node> self = mScene->Detach(this);
     if (!self) {
         return;
@@ -153,6 +154,33 @@ Affine Node::GetLocalToWorldMatrix() const {
     return m;
 }
 
+void Node::KeepDrawFrom() {
+    mDrawFromPosition = GetLocalPosition();
+    mDrawFromScale = mLocalScale;
+    mDrawFromRotation = mLocalRotation;
+    mHasDrawFrom = true;
+}
+
+Affine Node::GetBlendedLocalMatrix(float aBlend) const {
+    if (!mHasDrawFrom || aBlend >= 1.0f) {
+        return GetLocalMatrix();
+    }
+    const float t = std::max(aBlend, 0.0f);
+    auto blend = [t](float aFrom, float aTo) { return aFrom + (aTo - aFrom) * t; };
+    const Vec3 p = GetLocalPosition();
+    const float x = blend(mDrawFromPosition.x, p.x);
+    const float y = blend(mDrawFromPosition.y, p.y);
+    const float sx = blend(mDrawFromScale.x, mLocalScale.x);
+    const float sy = blend(mDrawFromScale.y, mLocalScale.y);
+    // A turn of more than half a circle in one step is a jump (an angle taken modulo 360), not a motion.
+    const float from = mDrawFromRotation;
+    const float rotation = std::abs(mLocalRotation - from) <= 180.0f ? blend(from, mLocalRotation) : mLocalRotation;
+    const double radians = double(rotation) * 3.14159265358979323846 / 180.0;
+    const float cs = float(std::cos(radians));
+    const float sn = float(std::sin(radians));
+    return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
+}
+
 Vec2 Node::LocalToWorld(Vec2 aPoint) const { return GetLocalToWorldMatrix().Apply(aPoint); }
 
 Vec2 Node::WorldToLocal(Vec2 aPoint) const { return GetLocalToWorldMatrix().Inverse().Apply(aPoint); }
@@ -164,7 +192,7 @@ Component* Node::AttachQuiet(std::unique_ptr<Component> aComponent) {
         return nullptr;
     }
     aComponent->mNode = this;
-    aComponent->mAttachFrame = mScene->GetEngine().GetFrameCount();
+    aComponent->mAttachFrame = mScene->GetEngine().PeekFrameCount();
     Component* raw = aComponent.get();
     mComponents.push_back(std::move(aComponent));
     return raw;

@@ -73,6 +73,12 @@ public:
     // translate(local position) * rotateZ(rotation) * scale, and the product up to the top level.
     Affine GetLocalMatrix() const;
     Affine GetLocalToWorldMatrix() const;
+    // Drawing between two steps of the game: KeepDrawFrom notes the local transform as it is now, at the
+    // start of a step, and GetBlendedLocalMatrix draws the node part of the way from there to where the
+    // step left it (aBlend 0: the noted transform, 1: the current one). A node made since, or moved to
+    // another parent, has nothing noted and is drawn where it is.
+    void KeepDrawFrom();
+    Affine GetBlendedLocalMatrix(float aBlend) const;
     // Size of the rectangle this node's layout resolves against: the parent's, or the screen canvas.
     Vec2 GetParentRectSize() const;
 
@@ -139,6 +145,10 @@ private:
     float mLocalRotation = 0.0f;
     Vec3 mLocalScale{1.0f, 1.0f, 1.0f};
     RectLayout mLayout{};
+    Vec3 mDrawFromPosition{};
+    Vec3 mDrawFromScale{1.0f, 1.0f, 1.0f};
+    float mDrawFromRotation = 0.0f;
+    bool mHasDrawFrom = false;
     bool mActive = true;
     bool mDestroyPending = false;
     int mLayer = 0;

@@ -333,22 +333,43 @@ void ScrollView::OnDrag(const PointerEvent& aEvent) {
     if (!mDragging || !GetContentSpan(left, width)) {
         return;
     }
+    mDragPointer += PointerTravel(aEvent);
+    MoveContent(DragTarget(mDragPointer, width) - left);
+}
+
+float ScrollView::PointerTravel(const PointerEvent& aEvent) const {
     // The pointer's movement in this node's local space.
     const Engine& engine = GetEngine();
     const Vec2 now = GetNode()->WorldToLocal(engine.ScreenToWorld(aEvent.position));
     const Vec2 before = GetNode()->WorldToLocal(
         engine.ScreenToWorld({aEvent.position.x - aEvent.delta.x, aEvent.position.y - aEvent.delta.y}));
-    mDragPointer += now.x - before.x;
+    return now.x - before.x;
+}
+
+float ScrollView::DragTarget(float aPointer, float aWidth) const {
     const Rect view = GetNode()->GetRect();
     const float maxLeft = view.x;
-    const float minLeft = width <= view.w ? view.x : view.x + view.w - width;
-    float target = mDragStartLeft + mDragPointer;
+    const float minLeft = aWidth <= view.w ? view.x : view.x + view.w - aWidth;
+    float target = mDragStartLeft + aPointer;
     if (target > maxLeft) {
         target = maxLeft + RubberDelta(target - maxLeft, view.w);
     } else if (target < minLeft) {
         target = minLeft + RubberDelta(target - minLeft, view.w);
     }
-    MoveContent(target - left);
+    return target;
+}
+
+void ScrollView::OnDrawAhead(const PointerEvent& aAhead) {
+    float left = 0.0f, width = 0.0f;
+    Node* node = content.Get();
+    if (!mDragging || node == nullptr || !GetContentSpan(left, width)) {
+        return;
+    }
+    // Where the next drag step will put the content, drawn now.
+    const float delta = DragTarget(mDragPointer + PointerTravel(aAhead), width) - left;
+    const Vec2 w0 = GetNode()->LocalToWorld({0.0f, 0.0f});
+    const Vec2 w1 = GetNode()->LocalToWorld({delta, 0.0f});
+    GetEngine().ShiftDrawn(*node, {w1.x - w0.x, w1.y - w0.y});
 }
 
 void ScrollView::OnEndDrag(const PointerEvent&) { mDragging = false; }

@@ -63,6 +63,11 @@ public:
     virtual void OnBeginDrag(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent& aEvent) = 0;
     virtual void OnEndDrag(const PointerEvent&) {}
+    // A frame is drawn before the pointer's newest moves reach OnDrag (between two steps of the game):
+    // aAhead.delta is how far the pointer went since the last OnDrag. A handler whose nodes follow the
+    // pointer asks the engine to draw them that far ahead (Engine::ShiftDrawn); the game's state stays
+    // as it is. Called on every drawn frame of a drag, with a zero delta when the pointer has not moved.
+    virtual void OnDrawAhead(const PointerEvent& /*aAhead*/) {}
 };
 class IDropHandler {
 public:
@@ -219,6 +224,7 @@ public:
     void OnPointerDown(const PointerEvent& aEvent) override;
     void OnBeginDrag(const PointerEvent& aEvent) override;
     void OnDrag(const PointerEvent& aEvent) override;
+    void OnDrawAhead(const PointerEvent& aAhead) override;
     void OnEndDrag(const PointerEvent& aEvent) override;
     void Update() override;
 
@@ -227,6 +233,10 @@ private:
     bool GetContentSpan(float& aLeft, float& aWidth) const;
     // Moves the content horizontally by aDelta layout units of this node's local space.
     void MoveContent(float aDelta);
+    // A drag step's pointer movement in this node's local space, and where the content's left edge goes
+    // for aPointer of travel since the drag began (held back beyond the ends).
+    float PointerTravel(const PointerEvent& aEvent) const;
+    float DragTarget(float aPointer, float aWidth) const;
     // How far the content must move to be back within the ends (0 when it is).
     float GetEndOffset() const;
 

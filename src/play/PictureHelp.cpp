@@ -76,7 +76,9 @@ void Picture::SwapHelp() {
 
 void Picture::DoHelp() {
     eng::Engine* engine = eng::Engine::Current();
-    const float dt = engine != nullptr ? engine->GetDeltaTime() : 0.0f;
+    // The frame time only while the hint frame moves in or out: a frame that stands asks for no steps.
+    const bool moving = mHelpPhase == 1 || mHelpPhase == 3;
+    const float dt = engine != nullptr && moving ? engine->GetDeltaTime() : 0.0f;
     switch (mHelpPhase) {
     case 1:
         mHelpCnt += HELP_SPEED * dt;

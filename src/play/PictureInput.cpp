@@ -83,6 +83,25 @@ void Picture::Drag(int aId, eng::Vec2 aOffset) {
     piece->ReposGroup(eng::Vec2{offset.x / mZoom, offset.y / mZoom}, true);
 }
 
+void Picture::DrawDragAhead(int aId, eng::Vec2 aOffset) {
+    eng::Engine* engine = eng::Engine::Current();
+    Piece* piece = TakesPieceInput() ? FoundById(aId) : nullptr;
+    const float scale = CanvasMetrics::Scale();
+    if (engine == nullptr || piece == nullptr || scale == 0.0f) {
+        return;
+    }
+    // The step Drag would make in the board's space, taken into the world as the board node draws it.
+    const eng::Vec2 local{aOffset.x / scale / mZoom, aOffset.y / scale / mZoom};
+    for (Piece* p = piece->GetGroupRoot(); p != nullptr; p = p->mGroupNext) {
+        const eng::Node* node = p->mRoot.Get();
+        if (node == nullptr || node->GetParent() == nullptr) {
+            continue;
+        }
+        const eng::Affine m = node->GetParent()->GetLocalToWorldMatrix();
+        engine->ShiftDrawn(*node, eng::Vec2{m.a * local.x + m.c * local.y, m.b * local.x + m.d * local.y});
+    }
+}
+
 void Picture::Drop(int aId) {
     if (!TakesPieceInput()) {
         return;
@@ -185,7 +204,8 @@ void Picture::CheckInput() {
     frame.scale = CanvasMetrics::Scale();
     frame.helpShown = mHelpPhase != 0;
     frame.takesPointer = [engine](eng::Vec2 aScreen) { return TakesPointer(engine->HitTest(aScreen)); };
-    if (Home().Asked(engine->GetInput().GetEvents(), engine->GetTime(), frame.takesPointer)) {
+    // The time matters only for this frame's presses (a double tap), never for a wait.
+    if (Home().Asked(engine->GetInput().GetEvents(), engine->PeekTime(), frame.takesPointer)) {
         GoHome();
     }
     const std::vector<BoardGestures::Gesture> gestures = Gestures().Recognise(frame);

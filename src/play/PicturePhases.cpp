@@ -55,8 +55,11 @@ void Picture::Execute() {
         return;
     }
     FeedGestures(engine->GetInput().GetEvents());
-    const float dt = engine->GetDeltaTime();
-    const double now = engine->GetTime();
+    // While playing, the time serves the play clock and the timed store, which ask for a step when they
+    // next change (below): a board at rest does not keep the frame loop stepping.
+    const bool playing = mGamePhase == GamePhase::Playing;
+    const float dt = playing ? 0.0f : engine->GetDeltaTime();
+    const double now = playing ? engine->PeekTime() : engine->GetTime();
     BoardView* page = mView;
     switch (mGamePhase) {
     case GamePhase::Mixing:
@@ -81,6 +84,7 @@ void Picture::Execute() {
         break;
     case GamePhase::Playing:
         SaveData::mPlayTime = int(std::clamp(now - mStartTime, 0.0, double(SaveData::MAX_PLAY_TIME)));
+        mPlayCountedAt = now;
         if (IsDone()) {
             // The frame that completes the puzzle runs neither input nor pieces.
             if (mHelpPhase == 1 || mHelpPhase == 2) {
@@ -113,6 +117,13 @@ void Picture::Execute() {
         // A join, or half a minute of play, is kept at once: a kill or a power cut loses at most that.
         if (mGamePhase == GamePhase::Playing && (mJoinedSinceStore || now - mLastStoreTime >= STORE_INTERVAL)) {
             Save();
+        }
+        if (mGamePhase == GamePhase::Playing) {
+            engine->WakeAt(mLastStoreTime + STORE_INTERVAL);
+            // The shown clock turns at the next whole second of play.
+            if (SaveData::mShowTimes != 0 && SaveData::mPlayTime < SaveData::MAX_PLAY_TIME) {
+                engine->WakeAt(mStartTime + double(SaveData::mPlayTime + 1));
+            }
         }
         break;
     case GamePhase::ToCenter:
@@ -152,6 +163,20 @@ void Picture::Execute() {
             page->CloseButtonPressed();
         }
         break;
+    }
+}
+
+void Picture::CatchUpPlayTime() {
+    const eng::Engine* engine = eng::Engine::Current();
+    if (engine == nullptr || mGamePhase != GamePhase::Playing) {
+        return;
+    }
+    // Longer than a frame can take on the clock: the loop waited.
+    constexpr double STEPPED_WITHIN = 0.25;
+    const double now = engine->PeekTime();
+    if (now - mPlayCountedAt > STEPPED_WITHIN) {
+        SaveData::mPlayTime = int(std::clamp(now - mStartTime, 0.0, double(SaveData::MAX_PLAY_TIME)));
+        mPlayCountedAt = now;
     }
 }
 

@@ -13,7 +13,13 @@ eng::Node* Picture::GetHintNode() const { return mView != nullptr ? mView->GetHi
 
 void Picture::ExecutePieces() {
     const eng::Engine* engine = eng::Engine::Current();
-    const float dt = engine != nullptr ? engine->GetDeltaTime() : 0.0f;
+    // The frame time is read only while a piece counts time; pieces at rest leave the clock alone, so a
+    // still board lets the frame loop wait for input.
+    bool counting = false;
+    for (const Piece* p = mPieceRoot; p != nullptr && engine != nullptr && !counting; p = p->mPNext) {
+        counting = p->CountsTime(engine->PeekFrameCount());
+    }
+    const float dt = counting ? engine->GetDeltaTime() : 0.0f;
     for (Piece* p = mPieceRoot; p != nullptr; p = p->mPNext) {
         p->Execute(dt);
     }

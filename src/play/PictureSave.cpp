@@ -108,7 +108,7 @@ void Picture::Save() {
     }
     mJoinedSinceStore = false;
     if (const eng::Engine* engine = eng::Engine::Current()) {
-        mLastStoreTime = engine->GetTime();
+        mLastStoreTime = engine->PeekTime();  // the next timed store asks for its own wake-up (Execute)
     }
     const int pieces = mResX * mResY;
     std::vector<int> buffer(size_t(HEADER_WORDS + Piece::GetSaveSize() * pieces), 0);

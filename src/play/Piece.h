@@ -137,6 +137,9 @@ public:
     // ---- Motion, once per frame (aDt seconds since the last one) ------------------------------------
     // Flight (to the scattered place, or to the tidy grid), flash, glide with bounces, delayed snap test.
     void Execute(float aDt);
+    // Whether the piece counts time now (a flight, a flash, the pause before the delayed snap test, the
+    // frames of a double tap's window after frame aFrame): only then does Execute use its frame time.
+    bool CountsTime(int aFrame) const;
 
     TexturedSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
     TexturedSprite* GetShadow() const { return mShadow.get(); }

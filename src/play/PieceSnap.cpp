@@ -167,6 +167,11 @@ void Piece::Rotate(float aX, float aY, bool aRight) {
     }
 }
 
+bool Piece::CountsTime(int aFrame) const {
+    return mToMixedPos || mFlashTime > 0.0f || mMovedCnt > 0.0f ||
+           (mTouchCnt != NO_TAP && aFrame - mTouchCnt < DOUBLE_TAP);
+}
+
 void Piece::SetlastTouchedCnt(int aCnt, float aX, float aY) {
     if (mBoard == nullptr || !mBoard->GetSettings().mIsRotating) {
         return;

@@ -115,6 +115,33 @@ void MemSprite::SetAllAlpha(uint8_t aAlpha) {
     }
 }
 
+void MemSprite::AlphaBits(uint8_t aMask, std::vector<uint64_t>& aBits) const {
+    const size_t words = (static_cast<size_t>(mSizeX) + 63) / 64;
+    aBits.assign(words * static_cast<size_t>(mSizeY), 0);
+    for (int y = 0; y < mSizeY; ++y) {
+        const Pixel* const row = mBuffer.data() + static_cast<ptrdiff_t>(y) * mSizeX;
+        uint64_t* const out = aBits.data() + static_cast<size_t>(y) * words;
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels a register: the lanes whose alpha has none of the bits, as a 4-bit mask.
+        const __m128i bits = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(aMask) << 24));
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= mSizeX; x += 16) {
+            const __m128i* const q = reinterpret_cast<const __m128i*>(row + x);
+            auto none = [&](int aI) {
+                const __m128i hit = _mm_and_si128(_mm_loadu_si128(q + aI), bits);
+                return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(hit, zero))));
+            };
+            const uint32_t clear = none(0) | none(1) << 4 | none(2) << 8 | none(3) << 12;
+            out[x / 64] |= static_cast<uint64_t>(~clear & 0xFFFFu) << (x % 64);
+        }
+#endif
+        for (; x < mSizeX; ++x) {
+            out[x / 64] |= static_cast<uint64_t>((row[x].a & aMask) != 0) << (x % 64);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Polylines
 
@@ -242,8 +269,11 @@ void MemSprite::Filler() {
     for (;;) {
         switch (phase) {
         case 0: {
-            // Fill, then follow the free pixels to the right: each is filled and looks right in turn.
+            // Fill, then follow the free pixels to the right: each is filled and looks right in turn. A pixel
+            // the run entered from its left neighbour would find that neighbour filled, so it resumes directly
+            // at the next row; only the run's first pixel, and its last when it has no other, look left.
             p->a = static_cast<uint8_t>(p->a | fill);
+            int resume = 1;
             while (x < lastX) {
                 const uint8_t a = p[1].a;
                 if ((a & wall) != 0) {
@@ -262,12 +292,17 @@ void MemSprite::Filler() {
                     data = GrowFillStack();
                     capacity = static_cast<int>(mFillDataBuffer.size());
                 }
-                data[top].set(x, y, 1);  // resumes at its left neighbour
+                data[top].set(x, y, resume);  // resumes at its left neighbour, or past it
+                resume = 2;
                 ++x;
                 ++p;
                 p->a = static_cast<uint8_t>(p->a | fill);
             }
             maxX = std::max(maxX, x);
+            if (resume == 2) {
+                phase = 2;
+                continue;
+            }
         }
             [[fallthrough]];
         case 1: {
@@ -418,10 +453,77 @@ constexpr AlphaOrder MakeAlphaOrder() {
 
 constexpr AlphaOrder ALPHA_ORDER = MakeAlphaOrder();
 
+// The shading steps a pixel can receive, in the order the row-by-row scan applies them: the darkening or
+// lightening of a neighbour lands on a pixel before or after its own step depending on where that neighbour
+// lies in the scan. Bit 0: lightened (second strength) by the pixel of the previous row; bit 1: lightened by
+// its left neighbour; bit 2: lightened itself; bit 3: darkened itself; bit 4: darkened (second strength) by its
+// right neighbour; bit 5: darkened by the pixel of the next row.
+enum ShadeStep : unsigned {
+    FROM_PREV_ROW = 1,
+    FROM_LEFT = 2,
+    SELF_PLUS = 4,
+    SELF_MINUS = 8,
+    FROM_RIGHT = 16,
+    FROM_NEXT_ROW = 32,
+    STEP_COMBINATIONS = 64,
+};
+
+// For every combination of steps, the colour byte that results from applying them in order: one look-up
+// per byte however many steps meet on a pixel.
+struct ShadeSteps {
+    uint8_t table[STEP_COMBINATIONS][256];
+};
+
+constexpr ShadeSteps MakeShadeSteps() {
+    ShadeSteps t{};
+    const uint8_t* const order[6] = {SHADE_TABLES.plus[MemSprite::ROT_PLUS2], SHADE_TABLES.plus[MemSprite::ROT_PLUS2],
+                                     SHADE_TABLES.plus[MemSprite::ROT_PLUS],  SHADE_TABLES.minus[MemSprite::ROT_MINUS],
+                                     SHADE_TABLES.minus[MemSprite::ROT_MINUS2], SHADE_TABLES.minus[MemSprite::ROT_MINUS2]};
+    for (unsigned steps = 0; steps < STEP_COMBINATIONS; ++steps) {
+        for (int c = 0; c < 256; ++c) {
+            uint8_t v = static_cast<uint8_t>(c);
+            for (unsigned k = 0; k < 6; ++k) {
+                if ((steps >> k) & 1) {
+                    v = order[k][v];
+                }
+            }
+            t.table[steps][c] = v;
+        }
+    }
+    return t;
+}
+
+constexpr ShadeSteps SHADE_STEPS = MakeShadeSteps();
+
 // Bit i of aOpaque / aShaped tells whether pixel i of aPixels[0 .. aCount - 1] (aCount <= 64) has alpha 255 /
-// alpha not 0. Whole blocks of 64 are read eight pixels at a time, the alpha bytes tested side by side in
-// one word; wholly transparent and wholly opaque blocks are recognised first.
+// alpha not 0. Whole blocks of 64 are read sixteen pixels at a time where SSE2 is there, else eight at a
+// time with the alpha bytes tested side by side in one word; wholly transparent and wholly opaque blocks are
+// recognised first. Both ways give the same bits.
 inline void AlphaPlanes(const Pixel* aPixels, int aCount, uint64_t& aOpaque, uint64_t& aShaped) {
+#if defined(__SSE2__)
+    if (aCount == 64) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi8(-1);
+        uint64_t opaque = 0;
+        uint64_t shaped = 0;
+        for (int i = 0; i < 64; i += 16) {
+            const __m128i* const q = reinterpret_cast<const __m128i*>(aPixels + i);
+            // The alpha bytes of sixteen pixels, in pixel order, packed into one register.
+            const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(q), 24);
+            const __m128i a1 = _mm_srli_epi32(_mm_loadu_si128(q + 1), 24);
+            const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(q + 2), 24);
+            const __m128i a3 = _mm_srli_epi32(_mm_loadu_si128(q + 3), 24);
+            const __m128i alpha = _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
+            const auto empty = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(alpha, zero)));
+            const auto solid = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(alpha, full)));
+            shaped |= static_cast<uint64_t>(~empty & 0xFFFFu) << i;
+            opaque |= static_cast<uint64_t>(solid) << i;
+        }
+        aOpaque = opaque;
+        aShaped = shaped;
+        return;
+    }
+#endif
     if (aCount == 64 && std::endian::native == std::endian::little) {
         uint64_t any = 0;
         uint64_t all = ALPHA2;
@@ -473,14 +575,6 @@ inline void AlphaPlanes(const Pixel* aPixels, int aCount, uint64_t& aOpaque, uin
     aShaped = shaped;
 }
 
-inline void Apply(Pixel& aPixel, const uint8_t* aTable) {
-    if (aPixel.a == 255) {
-        aPixel.r = aTable[aPixel.r];
-        aPixel.g = aTable[aPixel.g];
-        aPixel.b = aTable[aPixel.b];
-    }
-}
-
 } // namespace
 
 void MemSprite::shadePlus(int aNdx, int aRot) {
@@ -517,15 +611,9 @@ void MemSprite::Shade(int aType) {
 }
 
 void MemSprite::ShadeRows(int aRowLo, int aRowHi) {
-    static_assert(ROT_PLUS < 4 && ROT_PLUS2 < 4 && ROT_MINUS < 4 && ROT_MINUS2 < 4);
-    const uint8_t* const plus1 = SHADE_TABLES.plus[ROT_PLUS];
-    const uint8_t* const plus2 = SHADE_TABLES.plus[ROT_PLUS2];
-    const uint8_t* const minus1 = SHADE_TABLES.minus[ROT_MINUS];
-    const uint8_t* const minus2 = SHADE_TABLES.minus[ROT_MINUS2];
     const int sizeX = mSizeX;
     const int sizeY = mSizeY;
     const int lastX = mSizeXL;
-    const int lastY = mSizeYL;
     const int rowLo = std::max(0, aRowLo);
     const int rowHi = std::min(sizeY, aRowHi);
     if (sizeX <= 0 || sizeY <= 0 || rowLo >= rowHi) {
@@ -533,89 +621,114 @@ void MemSprite::ShadeRows(int aRowLo, int aRowHi) {
     }
     Pixel* const buf = mBuffer.data();
 
-    // Shading changes only r, g, b, so every test sees the original alpha whatever was done before. That
-    // allows reading the alpha plane once into two bit planes, 64 pixels a word: the shape pixels (alpha
-    // not 0) and the opaque ones (alpha 255). A pixel is left alone when it is transparent or when all four
-    // of its neighbours are opaque; the bit planes find the others, the edge pixels, a word at a time, and
-    // only those are visited, in the same row and column order as a plain scan.
+    // Shading changes only r, g, b, and every test reads alpha alone, so every decision can be made up front
+    // from the alpha plane, read once into bit planes of 64 pixels a word: the shape pixels (alpha not 0) and
+    // the opaque ones (alpha 255). A shape pixel that has a neighbour that is not opaque is an edge pixel; it
+    // steps itself (lighter or darker) and one neighbour (second strength), by the bevel rule:
+    //   no opaque left:  darker, and the previous row darker, where right is opaque and next row, its right
+    //                    neighbour and the next row's presence say it is a lower corner; else lighter, and
+    //                    the right neighbour lighter;
+    //   no opaque previous row: darker, and left darker, at the mirrored corner; else lighter, and the next
+    //                    row lighter;
+    //   no opaque right: darker, and left darker;  otherwise darker, and the previous row darker.
+    // A step lands only on an opaque pixel. Where several steps meet on one pixel, they apply in the order a
+    // pixel-by-pixel scan of the rows gives them, so each pixel's steps become one table look-up.
     const size_t words = (static_cast<size_t>(sizeX) + 63) / 64;
     const size_t plane = words * static_cast<size_t>(sizeY);
+    enum Plane { OPAQUE, SHAPED, TO_RIGHT, TO_NEXT_ROW, TO_LEFT, TO_PREV_ROW, PLUS, MINUS, PLANES };
     thread_local std::vector<uint64_t> scratch;
-    if (scratch.size() < 2 * plane) {
-        scratch.resize(2 * plane);
+    if (scratch.size() < PLANES * plane) {
+        scratch.resize(PLANES * plane);
     }
-    uint64_t* const opaque = scratch.data();
-    uint64_t* const shaped = opaque + plane;
-    // The rows shaded and the one on each side of them (read as neighbours); the planes of other rows are
-    // never read.
-    for (int y = std::max(0, rowLo - 1); y < std::min(sizeY, rowHi + 1); ++y) {
+    auto at = [&](Plane aPlane, int aY) { return scratch.data() + aPlane * plane + static_cast<size_t>(aY) * words; };
+    // The rows shaded and the one on each side of them (read as neighbours, and stepped by them); the planes
+    // of other rows are never read.
+    const int rowFirst = std::max(0, rowLo - 1);
+    const int rowEnd = std::min(sizeY, rowHi + 1);
+    for (int y = rowFirst; y < rowEnd; ++y) {
         const Pixel* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
+        uint64_t* const opaque = at(OPAQUE, y);
+        uint64_t* const shaped = at(SHAPED, y);
         for (size_t w = 0; w < words; ++w) {
             const int base = static_cast<int>(w * 64);
-            AlphaPlanes(row + base, std::min(64, sizeX - base), opaque[static_cast<size_t>(y) * words + w],
-                        shaped[static_cast<size_t>(y) * words + w]);
+            AlphaPlanes(row + base, std::min(64, sizeX - base), opaque[w], shaped[w]);
         }
     }
 
+    // What each edge pixel does, by the rule above.
     for (int y = rowLo; y < rowHi; ++y) {
-        Pixel* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
-        const bool hasP = y > 0;
-        const bool hasN = y < lastY;
-        // The opaque words of this row and of the rows below and above it; a missing row reads as none.
-        const uint64_t* const cur = opaque + static_cast<size_t>(y) * words;
-        const uint64_t* const prevWords = hasP ? opaque + static_cast<size_t>(y - 1) * words : nullptr;
-        const uint64_t* const nextWords = hasN ? opaque + static_cast<size_t>(y + 1) * words : nullptr;
+        const bool hasN = y + 1 < sizeY;
+        const uint64_t* const cur = at(OPAQUE, y);
+        const uint64_t* const shaped = at(SHAPED, y);
+        const uint64_t* const prevRow = y > 0 ? at(OPAQUE, y - 1) : nullptr;
+        const uint64_t* const nextRow = hasN ? at(OPAQUE, y + 1) : nullptr;
         for (size_t w = 0; w < words; ++w) {
-            uint64_t edge = shaped[static_cast<size_t>(y) * words + w];
-            if (edge == 0) {
-                continue;
+            // Opaque neighbours of each pixel of the word; bits past the last column are 0, so the last
+            // column has no right neighbour.
+            const uint64_t l = (cur[w] << 1) | (w > 0 ? cur[w - 1] >> 63 : 0);
+            const uint64_t r = (cur[w] >> 1) | (w + 1 < words ? cur[w + 1] << 63 : 0);
+            const uint64_t p = prevRow != nullptr ? prevRow[w] : 0;
+            const uint64_t n = hasN ? nextRow[w] : 0;
+            const uint64_t nr = hasN ? (nextRow[w] >> 1) | (w + 1 < words ? nextRow[w + 1] << 63 : 0) : 0;
+            // The columns that have a right neighbour.
+            const int rightCols = lastX - static_cast<int>(w * 64);
+            const uint64_t hasR = rightCols >= 64 ? ~uint64_t{0} : rightCols <= 0 ? 0 : (uint64_t{1} << rightCols) - 1;
+            const uint64_t edge = shaped[w] & ~(l & r & p & n);
+            const uint64_t noLeft = edge & ~l;
+            const uint64_t lowCorner = hasN ? noLeft & r & ~n & ~nr : 0;
+            const uint64_t noPrev = edge & l & ~p;
+            const uint64_t sideCorner = noPrev & ~r & n & hasR & ~nr;
+            const uint64_t inside = edge & l & p;
+            const uint64_t plus = (noLeft & ~lowCorner) | (noPrev & ~sideCorner);
+            at(PLUS, y)[w] = plus;
+            at(MINUS, y)[w] = edge & ~plus;
+            at(TO_RIGHT, y)[w] = noLeft & ~lowCorner;
+            at(TO_NEXT_ROW, y)[w] = noPrev & ~sideCorner;
+            at(TO_LEFT, y)[w] = sideCorner | (inside & ~r);
+            at(TO_PREV_ROW, y)[w] = lowCorner | (inside & r);
+        }
+    }
+
+    // Every opaque pixel some step lands on, its steps gathered.
+    for (int y = rowFirst; y < rowEnd; ++y) {
+        Pixel* const row = buf + static_cast<ptrdiff_t>(y) * sizeX;
+        const bool self = y >= rowLo && y < rowHi;
+        const bool below = y - 1 >= rowLo && y - 1 < rowHi;
+        const bool above = y + 1 >= rowLo && y + 1 < rowHi;
+        const uint64_t* const opaque = at(OPAQUE, y);
+        for (size_t w = 0; w < words; ++w) {
+            const uint64_t fromPrev = below ? at(TO_NEXT_ROW, y - 1)[w] : 0;
+            const uint64_t fromNext = above ? at(TO_PREV_ROW, y + 1)[w] : 0;
+            uint64_t fromLeft = 0;
+            uint64_t fromRight = 0;
+            uint64_t plus = 0;
+            uint64_t minus = 0;
+            if (self) {
+                const uint64_t* const toRight = at(TO_RIGHT, y);
+                const uint64_t* const toLeft = at(TO_LEFT, y);
+                fromLeft = (toRight[w] << 1) | (w > 0 ? toRight[w - 1] >> 63 : 0);
+                fromRight = (toLeft[w] >> 1) | (w + 1 < words ? toLeft[w + 1] << 63 : 0);
+                plus = at(PLUS, y)[w];
+                minus = at(MINUS, y)[w];
             }
-            // Opaque left, right, previous-row and next-row neighbours of each pixel of the word; bits past
-            // the last column are 0, so the last column has no right neighbour.
-            const uint64_t left = (cur[w] << 1) | (w > 0 ? cur[w - 1] >> 63 : 0);
-            const uint64_t right = (cur[w] >> 1) | (w + 1 < words ? cur[w + 1] << 63 : 0);
-            const uint64_t prevRow = hasP ? prevWords[w] : 0;
-            const uint64_t nextRow = hasN ? nextWords[w] : 0;
-            edge &= ~(left & right & prevRow & nextRow);
-            while (edge != 0) {
-                const int x = static_cast<int>(w * 64) + std::countr_zero(edge);
-                edge &= edge - 1;
-                Pixel* const p = row + x;
-                const bool hasR = x < lastX;
-                const bool l = x > 0 && p[-1].a == 255;
-                const bool r = hasR && p[1].a == 255;
-                const bool prev = hasP && p[-sizeX].a == 255;
-                const bool next = hasN && p[sizeX].a == 255;
-                const bool nr = hasR && hasN && p[sizeX + 1].a == 255;
-                if (!l) {
-                    if (r && !next && hasN && !nr) {
-                        Apply(*p, minus1);
-                        if (hasP) {
-                            Apply(p[-sizeX], minus2);
-                        }
-                    } else {
-                        Apply(*p, plus1);
-                        if (hasR) {
-                            Apply(p[1], plus2);
-                        }
-                    }
-                } else if (!prev) {
-                    if (!r && next && hasR && !nr) {
-                        Apply(*p, minus1);
-                        Apply(p[-1], minus2);
-                    } else {
-                        Apply(*p, plus1);
-                        if (hasN) {
-                            Apply(p[sizeX], plus2);
-                        }
-                    }
-                } else if (!r) {
-                    Apply(*p, minus1);
-                    Apply(p[-1], minus2);
-                } else {
-                    Apply(*p, minus1);
-                    Apply(p[-sizeX], minus2);
-                }
+            uint64_t hit = (fromPrev | fromNext | fromLeft | fromRight | plus | minus) & opaque[w];
+            while (hit != 0) {
+                const int i = std::countr_zero(hit);
+                hit &= hit - 1;
+                const unsigned steps = static_cast<unsigned>((fromPrev >> i) & 1) * FROM_PREV_ROW |
+                                       static_cast<unsigned>((fromLeft >> i) & 1) * FROM_LEFT |
+                                       static_cast<unsigned>((plus >> i) & 1) * SELF_PLUS |
+                                       static_cast<unsigned>((minus >> i) & 1) * SELF_MINUS |
+                                       static_cast<unsigned>((fromRight >> i) & 1) * FROM_RIGHT |
+                                       static_cast<unsigned>((fromNext >> i) & 1) * FROM_NEXT_ROW;
+                const uint8_t* const table = SHADE_STEPS.table[steps];
+                // Read and written whole, so the three bytes make one store.
+                Pixel& px = row[static_cast<int>(w * 64) + i];
+                Pixel c = px;
+                c.r = table[c.r];
+                c.g = table[c.g];
+                c.b = table[c.b];
+                px = c;
             }
         }
     }
@@ -626,70 +739,79 @@ void MemSprite::ShadeRows(int aRowLo, int aRowHi) {
 
 namespace {
 
-// One full 16 x 16 tile of a quarter turn (1 or 3) of the w x h pixels aSrc into aDst, in 4 x 4 blocks
-// transposed in SSE2 registers (pure data moves, so the pixels arrive unchanged). False, writing nothing,
-// where SSE2 is not there; the caller then turns the tile pixel by pixel.
-bool TurnTile(const Pixel* aSrc, Pixel* aDst, int aW, int aH, int aX0, int aY0, int aRot90) {
+// aDst[i] = aSrc[aCount - 1 - i] for the aCount pixels: a row turned end for end, four pixels a register
+// where SSE2 is there.
+void ReversePixels(const Pixel* aSrc, Pixel* aDst, size_t aCount) {
+    size_t i = 0;
 #if defined(__SSE2__)
-    for (int by = aY0; by < aY0 + 16; by += 4) {
-        for (int bx = aX0; bx < aX0 + 16; bx += 4) {
-            const Pixel* const q = aSrc + static_cast<ptrdiff_t>(by) * aW + bx;
-            const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + aW));
-            const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * aW));
-            const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 3 * aW));
-            const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
-            const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
-            const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
-            const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
-            // Column j of the block: the pixels (bx + j, by) to (bx + j, by + 3).
-            const __m128i cols[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
-                                     _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
-            for (int j = 0; j < 4; ++j) {
-                if (aRot90 == 1) {
-                    // (x, y) -> (h - 1 - y, x): the column lands reversed in row x.
-                    Pixel* const d = aDst + static_cast<ptrdiff_t>(bx + j) * aH + (aH - 4 - by);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi32(cols[j], _MM_SHUFFLE(0, 1, 2, 3)));
-                } else {
-                    // (x, y) -> (y, w - 1 - x): the column lands in order in row w - 1 - x.
-                    Pixel* const d = aDst + static_cast<ptrdiff_t>(aW - 1 - bx - j) * aH + by;
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), cols[j]);
-                }
-            }
+    for (; i + 4 <= aCount; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aSrc + aCount - 4 - i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(aDst + i), _mm_shuffle_epi32(four, _MM_SHUFFLE(0, 1, 2, 3)));
+    }
+#endif
+    for (; i < aCount; ++i) {
+        aDst[i] = aSrc[aCount - 1 - i];
+    }
+}
+
+// A quarter turn (aRot90 1 or 3) of the 4 x 4 pixels at (aX, aY) of aSrc (aW wide) into aDst (aH wide):
+// 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x). Transposed in SSE2 registers (pure data moves, so
+// the pixels arrive unchanged); false, writing nothing, where SSE2 is not there.
+inline bool TurnBlock(const Pixel* aSrc, Pixel* aDst, int aW, int aH, int aX, int aY, int aRot90) {
+#if defined(__SSE2__)
+    const Pixel* const q = aSrc + static_cast<ptrdiff_t>(aY) * aW + aX;
+    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + aW));
+    const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * aW));
+    const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 3 * aW));
+    const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
+    const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
+    const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
+    const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
+    // Column j of the block: the pixels (aX + j, aY) to (aX + j, aY + 3).
+    const __m128i cols[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1), _mm_unpacklo_epi64(t2, t3),
+                             _mm_unpackhi_epi64(t2, t3)};
+    for (int j = 0; j < 4; ++j) {
+        if (aRot90 == 1) {
+            // The column lands reversed in row x.
+            Pixel* const d = aDst + static_cast<ptrdiff_t>(aX + j) * aH + (aH - 4 - aY);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi32(cols[j], _MM_SHUFFLE(0, 1, 2, 3)));
+        } else {
+            // The column lands in order in row w - 1 - x.
+            Pixel* const d = aDst + static_cast<ptrdiff_t>(aW - 1 - aX - j) * aH + aY;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), cols[j]);
         }
     }
     return true;
 #else
-    (void)aSrc, (void)aDst, (void)aW, (void)aH, (void)aX0, (void)aY0, (void)aRot90;
+    (void)aSrc, (void)aDst, (void)aW, (void)aH, (void)aX, (void)aY, (void)aRot90;
     return false;
 #endif
 }
 
 // A quarter turn (aRot90 1 or 3) of the box of aSrc's lower-left aBoxW x aBoxH pixels into aDst, for a source
-// aW wide and aH high: 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. Done in
-// square tiles so that the strided side of the transposition stays in the cache.
+// aW wide and aH high: 1: (x, y) -> (h - 1 - y, x); 3: (x, y) -> (y, w - 1 - x); the result is h wide. Done
+// in strips of four source columns, which are four rows of the result: the result, the side not in the cache,
+// is written in a few sequential runs, while the strided reads come from the source just made.
 void TurnQuarter(const Pixel* aSrc, Pixel* aDst, int aW, int aH, int aBoxW, int aBoxH, int aRot90) {
-    constexpr int TILE = 16;
-    for (int y0 = 0; y0 < aBoxH; y0 += TILE) {
-        const int y1 = std::min(y0 + TILE, aBoxH);
-        for (int x0 = 0; x0 < aBoxW; x0 += TILE) {
-            const int x1 = std::min(x0 + TILE, aBoxW);
-            if (x1 - x0 == TILE && y1 - y0 == TILE && TurnTile(aSrc, aDst, aW, aH, x0, y0, aRot90)) {
-                continue;
+    auto turnOne = [&](int aX, int aY) {
+        const Pixel p = aSrc[static_cast<ptrdiff_t>(aY) * aW + aX];
+        if (aRot90 == 1) {
+            aDst[static_cast<ptrdiff_t>(aX) * aH + (aH - 1 - aY)] = p;
+        } else {
+            aDst[static_cast<ptrdiff_t>(aW - 1 - aX) * aH + aY] = p;
+        }
+    };
+    for (int x0 = 0; x0 < aBoxW; x0 += 4) {
+        const int x1 = std::min(x0 + 4, aBoxW);
+        int y = 0;
+        if (x1 - x0 == 4) {
+            for (; y + 4 <= aBoxH && TurnBlock(aSrc, aDst, aW, aH, x0, y, aRot90); y += 4) {
             }
-            for (int y = y0; y < y1; ++y) {
-                const Pixel* const row = aSrc + static_cast<ptrdiff_t>(y) * aW;
-                if (aRot90 == 1) {
-                    Pixel* const d = aDst + (aH - 1 - y);
-                    for (int x = x0; x < x1; ++x) {
-                        d[static_cast<ptrdiff_t>(x) * aH] = row[x];
-                    }
-                } else {
-                    Pixel* const d = aDst + y;
-                    for (int x = x0; x < x1; ++x) {
-                        d[static_cast<ptrdiff_t>(aW - 1 - x) * aH] = row[x];
-                    }
-                }
+        }
+        for (; y < aBoxH; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                turnOne(x, y);
             }
         }
     }
@@ -727,7 +849,7 @@ std::unique_ptr<MemSprite> MemSprite::CreateFrom(const MemSprite& aSou, int aRot
     }
     case 2:
         // (x, y) -> (w - 1 - x, h - 1 - y): the whole array reversed.
-        std::reverse_copy(src.begin(), src.end(), pixels.begin());
+        ReversePixels(src.data(), pixels.data(), count);
         break;
     default:
         ClearPixels(pixels.data(), count);  // not a quarter turn: the result stays transparent
@@ -744,46 +866,35 @@ std::unique_ptr<MemSprite> MemSprite::CreateFromBox(const MemSprite& aSou, int a
                                                     int aUsedY) {
     const int w = aSou.mSizeX;
     const int h = aSou.mSizeY;
-    const int bw = aUsedX;
-    const int bh = aUsedY;
     const bool odd = (aRot90 & 1) != 0;
+    // A quarter turn goes fastest in whole 4 x 4 blocks: the box is widened to them where the buffer has room.
+    // The source pixels so added are transparent black like the rest outside the box, and so are their places.
+    constexpr int TILE = 4;
+    const int bw = odd ? std::min(w, (aUsedX + TILE - 1) / TILE * TILE) : aUsedX;
+    const int bh = odd ? std::min(h, (aUsedY + TILE - 1) / TILE * TILE) : aUsedY;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     const Pixel* const s = aSou.mBuffer.data();
     std::vector<Pixel> pixels = PixelStore::Take(count);
     Pixel* const dst = pixels.data();
-    // Where the box lands in the result (dw wide, dh high): everything around it is cleared, the box itself
-    // is written whole below.
-    const int dw = odd ? h : w;
-    const int dh = odd ? w : h;
-    const int boxW = odd ? bh : bw;
-    const int boxH = odd ? bw : bh;
-    const int boxX = aRot90 == 1 || aRot90 == 2 ? dw - boxW : 0;
-    const int boxY = aRot90 == 2 || aRot90 == 3 ? dh - boxH : 0;
-    for (int y = 0; y < dh; ++y) {
-        Pixel* const row = dst + static_cast<ptrdiff_t>(y) * dw;
-        if (y < boxY || y >= boxY + boxH) {
-            ClearPixels(row, static_cast<size_t>(dw));
-        } else {
-            ClearPixels(row, static_cast<size_t>(boxX));
-            ClearPixels(row + boxX + boxW, static_cast<size_t>(dw - boxX - boxW));
-        }
+    // The shadow's plain copy takes the whole buffer as it is: outside the box it is transparent black.
+    // Otherwise the buffer is cleared in one run, which costs less than clearing around the box row by
+    // row, and the box written over it.
+    if (aRot90 != 0) {
+        ClearPixels(dst, count);
     }
     // The rows of the result that hold the turned box (the only ones shading can find edges in).
     int rowLo = 0;
     int rowHi = 0;
     switch (aRot90) {
     case 0:
-        for (int y = 0; y < bh; ++y) {
-            std::copy(s + static_cast<ptrdiff_t>(y) * w, s + static_cast<ptrdiff_t>(y) * w + bw,
-                      dst + static_cast<ptrdiff_t>(y) * w);
-        }
+        std::copy(s, s + count, dst);
         rowHi = bh;
         break;
     case 2:
         // (x, y) -> (w - 1 - x, h - 1 - y): each row of the box reversed into the upper right.
         for (int y = 0; y < bh; ++y) {
             const Pixel* const row = s + static_cast<ptrdiff_t>(y) * w;
-            std::reverse_copy(row, row + bw, dst + static_cast<ptrdiff_t>(h - 1 - y) * w + (w - bw));
+            ReversePixels(row, dst + static_cast<ptrdiff_t>(h - 1 - y) * w + (w - bw), static_cast<size_t>(bw));
         }
         rowLo = h - bh;
         rowHi = h;
@@ -812,21 +923,19 @@ std::unique_ptr<MemSprite> MemSprite::CreateMasked(const MemSprite& aSou, int aP
     const int xLo = std::clamp(-aPosx, 0, tx);
     const int xHi = std::clamp(aSou.mSizeX - aPosx, xLo, tx);
     const Pixel* const sou = aSou.mBuffer.data();
-    // Everything outside the copied box is transparent black; each pixel is written once, either cleared
-    // or copied.
-    std::vector<Pixel> pixels = PixelStore::Take(static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY));
+    // Everything outside the copied box is transparent black. The buffer is cleared in one run (cheaper than clearing around the box row by row), then the box copied.
+    const size_t count = static_cast<size_t>(sizeX) * static_cast<size_t>(sizeY);
+    std::vector<Pixel> pixels = PixelStore::Take(count);
+    ClearPixels(pixels.data(), count);
     const int rows = std::min(std::max(0, aTSizeY), sizeY);
-    for (int y = 0; y < sizeY; ++y) {
-        Pixel* const dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sizeX);
+    for (int y = 0; y < rows; ++y) {
         const int sy = aPosy + y;
-        if (y >= rows || sy < 0 || sy >= aSou.mSizeY) {
-            ClearPixels(dst, static_cast<size_t>(sizeX));
+        if (sy < 0 || sy >= aSou.mSizeY) {
             continue;
         }
+        Pixel* const dst = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sizeX);
         const Pixel* const src = sou + static_cast<ptrdiff_t>(sy) * aSou.mSizeX + aPosx;
-        ClearPixels(dst, static_cast<size_t>(xLo));
         CopyMaskedRow(src + xLo, dst + xLo, xHi - xLo, mask);
-        ClearPixels(dst + xHi, static_cast<size_t>(sizeX - xHi));
     }
     return std::unique_ptr<MemSprite>(new MemSprite(sizeX, sizeY, std::move(pixels)));
 }

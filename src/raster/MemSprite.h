@@ -79,6 +79,10 @@ public:
     static std::unique_ptr<MemSprite> CreateMasked(const MemSprite& aSou, int aPosx, int aPosy, int aMask,
                                                    int aSizeX, int aSizeY, int aTSizeX, int aTSizeY);
 
+    // The alpha plane as bits: bit x % 64 of aBits[y * words + x / 64] (words = (size x + 63) / 64) is set when
+    // pixel (x, y)'s alpha shares a bit with aMask; bits past the last column are 0.
+    void AlphaBits(uint8_t aMask, std::vector<uint64_t>& aBits) const;
+
     // Bounding box of the pixels filled by the last flood fill.
     int mMin_X = 0;
     int mMin_Y = 0;

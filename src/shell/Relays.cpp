@@ -89,4 +89,16 @@ void ItemDragDrop::OnDrag(const eng::PointerEvent& aEvent) {
     Send("OnDrag");
 }
 
+void ItemDragDrop::OnDrawAhead(const eng::PointerEvent& aAhead) {
+    eng::Node* receiver = Receiver.Get();
+    if (receiver == nullptr || !mDragging) {
+        return;
+    }
+    for (const auto& component : receiver->GetComponents()) {
+        if (auto* target = dynamic_cast<DragReceiver*>(component.get()); target != nullptr && !component->IsDestroyed()) {
+            target->OnDragAhead(mId, aAhead.delta);
+        }
+    }
+}
+
 void ItemDragDrop::OnEndDrag(const eng::PointerEvent&) { Send("OnPressStop"); }

@@ -41,6 +41,9 @@ class DragReceiver {
 public:
     // aMovement: the pointer movement of this drag step, in screen pixels (y up).
     virtual void OnDragStep(int aId, eng::Vec2 aMovement) = 0;
+    // A frame is drawn before the pointer's newest movement aMovement (since the last step) reaches
+    // OnDragStep: what follows the pointer may be drawn that far ahead (eng::Engine::ShiftDrawn).
+    virtual void OnDragAhead(int /*aId*/, eng::Vec2 /*aMovement*/) {}
 
 protected:
     ~DragReceiver() = default;
@@ -64,6 +67,7 @@ public:
     void OnBeginDrag(const eng::PointerEvent& aEvent) override;
     void OnDrag(const eng::PointerEvent& aEvent) override;
     void OnEndDrag(const eng::PointerEvent& aEvent) override;
+    void OnDrawAhead(const eng::PointerEvent& aAhead) override;
 
 private:
     void Send(const char* aMessage) const;

@@ -215,3 +215,31 @@ TEST(BufferBuildTest, TurnsOfWholeAndPartialTilesMapEveryPixel) {
         }
     }
 }
+
+// The alpha plane as bits, against the pixel-by-pixel definition: widths around the 16-pixel blocks and the
+// 64-pixel words, alpha bytes of any value, masks of one bit and of several; bits past the last column are 0.
+TEST(BufferBuildTest, AlphaBitsMatchEveryPixel) {
+    Rnd rnd(99);
+    const int widths[] = {1, 15, 16, 17, 63, 64, 65, 100, 130};
+    const uint8_t masks[] = {1, 16, 0x1E, 0xFF};
+    for (const int w : widths) {
+        const int h = 3 + w % 5;
+        MemSprite sprite(w, h);
+        for (Pixel& p : sprite.mBuffer) {
+            p = {static_cast<uint8_t>(rnd.URnd() % 256), 0, 0, static_cast<uint8_t>(rnd.URnd() % 256)};
+        }
+        const size_t words = (static_cast<size_t>(w) + 63) / 64;
+        for (const uint8_t mask : masks) {
+            std::vector<uint64_t> bits{~uint64_t{0}};  // whatever it held before is replaced
+            sprite.AlphaBits(mask, bits);
+            ASSERT_EQ(bits.size(), words * static_cast<size_t>(h)) << w;
+            for (int y = 0; y < h; ++y) {
+                for (size_t x = 0; x < words * 64; ++x) {
+                    const bool expected = x < static_cast<size_t>(w) && (At(sprite, static_cast<int>(x), y).a & mask) != 0;
+                    const bool got = ((bits[static_cast<size_t>(y) * words + x / 64] >> (x % 64)) & 1) != 0;
+                    ASSERT_EQ(got, expected) << w << " x " << h << " mask " << int(mask) << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}

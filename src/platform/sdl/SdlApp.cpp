@@ -297,6 +297,18 @@ void SdlApp::EndWithoutDisplay() {
     std::_Exit(0);
 }
 
+double SdlApp::DisplayRate() const {
+    SDL_Window* window = mBackend->GetWindow();
+    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_DisplayMode mode{};
+    double rate = 0.0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0) {
+        rate = double(mode.refresh_rate);
+    }
+    // An unknown rate (0) or one below 60 is drawn at 60 frames a second.
+    return std::clamp(rate, double(MIN_DRAW_RATE), double(MAX_DRAW_RATE));
+}
+
 void SdlApp::RunFrame(double aDeadline) {
     HandleSignals();
     const double period = 1.0 / double(std::max(1, mEngine->GetTargetFrameRate()));
@@ -304,66 +316,99 @@ void SdlApp::RunFrame(double aDeadline) {
     if (!mLoopStarted) {
         mLoopStarted = true;
         mLastStep = now - period;
-        mNextDue = now;
+        mNextDraw = now;
         mLastSound = now;
+        mDrawPeriod = 1.0 / DisplayRate();
+        // Frames between the game's steps only where the display is faster than the game.
+        mEngine->SetInterpolating(mDrawPeriod < period * 0.9);
     }
     // Input already queued (pushed by the game's own code, a test or a tool) is due now.
-    if (mEngine->GetQuietFrames() >= IDLE_AFTER_FRAMES && !mEngine->HasPendingEvents()) {
+    // After a wait that no input ended (a clock label's second, the timed store), one quiet step is enough
+    // to wait again: the woken step changed what it had to, and nothing moves.
+    const int quietNeeded = mWokeWithoutInput ? 1 : IDLE_AFTER_FRAMES;
+    if (mEngine->GetQuietFrames() >= quietNeeded && !mEngine->HasPendingEvents()) {
         // Nothing moves: sleep until input arrives. While something in the game reads the clock (a timer, a
         // delayed action) it may be due without input: the loop then steps every IDLE_WAIT_MS with the real
-        // time that went by. Otherwise only the audio device's pause (once nothing has played for a while)
-        // and the caller's deadline end the wait.
+        // time that went by. Otherwise only the time the last step asked to be woken at, the audio device's
+        // rest (once nothing has played for a while) and the caller's deadline end the wait.
         // Waits are rounded up to whole milliseconds: rounded down, the last fraction of a millisecond would
         // pass in waits of 0, stepping as fast as the machine can.
         const bool clockRead = mEngine->DidLastStepReadClock();
         double wait = clockRead ? double(IDLE_WAIT_MS) : std::numeric_limits<double>::infinity();
-        if (mAudio != nullptr && !mAudioPaused) {
-            wait = std::min(wait, (mLastSound + AUDIO_IDLE_SECONDS - now) * 1000.0);
+        if (!clockRead && !mEngine->IsPaused() && std::isfinite(mEngine->GetWakeTime())) {
+            // A step asked for at a time of the clock (a clock label's next second): the time waited goes
+            // onto the clock, so the step after the wait reads that time.
+            wait = std::min(wait, (mLastStep + (mEngine->GetWakeTime() - mEngine->PeekTime()) - now) * 1000.0);
+        }
+        if (mAudio != nullptr && !mAudioResting) {
+            wait = std::min(wait, (mLastSound + AUDIO_REST_SECONDS - now) * 1000.0);
         }
         wait = std::min(wait, (aDeadline - now) * 1000.0);
         mEvents->WaitAndPump(std::isinf(wait) ? -1 : std::max(0, int(std::ceil(wait))));
         // A signal that arrived while waiting (its wake-up is an event) is heard in this very step.
         HandleSignals();
+        mWokeWithoutInput = !mEngine->HasPendingEvents();
         now = NowSeconds();
-        mNextDue = now;
+        mNextDraw = now;
         if (!clockRead && now - mLastStep > period) {
             // Nothing counted the time of the wait: the clock takes it, and the step after it is a frame's.
             mEngine->PassTime(now - mLastStep - period);
             mLastStep = now - period;
         }
+        if (mEngine->IsQuitRequested()) {
+            return;
+        }
+        mEngine->Step(static_cast<float>(now - mLastStep));
+        mLastStep = now;
     } else {
-        // Sleep until the frame is due. A frame that ran late moves the schedule instead of making the
-        // next frames hurry to catch up.
-        if (mNextDue > now) {
-            const auto wait = static_cast<Uint32>((mNextDue - now) * 1000.0);
-            if (wait > 0) {
-                SDL_Delay(wait);
-            }
+        // The game steps every period of its frame rate with exactly that frame time. While something
+        // moves, the frames in between are drawn at the display's rate, blended between the last two steps.
+        const bool between = mEngine->IsInterpolating() && mEngine->IsMoving();
+        const double due = mLastStep + period;
+        const double wake = std::min(between ? std::min(mNextDraw, due) : due, aDeadline);
+        if (wake > now) {
+            // Whole milliseconds, rounded up: never a busy loop of waits of 0.
+            SDL_Delay(static_cast<Uint32>(std::ceil((wake - now) * 1000.0)));
             now = NowSeconds();
         }
-        if (mNextDue < now - period) {
-            mNextDue = now;
-        }
         mEvents->Pump();
+        if (mEngine->HasPendingEvents()) {
+            mWokeWithoutInput = false;
+        }
+        if (mEngine->IsQuitRequested()) {
+            return;
+        }
+        // A late wake-up catches up with a few steps; a longer stall moves the schedule instead of making
+        // the next frames hurry.
+        if (now - mLastStep > period * double(MAX_CATCH_UP_STEPS + 1)) {
+            mLastStep = now - period;
+        }
+        bool stepped = false;
+        while (now + STEP_EARLY_SECONDS >= mLastStep + period && !mEngine->IsQuitRequested()) {
+            mLastStep += period;
+            const float blend = static_cast<float>(std::clamp((now - mLastStep) / period, 0.0, 1.0));
+            mEngine->Step(static_cast<float>(period), blend);
+            stepped = true;
+        }
+        if (!stepped && between) {
+            mEngine->DrawBetween(static_cast<float>(std::clamp((now - mLastStep) / period, 0.0, 1.0)));
+        }
+        mNextDraw = std::max(mNextDraw + mDrawPeriod, now + 0.5 * mDrawPeriod);
     }
-    if (mEngine->IsQuitRequested()) {
-        return;
-    }
-    mEngine->Step(static_cast<float>(now - mLastStep));
-    mLastStep = now;
-    mNextDue += period;
 
-    // An open audio stream wakes the machine every few milliseconds even when it only plays silence.
+    // An open audio device wakes the machine every few milliseconds even when paused: after a few seconds
+    // of silence it is closed, and opened again as soon as a sound or the music plays (a sound is mixed
+    // from its start once the device asks for it, so the first one after a rest plays whole).
     if (mAudio != nullptr) {
         if (mEngine->GetMixer().IsAnyPlaying()) {
             mLastSound = now;
-            if (mAudioPaused) {
-                mAudio->SetPaused(false);
-                mAudioPaused = false;
+            if (mAudioResting) {
+                mAudio->SetResting(false);
+                mAudioResting = false;
             }
-        } else if (!mAudioPaused && now - mLastSound > AUDIO_IDLE_SECONDS) {
-            mAudio->SetPaused(true);
-            mAudioPaused = true;
+        } else if (!mAudioResting && now - mLastSound > AUDIO_REST_SECONDS) {
+            mAudio->SetResting(true);
+            mAudioResting = true;
         }
     }
 }

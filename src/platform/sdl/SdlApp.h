@@ -70,11 +70,12 @@ public:
     // malformed.
     bool LoadScene(const std::string& aResource = "scene");
 
-    // The real game: steps with the measured frame time and sleeps until the next frame is due at the
-    // engine's target frame rate, until the engine is asked to quit. While nothing happens (the engine's
+    // The real game: steps every period of the engine's target frame rate with that fixed frame time, and
+    // while anything moves draws the frames in between at the display's rate (Engine::DrawBetween), until
+    // the engine is asked to quit. While nothing happens (the engine's
     // quiet frames) it sleeps until input or a signal arrives instead; while the game reads the clock it
-    // steps at least every IDLE_WAIT_MS with the time that really went by. It pauses the audio device while
-    // nothing plays. Returns the exit status.
+    // steps at least every IDLE_WAIT_MS with the time that really went by, or when the clock reaches the
+    // time a step asked to be woken at (Engine::WakeAt). It closes the audio device while nothing plays. Returns the exit status.
     int Run();
     // Run() for at most aSeconds of real time (benchmarks measure an idle game with it); returns whether
     // the engine was asked to quit.
@@ -104,8 +105,17 @@ public:
     // the clock.
     static constexpr int IDLE_AFTER_FRAMES = 10;
     static constexpr int IDLE_WAIT_MS = 100;
-    // The audio device pauses once nothing has played for this long.
+    // The web page's audio stream pauses once nothing has played for this long; the desktop's audio device
+    // is closed after AUDIO_REST_SECONDS.
     static constexpr double AUDIO_IDLE_SECONDS = 1.0;
+    static constexpr double AUDIO_REST_SECONDS = 3.0;
+    // Frames are drawn at the display's refresh rate within these limits while anything moves.
+    static constexpr int MIN_DRAW_RATE = 60;
+    static constexpr int MAX_DRAW_RATE = 240;
+    // Steps the loop makes at most in one pass to catch up with the game's clock, and how early a step due
+    // within a sleep's rounding may come.
+    static constexpr int MAX_CATCH_UP_STEPS = 4;
+    static constexpr double STEP_EARLY_SECONDS = 0.001;
 
     // Writes the window's state into the preference store (not to its file).
     void StoreWindowState();
@@ -118,6 +128,8 @@ private:
     // One pass of the real loop: waits (for the next frame, or for input while idle, but not past
     // aDeadline, in seconds of the loop's steady clock), then steps.
     void RunFrame(double aDeadline = std::numeric_limits<double>::infinity());
+    // The window's display's refresh rate, within MIN_DRAW_RATE and MAX_DRAW_RATE.
+    double DisplayRate() const;
     // Signals that arrived since the last frame: SIGHUP and SIGTERM quit as the window's close button does,
     // SIGUSR1 (a second copy of the game) brings the window forward.
     void HandleSignals();
@@ -133,9 +145,11 @@ private:
     // The real loop's clock.
     bool mLoopStarted = false;
     double mLastStep = 0.0;    // seconds on SDL's performance counter
-    double mNextDue = 0.0;
+    double mNextDraw = 0.0;   // when the next frame between steps is due
+    double mDrawPeriod = 1.0 / 60.0;
     double mLastSound = 0.0;
-    bool mAudioPaused = false;
+    bool mAudioResting = false;
+    bool mWokeWithoutInput = false;  // the last wait ended with no input, and none came since
     // Turns signals into SDL events, so that they end a wait for input (a window's game only).
     std::thread mSignalWaker;
 };

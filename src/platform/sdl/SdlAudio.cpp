@@ -6,29 +6,12 @@
 
 namespace eng {
 
-SdlAudio::SdlAudio(AudioMixer& aMixer, int aBufferFrames) : mMixer(aMixer) {
+SdlAudio::SdlAudio(AudioMixer& aMixer, int aBufferFrames) : mMixer(aMixer), mBufferFrames(aBufferFrames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;
     }
     mSubsystem = true;
-    SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = static_cast<Uint16>(aBufferFrames);
-    want.callback = &SdlAudio::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // The sample format stays float (SDL converts if the device wants another); rate and channel count
-    // follow the device, and the mixer resamples to them.
-    mDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (mDevice == 0) {
-        return;
-    }
-    mRate = have.freq;
-    mChannels = have.channels;
-    SDL_PauseAudioDevice(mDevice, 0);
+    Open();
 }
 
 SdlAudio::~SdlAudio() {
@@ -41,9 +24,47 @@ SdlAudio::~SdlAudio() {
     }
 }
 
+bool SdlAudio::Open() {
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(mBufferFrames);
+    want.callback = &SdlAudio::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // The sample format stays float (SDL converts if the device wants another); rate and channel count
+    // follow the device, and the mixer resamples to them.
+    mDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (mDevice == 0) {
+        return false;
+    }
+    mRate = have.freq;
+    mChannels = have.channels;
+    SDL_PauseAudioDevice(mDevice, 0);
+    return true;
+}
+
 void SdlAudio::SetPaused(bool aPaused) {
     if (mDevice != 0) {
         SDL_PauseAudioDevice(mDevice, aPaused ? 1 : 0);
+    }
+}
+
+void SdlAudio::SetResting(bool aResting) {
+    if (aResting == mResting || !mSubsystem) {
+        return;
+    }
+    if (aResting) {
+        if (mDevice != 0) {
+            SDL_CloseAudioDevice(mDevice);
+            mDevice = 0;
+        }
+        mResting = true;
+    } else {
+        // Sounds started while resting have not been mixed yet: they play from their start.
+        mResting = !Open();
     }
 }
 

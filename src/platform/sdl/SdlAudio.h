@@ -30,15 +30,22 @@ public:
     int GetChannels() const { return mChannels; }
     // Stops or restarts the device's stream (a paused device asks the mixer for nothing).
     void SetPaused(bool aPaused);
+    // A resting device is closed: SDL's audio thread, which wakes every few milliseconds even for a paused
+    // device, is gone. Waking opens it again (it stays closed, and the game silent, if that fails).
+    void SetResting(bool aResting);
+    bool IsResting() const { return mResting; }
     // Frames the device has asked the mixer for so far.
     uint64_t GetMixedFrames() const { return mMixedFrames.load(); }
 
 private:
+    bool Open();
     static void Callback(void* aUser, unsigned char* aStream, int aLength);
 
     AudioMixer& mMixer;
     uint32_t mDevice = 0;
     bool mSubsystem = false;
+    bool mResting = false;
+    int mBufferFrames = BUFFER_FRAMES;
     int mRate = 44100;
     int mChannels = 2;
     std::atomic<uint64_t> mMixedFrames{0};

@@ -8,6 +8,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ struct WebState {
     double lastSound = 0.0;
     bool audioPaused = false;
     bool rested = false;     // the last frames took no step (the game was idle)
+    bool wokeWithoutInput = false;  // the last rest ended with no input, and none came since
     bool ready = false;
     double stepMs = 0.0;     // how long the last step took (the benchmark reads it)
     std::string dump;        // the last dump handed to the page (it copies the text at once)
@@ -44,11 +46,19 @@ void Frame(void*) {
     // Nothing moves and no input waits: the frame costs nothing. While something read the clock (a timer,
     // a delayed action), or the audio stream is still open, a step still comes now and then with the time
     // that went by, so whatever runs on the clock stays on time; otherwise only input ends the rest.
-    const bool idle = s.ready && engine.GetQuietFrames() >= SdlApp::IDLE_AFTER_FRAMES &&
-                      !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // After a rest that no input ended, one quiet step is enough to rest again (see SdlApp::RunFrame).
+    const bool input = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || engine.HasPendingEvents();
+    if (input) {
+        s.wokeWithoutInput = false;
+    }
+    const int quietNeeded = s.wokeWithoutInput ? 1 : SdlApp::IDLE_AFTER_FRAMES;
+    const bool idle = s.ready && engine.GetQuietFrames() >= quietNeeded && !input;
     const bool clockRead = engine.DidLastStepReadClock();
     const bool audioOpen = s.app->GetAudio() != nullptr && !s.audioPaused;
-    if (idle && (!(clockRead || audioOpen) || now - s.lastStep < SdlApp::IDLE_WAIT_MS / 1000.0)) {
+    // A step asked for at a time of the clock (a clock label's next second) is due once that time has come.
+    const bool wakeDue = !clockRead && !engine.IsPaused() && std::isfinite(engine.GetWakeTime()) &&
+                         now - s.lastStep >= engine.GetWakeTime() - engine.PeekTime();
+    if (idle && !wakeDue && (!(clockRead || audioOpen) || now - s.lastStep < SdlApp::IDLE_WAIT_MS / 1000.0)) {
         s.rested = true;
         return;
     }
@@ -58,11 +68,37 @@ void Frame(void*) {
         engine.PassTime(now - s.lastStep - period);
         s.lastStep = now - period;
     }
-    s.rested = false;
     s.app->GetEvents().Pump();
-    engine.Step(static_cast<float>(now - s.lastStep));
+    engine.SetInterpolating(true);
+    bool stepped = false;
+    if (s.rested && clockRead) {
+        // A rest that something on the clock waited through ends in one step with the time that went by.
+        engine.Step(static_cast<float>(now - s.lastStep));
+        s.lastStep = now;
+        stepped = true;
+    } else if (s.rested || !s.ready) {
+        // The first step after a rest (or the very first one) is due now.
+        s.lastStep = std::min(s.lastStep, now - period);
+    }
+    if (s.rested) {
+        s.wokeWithoutInput = !input;
+    }
+    s.rested = false;
+    // The game steps every period of its frame rate with exactly that frame time; the browser's frames in
+    // between (its display's rate) are drawn blended between the last two steps while anything moves. A
+    // stall moves the schedule after a few steps of catching up.
+    if (now - s.lastStep > period * double(SdlApp::MAX_CATCH_UP_STEPS + 1)) {
+        s.lastStep = now - period;
+    }
+    while (now + SdlApp::STEP_EARLY_SECONDS >= s.lastStep + period && !engine.IsQuitRequested()) {
+        s.lastStep += period;
+        engine.Step(static_cast<float>(period), static_cast<float>(std::clamp((now - s.lastStep) / period, 0.0, 1.0)));
+        stepped = true;
+    }
+    if (!stepped && engine.IsMoving()) {
+        engine.DrawBetween(static_cast<float>(std::clamp((now - s.lastStep) / period, 0.0, 1.0)));
+    }
     s.stepMs = emscripten_get_now() - now * 1000.0;
-    s.lastStep = now;
     if (!s.ready) {
         s.ready = true;
         EM_ASM({
