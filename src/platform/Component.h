@@ -13,6 +13,8 @@ namespace eng {
 
 class Node;
 class Engine;
+class Graphic;
+class Canvas;
 
 class Component {
 public:
@@ -53,6 +55,11 @@ public:
     const std::string& GetTypeName() const { return mTypeName; }
     // True once the component (or its node) is being destroyed: it gets no more updates or messages.
     bool IsDestroyed() const { return mDestroyed; }
+
+    // The kinds the engine looks for in every frame's walks, without a dynamic_cast: this component as a
+    // Graphic or a Canvas, or null.
+    virtual Graphic* AsGraphic() { return nullptr; }
+    virtual Canvas* AsCanvas() { return nullptr; }
 
 protected:
     Component() = default;

@@ -358,10 +358,7 @@ Affine Engine::DrawMatrix(const Node& aNode) const {
         }
     }
     const float blend = shifted ? 1.0f : mDrawBlend;
-    Affine m = aNode.GetBlendedLocalMatrix(blend);
-    for (const Node* n = aNode.GetParent(); n != nullptr; n = n->GetParent()) {
-        m = n->GetBlendedLocalMatrix(blend).Then(m);
-    }
+    Affine m = aNode.GetBlendedLocalToWorldMatrix(blend);
     m.tx += shift.x;
     m.ty += shift.y;
     return m;
@@ -372,7 +369,7 @@ void Engine::ApplyCanvases() {
     mScene->CollectNodes(nodes, false);
     for (Node* n : nodes) {
         for (const auto& c : n->GetComponents()) {
-            if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas != nullptr && !c->mDestroyed) {
+            if (Canvas* canvas = c->AsCanvas(); canvas != nullptr && !c->mDestroyed) {
                 canvas->Fit();
             }
         }
@@ -435,7 +432,7 @@ void Engine::BuildDrawList() {
     std::vector<Graphic*> graphics;
     WalkActiveScene(*mScene, [&](Node* aNode) {
         for (const auto& c : aNode->GetComponents()) {
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && !c->mDestroyed) {
+            if (Graphic* g = c->AsGraphic(); g != nullptr && !c->mDestroyed) {
                 graphics.push_back(g);
             }
         }
@@ -501,7 +498,7 @@ Graphic* Engine::HitTest(Vec2 aScreen) const {
     std::vector<Graphic*> graphics;
     WalkActiveScene(*mScene, [&](Node* aNode) {
         for (const auto& c : aNode->GetComponents()) {
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && !c->mDestroyed && g->raycastTarget) {
+            if (Graphic* g = c->AsGraphic(); g != nullptr && !c->mDestroyed && g->raycastTarget) {
                 graphics.push_back(g);
             }
         }

@@ -4,7 +4,10 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace eng {
 
@@ -96,6 +99,26 @@ bool Node::IsActiveInHierarchy() const {
 
 // ---- Layout and transform ----------------------------------------------------------------------------
 
+namespace {
+
+// cos and sin of a turn given in degrees. An upright node (0 or -0 degrees) skips the library calls: cos 0
+// is exactly 1 and sin of a signed zero is that zero, so the result has the same bits either way.
+void TurnOf(float aDegrees, float& aCos, float& aSin) {
+    if (aDegrees == 0.0f) {
+        aCos = 1.0f;
+        aSin = aDegrees;
+        return;
+    }
+    const double radians = double(aDegrees) * 3.14159265358979323846 / 180.0;
+    aCos = float(std::cos(radians));
+    aSin = float(std::sin(radians));
+}
+
+// Chains up to this depth are walked without a heap allocation.
+constexpr int INLINE_DEPTH = 32;
+
+} // namespace
+
 Vec2 Node::GetParentRectSize() const {
     if (mParent != nullptr) {
         return mParent->GetRectSize();
@@ -103,25 +126,27 @@ Vec2 Node::GetParentRectSize() const {
     return mScene->GetEngine().GetCanvasSize();
 }
 
-Vec2 Node::GetRectSize() const {
-    const Vec2 parent = GetParentRectSize();
-    return {(mLayout.anchorMax.x - mLayout.anchorMin.x) * parent.x + mLayout.sizeDelta.x,
-            (mLayout.anchorMax.y - mLayout.anchorMin.y) * parent.y + mLayout.sizeDelta.y};
+Vec2 Node::RectSizeIn(Vec2 aParentSize) const {
+    return {(mLayout.anchorMax.x - mLayout.anchorMin.x) * aParentSize.x + mLayout.sizeDelta.x,
+            (mLayout.anchorMax.y - mLayout.anchorMin.y) * aParentSize.y + mLayout.sizeDelta.y};
 }
+
+Vec2 Node::GetRectSize() const { return RectSizeIn(GetParentRectSize()); }
 
 Rect Node::GetRect() const {
     const Vec2 size = GetRectSize();
     return {-mLayout.pivot.x * size.x, -mLayout.pivot.y * size.y, size.x, size.y};
 }
 
-Vec2 Node::GetAnchorReference() const {
-    const Vec2 parentSize = GetParentRectSize();
+Vec2 Node::AnchorReferenceIn(Vec2 aParentSize) const {
     // The top level resolves against the screen canvas, whose pivot is its centre.
     const Vec2 parentPivot = mParent != nullptr ? mParent->mLayout.pivot : Vec2{0.5f, 0.5f};
     const float fx = mLayout.anchorMin.x + (mLayout.anchorMax.x - mLayout.anchorMin.x) * mLayout.pivot.x;
     const float fy = mLayout.anchorMin.y + (mLayout.anchorMax.y - mLayout.anchorMin.y) * mLayout.pivot.y;
-    return {(fx - parentPivot.x) * parentSize.x, (fy - parentPivot.y) * parentSize.y};
+    return {(fx - parentPivot.x) * aParentSize.x, (fy - parentPivot.y) * aParentSize.y};
 }
+
+Vec2 Node::GetAnchorReference() const { return AnchorReferenceIn(GetParentRectSize()); }
 
 Vec2 Node::GetAnchoredPosition() const { return mAnchoredPosition; }
 
@@ -138,20 +163,68 @@ void Node::SetLocalPosition(Vec3 aPosition) {
     mLocalZ = aPosition.z;
 }
 
-Affine Node::GetLocalMatrix() const {
-    const Vec3 p = GetLocalPosition();
-    const double radians = double(mLocalRotation) * 3.14159265358979323846 / 180.0;
-    const float cs = float(std::cos(radians));
-    const float sn = float(std::sin(radians));
+void Node::SetLocalRotation(float aDegrees) {
+    mLocalRotation = aDegrees;
+    TurnOf(aDegrees, mRotationCos, mRotationSin);
+}
+
+Affine Node::LocalMatrixIn(Vec2 aParentSize) const {
+    const Vec2 ref = AnchorReferenceIn(aParentSize);
+    const Vec3 p{ref.x + mAnchoredPosition.x, ref.y + mAnchoredPosition.y, mLocalZ};
+    const float cs = mRotationCos;
+    const float sn = mRotationSin;
     return {cs * mLocalScale.x, sn * mLocalScale.x, -sn * mLocalScale.y, cs * mLocalScale.y, p.x, p.y};
 }
 
-Affine Node::GetLocalToWorldMatrix() const {
-    Affine m = GetLocalMatrix();
-    for (const Node* n = mParent; n != nullptr; n = n->mParent) {
-        m = n->GetLocalMatrix().Then(m);
+Affine Node::GetLocalMatrix() const { return LocalMatrixIn(GetParentRectSize()); }
+
+template <class F>
+Affine Node::ChainToWorld(F aLocal, Rect* aRect) const {
+    struct Level {
+        const Node* node;
+        Affine local;
+    };
+    int depth = 0;
+    for (const Node* n = this; n != nullptr; n = n->mParent) {
+        ++depth;
+    }
+    std::array<Level, INLINE_DEPTH> inlineLevels;
+    std::vector<Level> deepLevels;
+    Level* levels = inlineLevels.data();
+    if (depth > INLINE_DEPTH) {
+        deepLevels.resize(static_cast<size_t>(depth));
+        levels = deepLevels.data();
+    }
+    // levels[0] is this node, levels[depth - 1] its top-level ancestor.
+    int i = 0;
+    for (const Node* n = this; n != nullptr; n = n->mParent) {
+        levels[i++].node = n;
+    }
+    // Down from the top, each level's rectangle from its parent's.
+    Vec2 size = mScene->GetEngine().GetCanvasSize();
+    for (int k = depth - 1; k >= 0; --k) {
+        levels[k].local = aLocal(*levels[k].node, size);
+        size = levels[k].node->RectSizeIn(size);
+    }
+    if (aRect != nullptr) {
+        *aRect = {-mLayout.pivot.x * size.x, -mLayout.pivot.y * size.y, size.x, size.y};
+    }
+    // Multiplied from this node upwards, in the order a product of the parents' matrices always had.
+    Affine m = levels[0].local;
+    for (int k = 1; k < depth; ++k) {
+        m = levels[k].local.Then(m);
     }
     return m;
+}
+
+Affine Node::GetLocalToWorldMatrix() const {
+    return ChainToWorld([](const Node& aNode, Vec2 aParentSize) { return aNode.LocalMatrixIn(aParentSize); },
+                        nullptr);
+}
+
+Affine Node::GetLocalToWorldMatrix(Rect& aRect) const {
+    return ChainToWorld([](const Node& aNode, Vec2 aParentSize) { return aNode.LocalMatrixIn(aParentSize); },
+                        &aRect);
 }
 
 void Node::KeepDrawFrom() {
@@ -161,13 +234,14 @@ void Node::KeepDrawFrom() {
     mHasDrawFrom = true;
 }
 
-Affine Node::GetBlendedLocalMatrix(float aBlend) const {
+Affine Node::BlendedLocalMatrixIn(Vec2 aParentSize, float aBlend) const {
     if (!mHasDrawFrom || aBlend >= 1.0f) {
-        return GetLocalMatrix();
+        return LocalMatrixIn(aParentSize);
     }
     const float t = std::max(aBlend, 0.0f);
     auto blend = [t](float aFrom, float aTo) { return aFrom + (aTo - aFrom) * t; };
-    const Vec3 p = GetLocalPosition();
+    const Vec2 ref = AnchorReferenceIn(aParentSize);
+    const Vec3 p{ref.x + mAnchoredPosition.x, ref.y + mAnchoredPosition.y, mLocalZ};
     const float x = blend(mDrawFromPosition.x, p.x);
     const float y = blend(mDrawFromPosition.y, p.y);
     const float sx = blend(mDrawFromScale.x, mLocalScale.x);
@@ -175,10 +249,20 @@ Affine Node::GetBlendedLocalMatrix(float aBlend) const {
     // A turn of more than half a circle in one step is a jump (an angle taken modulo 360), not a motion.
     const float from = mDrawFromRotation;
     const float rotation = std::abs(mLocalRotation - from) <= 180.0f ? blend(from, mLocalRotation) : mLocalRotation;
-    const double radians = double(rotation) * 3.14159265358979323846 / 180.0;
-    const float cs = float(std::cos(radians));
-    const float sn = float(std::sin(radians));
+    float cs = mRotationCos;
+    float sn = mRotationSin;
+    if (std::bit_cast<uint32_t>(rotation) != std::bit_cast<uint32_t>(mLocalRotation)) {
+        TurnOf(rotation, cs, sn);
+    }
     return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
+}
+
+Affine Node::GetBlendedLocalMatrix(float aBlend) const { return BlendedLocalMatrixIn(GetParentRectSize(), aBlend); }
+
+Affine Node::GetBlendedLocalToWorldMatrix(float aBlend) const {
+    return ChainToWorld(
+        [aBlend](const Node& aNode, Vec2 aParentSize) { return aNode.BlendedLocalMatrixIn(aParentSize, aBlend); },
+        nullptr);
 }
 
 Vec2 Node::LocalToWorld(Vec2 aPoint) const { return GetLocalToWorldMatrix().Apply(aPoint); }

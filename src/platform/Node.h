@@ -55,7 +55,7 @@ public:
     Vec3 GetLocalPosition() const;
     void SetLocalPosition(Vec3 aPosition);
     float GetLocalRotation() const { return mLocalRotation; }
-    void SetLocalRotation(float aDegrees) { mLocalRotation = aDegrees; }
+    void SetLocalRotation(float aDegrees);
     Vec3 GetLocalScale() const { return mLocalScale; }
     void SetLocalScale(Vec3 aScale) { mLocalScale = aScale; }
 
@@ -73,12 +73,16 @@ public:
     // translate(local position) * rotateZ(rotation) * scale, and the product up to the top level.
     Affine GetLocalMatrix() const;
     Affine GetLocalToWorldMatrix() const;
+    // The same product, and this node's resolved rectangle (GetRect) from the same walk up the parents.
+    Affine GetLocalToWorldMatrix(Rect& aRect) const;
     // Drawing between two steps of the game: KeepDrawFrom notes the local transform as it is now, at the
     // start of a step, and GetBlendedLocalMatrix draws the node part of the way from there to where the
     // step left it (aBlend 0: the noted transform, 1: the current one). A node made since, or moved to
     // another parent, has nothing noted and is drawn where it is.
     void KeepDrawFrom();
     Affine GetBlendedLocalMatrix(float aBlend) const;
+    // The blended local matrices multiplied up to the top level, as GetLocalToWorldMatrix does.
+    Affine GetBlendedLocalToWorldMatrix(float aBlend) const;
     // Size of the rectangle this node's layout resolves against: the parent's, or the screen canvas.
     Vec2 GetParentRectSize() const;
 
@@ -133,6 +137,16 @@ private:
     Vec2 GetRectSize() const;
     // The anchor reference point in the parent's local space (origin at the parent's pivot).
     Vec2 GetAnchorReference() const;
+    // The same three, given the size of the rectangle the layout resolves against (GetParentRectSize):
+    // a walk down from the top level works each level's size out once instead of once per level below.
+    Vec2 RectSizeIn(Vec2 aParentSize) const;
+    Vec2 AnchorReferenceIn(Vec2 aParentSize) const;
+    Affine LocalMatrixIn(Vec2 aParentSize) const;
+    Affine BlendedLocalMatrixIn(Vec2 aParentSize, float aBlend) const;
+    // Multiplies the local matrices (as given by aLocal for each node, with the size of its parent's
+    // rectangle) from this node up to the top level; aRect gets this node's rectangle.
+    template <class F>
+    Affine ChainToWorld(F aLocal, Rect* aRect) const;
     bool IsAncestorOf(const Node* aNode) const;
 
     Scene* mScene;
@@ -143,6 +157,9 @@ private:
     Vec2 mAnchoredPosition{};
     float mLocalZ = 0.0f;
     float mLocalRotation = 0.0f;
+    // cos and sin of mLocalRotation, worked out when it is set.
+    float mRotationCos = 1.0f;
+    float mRotationSin = 0.0f;
     Vec3 mLocalScale{1.0f, 1.0f, 1.0f};
     RectLayout mLayout{};
     Vec3 mDrawFromPosition{};

@@ -61,9 +61,9 @@ Color32 Graphic::ToColor32(Color aColor) {
 
 Rect Graphic::GetPixelAdjustedRect() const {
     const Node* node = GetNode();
-    const Rect rect = node->GetRect();
+    Rect rect;
+    const Affine toWorld = node->GetLocalToWorldMatrix(rect);
     const Engine& engine = GetEngine();
-    const Affine toWorld = node->GetLocalToWorldMatrix();
     const Affine toLocal = toWorld.Inverse();
     if (toLocal.a == 0.0f && toLocal.b == 0.0f && toLocal.c == 0.0f && toLocal.d == 0.0f) {
         return rect;

@@ -21,6 +21,7 @@ public:
     // Sizes the node to the screen canvas and moves it to the world origin (anchors and pivot centred).
     void Fit();
     void Awake() override { Fit(); }
+    Canvas* AsCanvas() final { return this; }
 };
 
 // ---- Pointer events --------------------------------------------------------------------------------
@@ -105,6 +106,8 @@ public:
     static Color32 ToColor32(Color aColor);
     // Called by the engine before PopulateMesh each frame it is drawn (text rasterising).
     virtual void PrepareDraw() {}
+
+    Graphic* AsGraphic() final { return this; }
 
     // The layout rectangle snapped to whole screen pixels, in local space.
     Rect GetPixelAdjustedRect() const;
