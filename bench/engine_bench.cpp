@@ -1,6 +1,8 @@
 // One frame of 200 textured 128 x 128 quads with alpha, tint and rotation, built by the engine and drawn
-// by the software renderer headless (540 x 960), in full every iteration.
+// by the software renderer headless (540 x 960), in full every iteration. And one step of the game page
+// with a 13 x 13 board without drawing: what a step costs the engine and the game themselves.
 
+#include "BoardBench.h"
 #include "autoplay/HeadlessRun.h"
 
 #include "platform/Ui.h"
@@ -60,5 +62,24 @@ void BM_Frame200Quads(benchmark::State& aState) {
     aState.SetItemsProcessed(aState.iterations() * 200);
 }
 BENCHMARK(BM_Frame200Quads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One step of the game page with a scattered 13 x 13 board (169 pieces and their shadows), in a run that
+// lays out and builds the draw list as always but presents nothing, as the whole-game tests step: the
+// scene's layout and matrices, the component walks, the board's update and the draw list.
+void BM_GameStepUndrawn(benchmark::State& aState) {
+    RegisterGameComponents();
+    eng::HeadlessRun run(540, 960, ZK_ASSET_DIR, {}, eng::HeadlessRun::Drawing::Off);
+    run.GetEngine().SetLogToStderr(false);
+    if (!boardbench::StartBoard(run.GetApp())) {
+        aState.SkipWithError("the 13 x 13 board did not start");
+        return;
+    }
+    for (auto _ : aState) {
+        run.GetEngine().RequestRedraw();
+        run.Step();
+    }
+    aState.SetItemsProcessed(aState.iterations());
+}
+BENCHMARK(BM_GameStepUndrawn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
