@@ -76,6 +76,7 @@ Engine::Engine() {
 #ifdef ZK_DEFAULT_ASSET_DIR
     mResources.SetRoot(ZK_DEFAULT_ASSET_DIR);
 #endif
+    mCanvasSize = {Canvas::WIDTH, Canvas::WIDTH * float(mScreenHeight) / float(mScreenWidth)};
     mScene = std::make_unique<Scene>(*this);
 }
 
@@ -99,6 +100,7 @@ void Engine::SetScreenSize(int aWidth, int aHeight) {
     }
     mScreenWidth = aWidth;
     mScreenHeight = aHeight;
+    mCanvasSize = {Canvas::WIDTH, Canvas::WIDTH * float(mScreenHeight) / float(mScreenWidth)};
 }
 
 bool Engine::ToggleFullscreen() {
@@ -158,9 +160,7 @@ float Engine::RandomValue() {
 
 float Engine::GetCanvasScale() const { return float(mScreenWidth) / Canvas::WIDTH; }
 
-Vec2 Engine::GetCanvasSize() const {
-    return {Canvas::WIDTH, Canvas::WIDTH * float(mScreenHeight) / float(mScreenWidth)};
-}
+Vec2 Engine::GetCanvasSize() const { return mCanvasSize; }
 
 Vec2 Engine::ScreenToWorld(Vec2 aScreen) const {
     const float scale = GetCanvasScale();
@@ -335,8 +335,10 @@ void Engine::AskDragsAhead() {
     }
 }
 
+bool Engine::DrawsAsStepped() const { return !mInterpolating || (mDrawBlend >= 1.0f && mDrawShifts.empty()); }
+
 Affine Engine::DrawMatrix(const Node& aNode) const {
-    if (!mInterpolating || (mDrawBlend >= 1.0f && mDrawShifts.empty())) {
+    if (DrawsAsStepped()) {
         return aNode.GetLocalToWorldMatrix();
     }
     auto shiftOf = [this](const Node* aN) -> const DrawShift* {
@@ -364,15 +366,26 @@ Affine Engine::DrawMatrix(const Node& aNode) const {
     return m;
 }
 
-void Engine::ApplyCanvases() {
-    std::vector<Node*> nodes;
-    mScene->CollectNodes(nodes, false);
-    for (Node* n : nodes) {
-        for (const auto& c : n->GetComponents()) {
-            if (Canvas* canvas = c->AsCanvas(); canvas != nullptr && !c->mDestroyed) {
-                canvas->Fit();
-            }
+namespace {
+
+// Fits the canvases of aNode and everything below it, inactive ones too, in pre-order. Fitting moves and
+// sizes a node but never changes the tree, so the walk needs no copy of it.
+void FitCanvasesFrom(Node* aNode) {
+    for (const auto& c : aNode->GetComponents()) {
+        if (Canvas* canvas = c->AsCanvas(); canvas != nullptr && !c->IsDestroyed()) {
+            canvas->Fit();
         }
+    }
+    for (int i = 0; i < aNode->GetChildCount(); ++i) {
+        FitCanvasesFrom(aNode->GetChild(i));
+    }
+}
+
+} // namespace
+
+void Engine::ApplyCanvases() {
+    for (int i = 0; i < mScene->GetRootCount(); ++i) {
+        FitCanvasesFrom(mScene->GetRoot(i));
     }
 }
 
@@ -441,16 +454,29 @@ void Engine::BuildDrawList() {
     const float halfW = 0.5f * float(mScreenWidth);
     const float halfH = 0.5f * float(mScreenHeight);
     const float height = float(mScreenHeight);
+    const bool asStepped = DrawsAsStepped();
     Mesh mesh;
     for (Graphic* g : graphics) {
         g->PrepareDraw();
         mesh.Clear();
+        // Drawn where the step left it, the node's world matrix and rectangle serve both the mesh (its pixel
+        // snapping) and the vertices below: worked out once, before the mesh, which only reads them.
+        Affine toWorld;
+        if (asStepped) {
+            toWorld = g->GetNode()->GetLocalToWorldMatrix(g->mDrawRect);
+            g->mDrawToWorld = &toWorld;
+        }
         g->PopulateMesh(mesh);
+        g->mDrawToWorld = nullptr;
         if (mesh.vertices.empty() || mesh.indices.empty()) {
             continue;
         }
         const Texture* texture = g->GetMainTexture();
-        const Affine toWorld = DrawMatrix(*g->GetNode());
+        if (!asStepped) {
+            toWorld = DrawMatrix(*g->GetNode());
+        }
+        // A white tint leaves every byte as it is.
+        const bool tinted = g->tint.r != 1.0f || g->tint.g != 1.0f || g->tint.b != 1.0f || g->tint.a != 1.0f;
         const int base = static_cast<int>(mDrawList.vertices.size());
         const int count = static_cast<int>(mesh.vertices.size());
         for (const UIVertex& v : mesh.vertices) {
@@ -458,7 +484,7 @@ void Engine::BuildDrawList() {
             DrawVertex d;
             d.x = w.x * scale + halfW;
             d.y = height - (w.y * scale + halfH);
-            d.color = Multiply(v.color, g->tint);
+            d.color = tinted ? Multiply(v.color, g->tint) : v.color;
             d.u = v.uv.x;
             d.v = 1.0f - v.uv.y;
             mDrawList.vertices.push_back(d);

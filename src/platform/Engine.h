@@ -293,6 +293,9 @@ private:
     void BuildDrawList();
     // Where a node is drawn: its world matrix, or, while interpolating, the blended one with drag shifts.
     Affine DrawMatrix(const Node& aNode) const;
+    // Whether this frame draws every node where the step left it (no blending, no shifted drags): then
+    // DrawMatrix is the node's own world matrix.
+    bool DrawsAsStepped() const;
     void AskDragsAhead();
     void RunEndOfFrame();
     // Calls aCall on every component active in the hierarchy (a snapshot: handlers may change the tree).
@@ -318,6 +321,7 @@ private:
     int mTargetFrameRate = 60;
     int mScreenWidth = 540;
     int mScreenHeight = 960;
+    Vec2 mCanvasSize{};  // GetCanvasSize for the screen size above, worked out when it is set
     Orientation mOrientation = Orientation::Auto;
     PlatformKind mPlatformKind = PlatformKind::Desktop;
     bool mQuitRequested = false;

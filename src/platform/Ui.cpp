@@ -61,8 +61,8 @@ Color32 Graphic::ToColor32(Color aColor) {
 
 Rect Graphic::GetPixelAdjustedRect() const {
     const Node* node = GetNode();
-    Rect rect;
-    const Affine toWorld = node->GetLocalToWorldMatrix(rect);
+    Rect rect = mDrawRect;
+    const Affine toWorld = mDrawToWorld != nullptr ? *mDrawToWorld : node->GetLocalToWorldMatrix(rect);
     const Engine& engine = GetEngine();
     const Affine toLocal = toWorld.Inverse();
     if (toLocal.a == 0.0f && toLocal.b == 0.0f && toLocal.c == 0.0f && toLocal.d == 0.0f) {

@@ -117,6 +117,13 @@ public:
     virtual const Texture* GetMainTexture() const { return nullptr; }
     // Whether a pointer at aLocal (local space) hits this element (rectangle and alpha test).
     virtual bool HitTest(Vec2 aLocal) const;
+
+private:
+    friend class Engine;
+    // Set by the engine while it builds this element's mesh for the draw list: the node's world matrix and
+    // its rectangle, already worked out for the frame.
+    const Affine* mDrawToWorld = nullptr;
+    Rect mDrawRect{};
 };
 
 class Image : public Graphic {
