@@ -384,6 +384,20 @@ void FitCanvasesFrom(Node* aNode) {
 } // namespace
 
 void Engine::ApplyCanvases() {
+    // A game has one canvas as a rule: fitted straight away. Several are fitted in tree order, as an inner
+    // canvas is placed in the space of what lies around it.
+    std::vector<Ref<Component>>& canvases = mScene->mCanvases;
+    std::erase_if(canvases, [](const Ref<Component>& aCanvas) { return aCanvas.Get() == nullptr; });
+    if (canvases.empty()) {
+        return;
+    }
+    if (canvases.size() == 1) {
+        Component* canvas = canvases.front().Get();
+        if (!canvas->mDestroyed) {
+            canvas->AsCanvas()->Fit();
+        }
+        return;
+    }
     for (int i = 0; i < mScene->GetRootCount(); ++i) {
         FitCanvasesFrom(mScene->GetRoot(i));
     }

@@ -279,6 +279,9 @@ Component* Node::AttachQuiet(std::unique_ptr<Component> aComponent) {
     aComponent->mAttachFrame = mScene->GetEngine().PeekFrameCount();
     Component* raw = aComponent.get();
     mComponents.push_back(std::move(aComponent));
+    if (raw->AsCanvas() != nullptr) {
+        mScene->mCanvases.emplace_back(raw);
+    }
     return raw;
 }
 

@@ -102,6 +102,9 @@ private:
 
     Engine* mEngine;
     std::vector<std::unique_ptr<Node>> mRoots;
+    // Every Canvas attached to a node of this scene (a null Ref once it is freed): the engine fits them
+    // twice a step without walking the whole tree.
+    std::vector<Ref<Component>> mCanvases;
     bool mDestroyPending = false;
 };
 
