@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 using namespace eng;
 
 namespace {
@@ -126,4 +131,105 @@ TEST_F(LayoutTest, TransformsComposeTranslateRotateScale) {
     const Vec2 z = b->WorldToLocal({5.0f, 5.0f});
     EXPECT_EQ(z.x, 0.0f);
     EXPECT_EQ(z.y, 0.0f);
+}
+
+namespace {
+
+uint32_t Bits(float aValue) { return std::bit_cast<uint32_t>(aValue); }
+
+void ExpectSameBits(const Affine& aActual, const Affine& aExpected) {
+    EXPECT_EQ(Bits(aActual.a), Bits(aExpected.a));
+    EXPECT_EQ(Bits(aActual.b), Bits(aExpected.b));
+    EXPECT_EQ(Bits(aActual.c), Bits(aExpected.c));
+    EXPECT_EQ(Bits(aActual.d), Bits(aExpected.d));
+    EXPECT_EQ(Bits(aActual.tx), Bits(aExpected.tx));
+    EXPECT_EQ(Bits(aActual.ty), Bits(aExpected.ty));
+}
+
+} // namespace
+
+// The world matrix is the product of the local matrices from the node up, each from cos and sin of its
+// rotation taken in double: the same bits for every depth (past the chain kept on the stack too), for
+// upright nodes (+0 and -0 degrees) and turned ones, with the node's rectangle from the same walk.
+TEST_F(LayoutTest, WorldMatricesAreTheProductOfTheLocalOnesBitForBit) {
+    const float turns[] = {0.0f, -0.0f, 90.0f, 33.3f, -0.0f, 0.0f, 271.7f};
+    Node* n = mParent;
+    std::vector<Node*> chain{mParent};
+    for (int i = 0; i < 40; ++i) {
+        Node* child = mEngine.GetScene().CreateNode("level");
+        child->SetParent(n);
+        child->Layout() = {{0.1f, 0.2f}, {0.9f, 0.7f}, {0.3f, 0.6f}, {float(i) * 1.7f - 9.0f, 3.1f}};
+        child->SetAnchoredPosition({float(i % 5) * 3.3f, -1.9f});
+        child->SetLocalRotation(turns[i % 7]);
+        child->SetLocalScale({1.0f + float(i % 3) * 0.1f, i % 4 == 0 ? -0.9f : 1.05f, 1.0f});
+        chain.push_back(child);
+        n = child;
+    }
+    for (Node* node : chain) {
+        const float r = node->GetLocalRotation();
+        const double radians = double(r) * 3.14159265358979323846 / 180.0;
+        const float cs = float(std::cos(radians));
+        const float sn = float(std::sin(radians));
+        const Vec3 p = node->GetLocalPosition();
+        const Vec3 s = node->GetLocalScale();
+        ExpectSameBits(node->GetLocalMatrix(), {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y});
+    }
+    for (size_t depth : {size_t(1), size_t(2), size_t(31), size_t(32), size_t(33), chain.size()}) {
+        SCOPED_TRACE(depth);
+        const Node* node = chain[depth - 1];
+        Affine expected = node->GetLocalMatrix();
+        Affine blended = node->GetBlendedLocalMatrix(0.25f);
+        for (const Node* up = node->GetParent(); up != nullptr; up = up->GetParent()) {
+            expected = up->GetLocalMatrix().Then(expected);
+            blended = up->GetBlendedLocalMatrix(0.25f).Then(blended);
+        }
+        ExpectSameBits(node->GetLocalToWorldMatrix(), expected);
+        Rect rect;
+        ExpectSameBits(node->GetLocalToWorldMatrix(rect), expected);
+        const Rect own = node->GetRect();
+        EXPECT_EQ(Bits(rect.x), Bits(own.x));
+        EXPECT_EQ(Bits(rect.y), Bits(own.y));
+        EXPECT_EQ(Bits(rect.w), Bits(own.w));
+        EXPECT_EQ(Bits(rect.h), Bits(own.h));
+        ExpectSameBits(node->GetBlendedLocalToWorldMatrix(0.25f), blended);
+    }
+    // Noted transforms blend towards the current ones, the turn too.
+    for (Node* node : chain) {
+        node->KeepDrawFrom();
+        node->SetLocalRotation(node->GetLocalRotation() + 10.0f);
+    }
+    Affine blended = n->GetBlendedLocalMatrix(0.5f);
+    for (const Node* up = n->GetParent(); up != nullptr; up = up->GetParent()) {
+        blended = up->GetBlendedLocalMatrix(0.5f).Then(blended);
+    }
+    ExpectSameBits(n->GetBlendedLocalToWorldMatrix(0.5f), blended);
+}
+
+// Every canvas of the scene is fitted each step, one below an inactive node too; a destroyed one drops
+// out and the rest still follow the screen.
+TEST_F(LayoutTest, EveryCanvasIsFittedUntilItIsDestroyed) {
+    Node* outer = mEngine.GetScene().CreateNode("outer");
+    outer->AddComponent<Canvas>();
+    Node* holder = mEngine.GetScene().CreateNode("holder");
+    holder->SetLocalPosition({100.0f, 50.0f, 0.0f});
+    holder->SetLocalScale({2.0f, 2.0f, 1.0f});
+    holder->SetActive(false);
+    Node* inner = mEngine.GetScene().CreateNode("inner");
+    inner->SetParent(holder);
+    inner->AddComponent<Canvas>();
+    mEngine.SetScreenSize(600, 800);
+    mEngine.Step(0.0f);
+    for (Node* node : {outer, inner}) {
+        EXPECT_FLOAT_EQ(node->Layout().sizeDelta.y, 1024.0f);
+        EXPECT_NEAR(node->LocalToWorld({0, 0}).x, 0.0f, 1e-4);
+        EXPECT_NEAR(node->LocalToWorld({0, 0}).y, 0.0f, 1e-4);
+    }
+    outer->Destroy();
+    mEngine.Step(0.0f);
+    mEngine.SetScreenSize(400, 800);
+    holder->SetLocalPosition({-30.0f, 20.0f, 0.0f});
+    mEngine.Step(0.0f);
+    EXPECT_FLOAT_EQ(inner->Layout().sizeDelta.y, 1536.0f);
+    EXPECT_NEAR(inner->LocalToWorld({0, 0}).x, 0.0f, 1e-4);
+    EXPECT_NEAR(inner->LocalToWorld({0, 0}).y, 0.0f, 1e-4);
 }
