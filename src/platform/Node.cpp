@@ -4,7 +4,6 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -180,17 +179,20 @@ Affine Node::GetLocalMatrix() const { return LocalMatrixIn(GetParentRectSize());
 
 template <class F>
 Affine Node::ChainToWorld(F aLocal, Rect* aRect) const {
+    // A node of the chain and the size of the rectangle it resolves against. Plain data: the array on the
+    // stack is not initialised at every call.
     struct Level {
         const Node* node;
-        Affine local;
+        float parentWidth;
+        float parentHeight;
     };
     int depth = 0;
     for (const Node* n = this; n != nullptr; n = n->mParent) {
         ++depth;
     }
-    std::array<Level, INLINE_DEPTH> inlineLevels;
+    Level inlineLevels[INLINE_DEPTH];
     std::vector<Level> deepLevels;
-    Level* levels = inlineLevels.data();
+    Level* levels = inlineLevels;
     if (depth > INLINE_DEPTH) {
         deepLevels.resize(static_cast<size_t>(depth));
         levels = deepLevels.data();
@@ -203,16 +205,17 @@ Affine Node::ChainToWorld(F aLocal, Rect* aRect) const {
     // Down from the top, each level's rectangle from its parent's.
     Vec2 size = mScene->GetEngine().GetCanvasSize();
     for (int k = depth - 1; k >= 0; --k) {
-        levels[k].local = aLocal(*levels[k].node, size);
+        levels[k].parentWidth = size.x;
+        levels[k].parentHeight = size.y;
         size = levels[k].node->RectSizeIn(size);
     }
     if (aRect != nullptr) {
         *aRect = {-mLayout.pivot.x * size.x, -mLayout.pivot.y * size.y, size.x, size.y};
     }
     // Multiplied from this node upwards, in the order a product of the parents' matrices always had.
-    Affine m = levels[0].local;
+    Affine m = aLocal(*levels[0].node, Vec2{levels[0].parentWidth, levels[0].parentHeight});
     for (int k = 1; k < depth; ++k) {
-        m = levels[k].local.Then(m);
+        m = aLocal(*levels[k].node, Vec2{levels[k].parentWidth, levels[k].parentHeight}).Then(m);
     }
     return m;
 }
