@@ -84,7 +84,8 @@ void Piece::CreateSprite(eng::Node* aRoot) {
     const bool same = mShadow->GetSizeX() == mBMP[0]->GetSizeX() && mShadow->GetSizeY() == mBMP[0]->GetSizeY() &&
                       std::memcmp(mShadow->mBuffer.data(), mBMP[0]->mBuffer.data(),
                                   mBMP[0]->mBuffer.size() * sizeof(Pixel)) == 0;
-    eng::Image* shadow = mShadow->CreateSprite(root, "Shadow", same ? frame0 : Show(*mShadow));
+    const eng::AtlasRegion shadowRegion = same ? frame0 : Show(*mShadow);
+    eng::Image* shadow = mShadow->CreateSprite(root, "Shadow", shadowRegion);
     if (shadow != nullptr) {
         shadow->color = eng::Color{0.0f, 0.0f, 0.0f, 0.3f};
         shadow->raycastTarget = false;
@@ -92,6 +93,25 @@ void Piece::CreateSprite(eng::Node* aRoot) {
     mShadow->SetPos(8.0f, -8.0f);
     mBMP[0]->CreateSprite(root, nullptr, frame0);
     mBMP[0]->SetPos(0.0f, 0.0f);
+    // Drawing, hit tests and turns read the pixels where they are drawn from; the buffers' storage goes to
+    // the next pieces of the cut.
+    mShadow->LetGoOfPixels(shadowRegion, true);
+    mBMP[0]->LetGoOfPixels(frame0, true);
+}
+
+TexturedSprite* Piece::GetFrame(int aFrame) const {
+    TexturedSprite* frame = mBMP[static_cast<size_t>(aFrame)].get();
+    if (frame != nullptr) {
+        frame->RestorePixels();
+    }
+    return frame;
+}
+
+TexturedSprite* Piece::GetShadow() const {
+    if (mShadow != nullptr) {
+        mShadow->RestorePixels();
+    }
+    return mShadow.get();
 }
 
 eng::AtlasRegion Piece::Show(TexturedSprite& aImage) {

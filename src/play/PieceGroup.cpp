@@ -205,6 +205,8 @@ void Piece::ShowFrame() {
         // A turned frame joins the atlas (or fills its texture) when it is first shown.
         const eng::AtlasRegion region = Show(shown);
         sprite = eng::Sprite::Create(region.texture, region.rect, eng::Vec2{0.0f, 0.0f});
+        // From now on the frame's pixels are read where it is drawn from.
+        shown.LetGoOfPixels(region, false);
     }
     mShownFrame = frame;
     const eng::Vec2 size{static_cast<float>(shown.GetSizeX()), static_cast<float>(shown.GetSizeY())};

@@ -81,6 +81,7 @@ void TexturedSprite::MakeTexture() {
 }
 
 void TexturedSprite::ApplyChanges() {
+    RestorePixels();
     mTexture->SetPixelBytes(std::as_bytes(std::span<const Pixel>(mBuffer)));
     mTexture->Apply();
 }
@@ -109,8 +110,46 @@ eng::Image* TexturedSprite::CreateSprite(eng::Node* aRoot, const char* aName, co
     return image;
 }
 
-eng::AtlasRegion TexturedSprite::AddTo(eng::TextureAtlas& aAtlas) const {
+eng::AtlasRegion TexturedSprite::AddTo(eng::TextureAtlas& aAtlas) {
+    RestorePixels();
     return aAtlas.Add(mBuffer.data(), GetSizeX(), GetSizeY());
+}
+
+void TexturedSprite::LetGoOfPixels(const eng::AtlasRegion& aShown, bool aReuse) {
+    const eng::Texture* texture = aShown.texture.get();
+    if (texture == nullptr || PixelsLetGo() || mBuffer.empty() ||
+        static_cast<int>(aShown.rect.w) != GetSizeX() || static_cast<int>(aShown.rect.h) != GetSizeY() ||
+        aShown.rect.x < 0.0f || aShown.rect.y < 0.0f ||
+        static_cast<int>(aShown.rect.x) + GetSizeX() > texture->GetWidth() ||
+        static_cast<int>(aShown.rect.y) + GetSizeY() > texture->GetHeight()) {
+        return;
+    }
+    mShownAt = aShown;
+    std::vector<Pixel> pixels = std::move(mBuffer);
+    mBuffer = std::vector<Pixel>();
+    if (aReuse) {
+        PixelStore::Give(std::move(pixels));
+    }
+}
+
+void TexturedSprite::RestorePixels() {
+    if (!PixelsLetGo()) {
+        return;
+    }
+    const eng::Texture& texture = *mShownAt.texture;
+    const std::span<const eng::Color32> shown = texture.GetPixels();
+    const size_t w = static_cast<size_t>(GetSizeX());
+    const size_t h = static_cast<size_t>(GetSizeY());
+    const size_t x = static_cast<size_t>(mShownAt.rect.x);
+    const size_t y = static_cast<size_t>(mShownAt.rect.y);
+    const size_t stride = static_cast<size_t>(texture.GetWidth());
+    std::vector<Pixel> pixels = PixelStore::Take(w * h);
+    for (size_t row = 0; row < h; ++row) {
+        std::memcpy(static_cast<void*>(pixels.data() + row * w),
+                    static_cast<const void*>(shown.data() + (y + row) * stride + x), w * sizeof(Pixel));
+    }
+    mBuffer = std::move(pixels);
+    mShownAt = eng::AtlasRegion{};
 }
 
 void TexturedSprite::SetPos(float aX, float aY) {
