@@ -123,9 +123,10 @@ class Browser:
         w, h = self.dump()["window"]
         self.tap((max(r[0], 0) + min(r[2], w)) / 2, (max(r[1], 0) + min(r[3], h)) / 2)
 
-    def wait_frames(self, count, seconds=10):
-        """Waits until the game has run `count` more frames: its own pace, which a loaded machine slows."""
-        goal = self.dump()["frame"] + count
+    def wait_frames(self, count, seconds=10, since=None):
+        """Waits until the game has run `count` frames more than `since` (by default: now): its own pace,
+        which a loaded machine slows."""
+        goal = (self.dump()["frame"] if since is None else since) + count
         end = time.monotonic() + seconds
         while self.dump()["frame"] < goal:
             if time.monotonic() > end:
@@ -138,11 +139,13 @@ class Browser:
         for k in range(1, steps + 1):
             self.touch("touchMove", x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps)
             time.sleep(0.035)
-        # The finger rests before it lifts, for a few of the game's frames and not only a tenth of a second:
-        # on a slow frame the last moves and the lift would arrive together, and a lift straight after a
-        # move throws the piece past its place.
+        # The finger rests before it lifts, for a frame of the game's and not only a tenth of a second: on a
+        # slow frame the last moves and the lift would arrive together, and a lift straight after a move
+        # throws the piece past its place. The frame after the last move's takes the move; the one after it
+        # sees the finger rest. The game may rest itself once that frame is quiet, so count from the moves.
+        after_moves = self.dump()["frame"]
         time.sleep(0.1)
-        self.wait_frames(3)
+        self.wait_frames(2, since=after_moves)
         self.touch("touchEnd", x1, y1)
         time.sleep(0.12)
 

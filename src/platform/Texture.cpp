@@ -32,7 +32,9 @@ struct PoolState {
 // the heap, whose freed middle is never given back, and every game leaves the process larger. A fixed
 // threshold keeps each large buffer in memory of its own, returned to the system when it is freed (the
 // pools here and in the raster keep the buffers that are worth keeping).
+#if defined(__GLIBC__)
 constexpr int LARGE_BLOCK_BYTES = 128 * 1024;
+#endif
 
 // Made once and never destroyed, so that textures released during program exit can still give back.
 PoolState& Pool() {
