@@ -200,6 +200,7 @@ private:
     // The lower-left corner of the piece's box in the buffer of the frame shown: a turn takes the box from
     // the buffer's lower-left corner to another one. The image is placed so that this corner lies at mPos.
     eng::Vec2 FrameOffset() const;
+    eng::Vec2 FrameOffset(int aFrame) const;
     // The shadow node at this piece's place plus the shadow offset, in whichever piece node holds it.
     void PlaceShadow();
     // Shows frame mFrame's image and shadow.

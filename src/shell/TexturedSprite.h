@@ -49,7 +49,13 @@ public:
     void LetGoOfPixels(const eng::AtlasRegion& aShown, bool aReuse);
     // Whether the pixels were let go and not made again since.
     bool PixelsLetGo() const { return mShownAt.texture != nullptr; }
-    // Makes the buffer again from the region it was let go to (the same pixels); nothing when it holds them.
+    // Keeps only the aW x aH box at (aX, aY) of the buffer, which the caller knows to hold every pixel that
+    // is not transparent black (a turned frame that waits to be shown); the storage goes back for reuse.
+    // Nothing happens for a box outside the buffer or a buffer let go or packed already.
+    void PackPixels(int aX, int aY, int aW, int aH);
+    bool PixelsPacked() const { return mPackW > 0; }
+    // Makes the buffer again from the region it was let go to or from the packed box (the same pixels);
+    // nothing when it holds them.
     void RestorePixels();
     // Local position of the sprite node (z stays 0); nothing before CreateSprite.
     void SetPos(float aX, float aY);
@@ -76,4 +82,7 @@ private:
 
     // Where the pixels are kept while the buffer has let go of them (see LetGoOfPixels); no texture else.
     eng::AtlasRegion mShownAt;
+    // The box kept by PackPixels (no width: not packed) and its pixels, row by row.
+    int mPackX = 0, mPackY = 0, mPackW = 0, mPackH = 0;
+    std::vector<Pixel> mPacked;
 };

@@ -134,7 +134,9 @@ TEST(PieceFramesTest, ShownPieceKeepsOnePixelCopy) {
         EXPECT_TRUE(piece.mBMP[0]->mBuffer.empty());
         EXPECT_TRUE(piece.mShadow->PixelsLetGo());
         EXPECT_TRUE(piece.mShadow->mBuffer.empty());
-        EXPECT_FALSE(piece.mBMP[1]->PixelsLetGo());  // not shown yet: its buffer is its only copy
+        // Not shown yet: only its turned box is kept.
+        EXPECT_TRUE(piece.mBMP[1]->PixelsPacked());
+        EXPECT_TRUE(piece.mBMP[1]->mBuffer.empty());
 
         const eng::Image* image = piece.mBMP[0]->mUITexture.Get();
         ASSERT_NE(image, nullptr);
@@ -144,6 +146,7 @@ TEST(PieceFramesTest, ShownPieceKeepsOnePixelCopy) {
         // The turned frame is shown from its buffer, which is let go then as well.
         piece.SetFrame(1);
         EXPECT_TRUE(piece.mBMP[1]->PixelsLetGo());
+        EXPECT_FALSE(piece.mBMP[1]->PixelsPacked());
         EXPECT_EQ(Shown(*image->sprite), TexturedSprite::ColorsOf(*turned1));
         EXPECT_EQ(HitMap(*image, 4, 8), OpaqueMap(*turned1));
         piece.SetFrame(0);
@@ -158,6 +161,7 @@ TEST(PieceFramesTest, ShownPieceKeepsOnePixelCopy) {
         EXPECT_EQ(piece.GetFrame(0)->mBuffer, shaded0->mBuffer);
         EXPECT_EQ(piece.GetShadow()->mBuffer, shaded0->mBuffer);
         EXPECT_EQ(piece.GetFrame(1)->mBuffer, turned1->mBuffer);
+        EXPECT_EQ(piece.GetFrame(3)->mBuffer, MemSprite::CreateFrom(*reference, 3, true)->mBuffer);
         EXPECT_FALSE(piece.mBMP[0]->PixelsLetGo());
         root->Destroy();
         engine.GetScene().FlushDestroyed();
