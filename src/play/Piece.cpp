@@ -7,6 +7,7 @@
 #include "shell/TexturedSprite.h"
 #include "shell/MyTools.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -44,6 +45,21 @@ Piece::Piece(CutPiece aCut, Picture* aBoard) : mBoard(aBoard) {
     mFlightFrom = mIniPos;
     mMovedCnt = 0.0f;
     mSize = eng::Vec2{static_cast<float>(mBMP[0]->GetSizeX()), static_cast<float>(mBMP[0]->GetSizeY())};
+    // A turned frame holds pixels only in its turned box (shading reaches one pixel past it at most) and
+    // may never be shown: until it is, only that box is kept.
+    for (int k = 1; k < ROTPHASES; ++k) {
+        TexturedSprite* frame = mBMP[static_cast<size_t>(k)].get();
+        if (frame == nullptr) {
+            continue;
+        }
+        const eng::Vec2 corner = FrameOffset(k);
+        const eng::Vec2 box = mSizeBuff[static_cast<size_t>(k)];
+        const int x0 = std::max(0, static_cast<int>(corner.x) - 1);
+        const int y0 = std::max(0, static_cast<int>(corner.y) - 1);
+        const int x1 = std::min(frame->GetSizeX(), static_cast<int>(corner.x + box.x) + 1);
+        const int y1 = std::min(frame->GetSizeY(), static_cast<int>(corner.y + box.y) + 1);
+        frame->PackPixels(x0, y0, x1 - x0, y1 - y0);
+    }
 }
 
 Piece::~Piece() = default;
@@ -84,7 +100,8 @@ void Piece::CreateSprite(eng::Node* aRoot) {
     const bool same = mShadow->GetSizeX() == mBMP[0]->GetSizeX() && mShadow->GetSizeY() == mBMP[0]->GetSizeY() &&
                       std::memcmp(mShadow->mBuffer.data(), mBMP[0]->mBuffer.data(),
                                   mBMP[0]->mBuffer.size() * sizeof(Pixel)) == 0;
-    eng::Image* shadow = mShadow->CreateSprite(root, "Shadow", same ? frame0 : Show(*mShadow));
+    const eng::AtlasRegion shadowRegion = same ? frame0 : Show(*mShadow);
+    eng::Image* shadow = mShadow->CreateSprite(root, "Shadow", shadowRegion);
     if (shadow != nullptr) {
         shadow->color = eng::Color{0.0f, 0.0f, 0.0f, 0.3f};
         shadow->raycastTarget = false;
@@ -92,6 +109,25 @@ void Piece::CreateSprite(eng::Node* aRoot) {
     mShadow->SetPos(8.0f, -8.0f);
     mBMP[0]->CreateSprite(root, nullptr, frame0);
     mBMP[0]->SetPos(0.0f, 0.0f);
+    // Drawing, hit tests and turns read the pixels where they are drawn from; the buffers' storage goes to
+    // the next pieces of the cut.
+    mShadow->LetGoOfPixels(shadowRegion, true);
+    mBMP[0]->LetGoOfPixels(frame0, true);
+}
+
+TexturedSprite* Piece::GetFrame(int aFrame) const {
+    TexturedSprite* frame = mBMP[static_cast<size_t>(aFrame)].get();
+    if (frame != nullptr) {
+        frame->RestorePixels();
+    }
+    return frame;
+}
+
+TexturedSprite* Piece::GetShadow() const {
+    if (mShadow != nullptr) {
+        mShadow->RestorePixels();
+    }
+    return mShadow.get();
 }
 
 eng::AtlasRegion Piece::Show(TexturedSprite& aImage) {

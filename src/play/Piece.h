@@ -141,8 +141,11 @@ public:
     // frames of a double tap's window after frame aFrame): only then does Execute use its frame time.
     bool CountsTime(int aFrame) const;
 
-    TexturedSprite* GetFrame(int aFrame) const { return mBMP[static_cast<size_t>(aFrame)].get(); }
-    TexturedSprite* GetShadow() const { return mShadow.get(); }
+    // A frame's buffer and the shadow's, with their pixels. Once shown, the pieces keep their pixels only
+    // where they are drawn from (a texture or an atlas page); a buffer asked for here is made again from
+    // there, the same pixels (the tools and tests read them; play itself needs only the sizes).
+    TexturedSprite* GetFrame(int aFrame) const;
+    TexturedSprite* GetShadow() const;
 
     Picture* const mBoard;        // the board it belongs to (null for a piece made alone)
     int mId = 0;                  // column in bits 0 to 15, row in bits 16 to 31
@@ -197,6 +200,7 @@ private:
     // The lower-left corner of the piece's box in the buffer of the frame shown: a turn takes the box from
     // the buffer's lower-left corner to another one. The image is placed so that this corner lies at mPos.
     eng::Vec2 FrameOffset() const;
+    eng::Vec2 FrameOffset(int aFrame) const;
     // The shadow node at this piece's place plus the shadow offset, in whichever piece node holds it.
     void PlaceShadow();
     // Shows frame mFrame's image and shadow.

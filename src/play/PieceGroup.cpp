@@ -153,7 +153,9 @@ void Piece::PlayMatchSfx() {
 
 // ---- The shown frame and the shadow ---------------------------------------------------------------------
 
-eng::Vec2 Piece::FrameOffset() const {
+eng::Vec2 Piece::FrameOffset() const { return FrameOffset(mShownFrame); }
+
+eng::Vec2 Piece::FrameOffset(int aFrame) const {
     // Frame k is the whole power-of-two buffer turned k quarter turns counter-clockwise, so the box that
     // sat at the buffer's lower-left corner ends up at another corner of the turned buffer.
     const MemSprite& cut = *mBMP[0];
@@ -161,7 +163,7 @@ eng::Vec2 Piece::FrameOffset() const {
     const float bh = static_cast<float>(cut.GetSizeY());
     const float w = mSizeBuff[0].x;
     const float h = mSizeBuff[0].y;
-    switch (mShownFrame) {
+    switch (aFrame) {
     case 1: return {bh - h, 0.0f};
     case 2: return {bw - w, bh - h};
     case 3: return {0.0f, bw - w};
@@ -205,6 +207,8 @@ void Piece::ShowFrame() {
         // A turned frame joins the atlas (or fills its texture) when it is first shown.
         const eng::AtlasRegion region = Show(shown);
         sprite = eng::Sprite::Create(region.texture, region.rect, eng::Vec2{0.0f, 0.0f});
+        // From now on the frame's pixels are read where it is drawn from.
+        shown.LetGoOfPixels(region, false);
     }
     mShownFrame = frame;
     const eng::Vec2 size{static_cast<float>(shown.GetSizeX()), static_cast<float>(shown.GetSizeY())};

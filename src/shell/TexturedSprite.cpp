@@ -7,6 +7,7 @@
 #include "raster/PixelStore.h"
 #include "shell/MyTools.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -81,6 +82,7 @@ void TexturedSprite::MakeTexture() {
 }
 
 void TexturedSprite::ApplyChanges() {
+    RestorePixels();
     mTexture->SetPixelBytes(std::as_bytes(std::span<const Pixel>(mBuffer)));
     mTexture->Apply();
 }
@@ -109,8 +111,85 @@ eng::Image* TexturedSprite::CreateSprite(eng::Node* aRoot, const char* aName, co
     return image;
 }
 
-eng::AtlasRegion TexturedSprite::AddTo(eng::TextureAtlas& aAtlas) const {
+eng::AtlasRegion TexturedSprite::AddTo(eng::TextureAtlas& aAtlas) {
+    RestorePixels();
     return aAtlas.Add(mBuffer.data(), GetSizeX(), GetSizeY());
+}
+
+void TexturedSprite::LetGoOfPixels(const eng::AtlasRegion& aShown, bool aReuse) {
+    const eng::Texture* texture = aShown.texture.get();
+    if (texture == nullptr || PixelsLetGo() || PixelsPacked() || mBuffer.empty() ||
+        static_cast<int>(aShown.rect.w) != GetSizeX() || static_cast<int>(aShown.rect.h) != GetSizeY() ||
+        aShown.rect.x < 0.0f || aShown.rect.y < 0.0f ||
+        static_cast<int>(aShown.rect.x) + GetSizeX() > texture->GetWidth() ||
+        static_cast<int>(aShown.rect.y) + GetSizeY() > texture->GetHeight()) {
+        return;
+    }
+    mShownAt = aShown;
+    std::vector<Pixel> pixels = std::move(mBuffer);
+    mBuffer = std::vector<Pixel>();
+    if (aReuse) {
+        PixelStore::Give(std::move(pixels));
+    }
+}
+
+void TexturedSprite::PackPixels(int aX, int aY, int aW, int aH) {
+    if (PixelsLetGo() || PixelsPacked() || mBuffer.empty() || aX < 0 || aY < 0 || aW <= 0 || aH <= 0 ||
+        aX + aW > GetSizeX() || aY + aH > GetSizeY()) {
+        return;
+    }
+    const size_t w = static_cast<size_t>(aW);
+    const size_t stride = static_cast<size_t>(GetSizeX());
+    std::vector<Pixel> packed(w * static_cast<size_t>(aH));
+    for (size_t row = 0; row < static_cast<size_t>(aH); ++row) {
+        std::memcpy(static_cast<void*>(packed.data() + row * w),
+                    static_cast<const void*>(mBuffer.data() + (static_cast<size_t>(aY) + row) * stride +
+                                             static_cast<size_t>(aX)),
+                    w * sizeof(Pixel));
+    }
+    mPacked = std::move(packed);
+    mPackX = aX;
+    mPackY = aY;
+    mPackW = aW;
+    mPackH = aH;
+    PixelStore::Give(std::move(mBuffer));
+    mBuffer = std::vector<Pixel>();
+}
+
+void TexturedSprite::RestorePixels() {
+    if (PixelsPacked()) {
+        const size_t w = static_cast<size_t>(mPackW);
+        const size_t stride = static_cast<size_t>(GetSizeX());
+        std::vector<Pixel> pixels = PixelStore::Take(stride * static_cast<size_t>(GetSizeY()));
+        std::fill(pixels.begin(), pixels.end(), Pixel{0, 0, 0, 0});
+        for (size_t row = 0; row < static_cast<size_t>(mPackH); ++row) {
+            std::memcpy(static_cast<void*>(pixels.data() + (static_cast<size_t>(mPackY) + row) * stride +
+                                           static_cast<size_t>(mPackX)),
+                        static_cast<const void*>(mPacked.data() + row * w), w * sizeof(Pixel));
+        }
+        mBuffer = std::move(pixels);
+        mPacked = std::vector<Pixel>();
+        mPackW = 0;
+        mPackH = 0;
+        return;
+    }
+    if (!PixelsLetGo()) {
+        return;
+    }
+    const eng::Texture& texture = *mShownAt.texture;
+    const std::span<const eng::Color32> shown = texture.GetPixels();
+    const size_t w = static_cast<size_t>(GetSizeX());
+    const size_t h = static_cast<size_t>(GetSizeY());
+    const size_t x = static_cast<size_t>(mShownAt.rect.x);
+    const size_t y = static_cast<size_t>(mShownAt.rect.y);
+    const size_t stride = static_cast<size_t>(texture.GetWidth());
+    std::vector<Pixel> pixels = PixelStore::Take(w * h);
+    for (size_t row = 0; row < h; ++row) {
+        std::memcpy(static_cast<void*>(pixels.data() + row * w),
+                    static_cast<const void*>(shown.data() + (y + row) * stride + x), w * sizeof(Pixel));
+    }
+    mBuffer = std::move(pixels);
+    mShownAt = eng::AtlasRegion{};
 }
 
 void TexturedSprite::SetPos(float aX, float aY) {

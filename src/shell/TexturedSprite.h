@@ -30,7 +30,7 @@ public:
     // transparent, as the size constructor makes it: the pixels reach it on the first ApplyChanges.
     explicit TexturedSprite(MemSprite&& aPixels);
 
-    // Uploads all pixels into the texture and applies it.
+    // Uploads all pixels into the texture and applies it (pixels let go are made again first).
     void ApplyChanges();
 
     // Shows the buffer: a child node of aRoot named aName ("MemSprite" when null) with an image element
@@ -39,8 +39,24 @@ public:
     // The same, showing aRegion (where this buffer's pixels lie in an atlas) instead of the buffer's own
     // texture, which is not filled.
     eng::Image* CreateSprite(eng::Node* aRoot, const char* aName, const eng::AtlasRegion& aRegion);
-    // Copies the buffer's pixels into aAtlas; where they lie there.
-    eng::AtlasRegion AddTo(eng::TextureAtlas& aAtlas) const;
+    // Copies the buffer's pixels into aAtlas (made again first when let go); where they lie there.
+    eng::AtlasRegion AddTo(eng::TextureAtlas& aAtlas);
+
+    // Lets go of the buffer's pixels, which aShown (a texture region holding exactly them: the buffer's own
+    // texture once filled, or its place in an atlas) keeps for drawing and hit tests; the sizes stay. The
+    // storage goes back for reuse with aReuse, else it is freed. Nothing happens without a region of the
+    // buffer's size or with pixels let go already.
+    void LetGoOfPixels(const eng::AtlasRegion& aShown, bool aReuse);
+    // Whether the pixels were let go and not made again since.
+    bool PixelsLetGo() const { return mShownAt.texture != nullptr; }
+    // Keeps only the aW x aH box at (aX, aY) of the buffer, which the caller knows to hold every pixel that
+    // is not transparent black (a turned frame that waits to be shown); the storage goes back for reuse.
+    // Nothing happens for a box outside the buffer or a buffer let go or packed already.
+    void PackPixels(int aX, int aY, int aW, int aH);
+    bool PixelsPacked() const { return mPackW > 0; }
+    // Makes the buffer again from the region it was let go to or from the packed box (the same pixels);
+    // nothing when it holds them.
+    void RestorePixels();
     // Local position of the sprite node (z stays 0); nothing before CreateSprite.
     void SetPos(float aX, float aY);
     void SetPos(float aX, float aY, float aZ);
@@ -63,4 +79,10 @@ public:
 
 private:
     void MakeTexture();
+
+    // Where the pixels are kept while the buffer has let go of them (see LetGoOfPixels); no texture else.
+    eng::AtlasRegion mShownAt;
+    // The box kept by PackPixels (no width: not packed) and its pixels, row by row.
+    int mPackX = 0, mPackY = 0, mPackW = 0, mPackH = 0;
+    std::vector<Pixel> mPacked;
 };

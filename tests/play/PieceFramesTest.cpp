@@ -90,3 +90,81 @@ TEST(PieceFramesTest, FramesAndShadowFromTheCut) {
         Piece::mUseAtlas = Piece::AtlasUse::ByDevice;
     }
 }
+
+namespace {
+
+// Where aImage answers a press, pixel by pixel of its node (row 0 at the bottom), from its hit test.
+std::vector<bool> HitMap(const eng::Image& aImage, int aW, int aH) {
+    std::vector<bool> hits;
+    for (int y = 0; y < aH; ++y) {
+        for (int x = 0; x < aW; ++x) {
+            hits.push_back(aImage.HitTest(eng::Vec2{float(x) + 0.5f, float(y) + 0.5f}));
+        }
+    }
+    return hits;
+}
+
+// Where a press should land on aPixels: on alpha 0.5 or more.
+std::vector<bool> OpaqueMap(const MemSprite& aPixels) {
+    std::vector<bool> hits;
+    for (const Pixel& p : aPixels.mBuffer) {
+        hits.push_back(float(p.a) / 255.0f >= 0.5f);
+    }
+    return hits;
+}
+
+} // namespace
+
+// Once shown, a piece keeps its pixels only where they are drawn from: the frame and shadow buffers are let
+// go, and the hit test, a turn and a buffer asked for again all give what the buffers held.
+TEST(PieceFramesTest, ShownPieceKeepsOnePixelCopy) {
+    eng::Engine engine;
+    engine.SetLogToStderr(false);
+    const auto reference = Cut();
+    const auto shaded0 = MemSprite::CreateFrom(*reference, 0, true);
+    const auto turned1 = MemSprite::CreateFrom(*reference, 1, true);
+    for (const bool atlas : {true, false}) {
+        SCOPED_TRACE(atlas ? "atlas" : "own textures");
+        Piece::mUseAtlas = atlas ? Piece::AtlasUse::Always : Piece::AtlasUse::Never;
+        Piece piece(1.0f, 2.0f, Cut(), 0.0f, 5, 3, true, true);
+        eng::Node* root = engine.GetScene().CreateNode("Board");
+        piece.CreateSprite(root);
+        // Read through the members: the getters would make the buffers again.
+        EXPECT_TRUE(piece.mBMP[0]->PixelsLetGo());
+        EXPECT_TRUE(piece.mBMP[0]->mBuffer.empty());
+        EXPECT_TRUE(piece.mShadow->PixelsLetGo());
+        EXPECT_TRUE(piece.mShadow->mBuffer.empty());
+        // Not shown yet: only its turned box is kept.
+        EXPECT_TRUE(piece.mBMP[1]->PixelsPacked());
+        EXPECT_TRUE(piece.mBMP[1]->mBuffer.empty());
+
+        const eng::Image* image = piece.mBMP[0]->mUITexture.Get();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(Shown(*image->sprite), TexturedSprite::ColorsOf(*shaded0));
+        EXPECT_EQ(HitMap(*image, 8, 4), OpaqueMap(*shaded0));
+
+        // The turned frame is shown from its buffer, which is let go then as well.
+        piece.SetFrame(1);
+        EXPECT_TRUE(piece.mBMP[1]->PixelsLetGo());
+        EXPECT_FALSE(piece.mBMP[1]->PixelsPacked());
+        EXPECT_EQ(Shown(*image->sprite), TexturedSprite::ColorsOf(*turned1));
+        EXPECT_EQ(HitMap(*image, 4, 8), OpaqueMap(*turned1));
+        piece.SetFrame(0);
+        EXPECT_EQ(HitMap(*image, 8, 4), OpaqueMap(*shaded0));
+
+        // A device copy made again (a lost device) reads the texture, which still holds every pixel.
+        const eng::Texture& texture = *image->sprite->texture;
+        EXPECT_EQ(texture.GetPixels().size(), size_t(texture.GetWidth()) * size_t(texture.GetHeight()));
+        EXPECT_EQ(Shown(*image->sprite), TexturedSprite::ColorsOf(*shaded0));
+
+        // Asked for again, the buffers come back from where they are drawn from, the same pixels.
+        EXPECT_EQ(piece.GetFrame(0)->mBuffer, shaded0->mBuffer);
+        EXPECT_EQ(piece.GetShadow()->mBuffer, shaded0->mBuffer);
+        EXPECT_EQ(piece.GetFrame(1)->mBuffer, turned1->mBuffer);
+        EXPECT_EQ(piece.GetFrame(3)->mBuffer, MemSprite::CreateFrom(*reference, 3, true)->mBuffer);
+        EXPECT_FALSE(piece.mBMP[0]->PixelsLetGo());
+        root->Destroy();
+        engine.GetScene().FlushDestroyed();
+    }
+    Piece::mUseAtlas = Piece::AtlasUse::ByDevice;
+}

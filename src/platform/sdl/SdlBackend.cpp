@@ -199,6 +199,16 @@ void NoteCoverage(SdlDeviceTexture& aDevice, const Color32* aRows, int aW, int a
     aDevice.usedY1 = y1;
 }
 
+// The turned-over rows of an upload are kept for the next one while they are small (a piece, a label); the
+// rows of a large picture (a page background, the puzzle) are freed at once rather than held for the whole
+// run as a further copy of pixels that the texture and its device copy already hold.
+void LetGoOfLargeRows(std::vector<Color32>& aRows) {
+    constexpr size_t KEPT_ROW_BYTES = 256 * 1024;
+    if (aRows.capacity() * sizeof(Color32) > KEPT_ROW_BYTES) {
+        std::vector<Color32>().swap(aRows);
+    }
+}
+
 // Copies rows [aY0, aY1) and columns [aX0, aX1) of aTexture (row 0 at the bottom) to its device copy, through
 // aRows, and adds what they hold to what is known of the device copy's texels.
 void UploadPart(SdlDeviceTexture& aDevice, const Texture& aTexture, int aX0, int aY0, int aX1, int aY1,
@@ -731,6 +741,7 @@ SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
         aTexture.GetChangedSince(cache.mDeviceVersion, x0, y0, x1, y1)) {
         // Only a part was written since the device copy was made (an image added to an atlas page).
         UploadPart(*device, aTexture, x0, y0, x1, y1, mUploadRows);
+        LetGoOfLargeRows(mUploadRows);
         cache.mDeviceVersion = aTexture.GetVersion();
         ++mUploadCount;
         return device->texture;
@@ -761,6 +772,7 @@ SDL_Texture* SdlBackend::PrepareTexture(const Texture& aTexture) {
     }
     SDL_UpdateTexture(device->texture, nullptr, mUploadRows.data(), w * static_cast<int>(sizeof(Color32)));
     NoteCoverage(*device, mUploadRows.data(), w, h);
+    LetGoOfLargeRows(mUploadRows);
     cache.mDeviceVersion = aTexture.GetVersion();
     cache.ReleaseRemadePixels();  // a picture from a file: the device copy is all that drawing needs
     ++mUploadCount;
