@@ -41,12 +41,14 @@ struct State {
 class WindowManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // The window manager starts beside the test: it is ready once it frames a window.
+        // The window manager starts beside the test: it is ready once it frames a window. On a loaded
+        // machine its start can take many seconds, so the wait is by the clock, up to a minute.
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_Window* probe = SDL_CreateWindow("probe", 0, 0, 100, 100, SDL_WINDOW_SHOWN);
         ASSERT_NE(probe, nullptr) << SDL_GetError();
         int top = 0;
-        for (int i = 0; i < 200 && top <= 0; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (top <= 0 && std::chrono::steady_clock::now() < giveUp) {
             SDL_PumpEvents();
             if (SDL_GetWindowBordersSize(probe, &top, nullptr, nullptr, nullptr) != 0) {
                 top = 0;
