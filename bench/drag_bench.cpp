@@ -6,81 +6,19 @@
 //
 // ZK_DRAG_SECONDS sets the measured time (default 5 s).
 
-#include "BoardBench.h"
-
-#include "play/Piece.h"
+#include "DragHand.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <chrono>
-#include <cmath>
-#include <thread>
+#include <algorithm>
 
 namespace {
 
-double WallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double DragSeconds() {
-    const char* text = std::getenv("ZK_DRAG_SECONDS");
-    const double seconds = text != nullptr ? std::atof(text) : 5.0;
-    return seconds > 0.0 ? seconds : 5.0;
-}
-
-void PushMouse(Uint32 aWindow, Uint32 aType, int aX, int aY) {
-    SDL_Event e{};
-    e.type = aType;
-    if (aType == SDL_MOUSEMOTION) {
-        e.motion.windowID = aWindow;
-        e.motion.which = 0;
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = aX;
-        e.motion.y = aY;
-    } else {
-        e.button.windowID = aWindow;
-        e.button.which = 0;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = aType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = aX;
-        e.button.y = aY;
-    }
-    SDL_PushEvent(&e);
-}
-
-// The topmost piece a press at its grab point takes, and that point in window pixels.
-const Piece* GrabbablePiece(eng::SdlApp& aApp, int& aX, int& aY) {
-    const Picture* board = PageGame::mPageGame != nullptr ? PageGame::mPageGame->GetPicture() : nullptr;
-    eng::Node* root = PageGame::mRoot.Get();
-    if (board == nullptr || root == nullptr) {
-        return nullptr;
-    }
-    eng::Engine& engine = aApp.GetEngine();
-    const float height = float(engine.GetScreenHeight());
-    const Piece* found = nullptr;
-    for (const Piece* p = board->GetPieceRoot(); p != nullptr; p = p->mPNext) {
-        const eng::Vec2 s = engine.WorldToScreen(root->LocalToWorld(p->GetGrabPoint()));
-        const float x = std::floor(s.x);
-        const float y = std::floor(height - s.y);
-        // Away from the window's edges, so the circles stay on the board.
-        if (x < 150.0f || y < 250.0f || x > float(engine.GetScreenWidth()) - 150.0f || y > height - 250.0f) {
-            continue;
-        }
-        const eng::Graphic* hit = engine.HitTest({x + 0.5f, height - (y + 0.5f)});
-        if (hit != nullptr && hit->GetNode()->GetParent() == p->mRoot.Get()) {
-            found = p;
-            aX = int(x);
-            aY = int(y);
-        }
-    }
-    return found;
-}
+using namespace boardbench;
 
 void BM_DragPiece(benchmark::State& aState) {
     const bool software = aState.range(0) != 0;
-    std::unique_ptr<eng::SdlApp> app = boardbench::OpenBoardWindow(aState, software, 540, 960);
+    std::unique_ptr<eng::SdlApp> app = OpenBoardWindow(aState, software, 540, 960);
     if (app == nullptr) {
         return;
     }
@@ -96,32 +34,20 @@ void BM_DragPiece(benchmark::State& aState) {
             return;
         }
         const eng::Vec2 before = piece->mPos;
-        std::atomic<bool> stop{false};
         const double wall = WallSeconds();
-        const double cpu = boardbench::ProcessCpuSeconds();
+        const double cpu = ProcessCpuSeconds();
         const int frames = app->GetEngine().GetFrameCount();
-        std::thread hand([&] {
-            PushMouse(window, SDL_MOUSEBUTTONDOWN, x, y);
-            const double start = WallSeconds();
-            while (!stop.load()) {
-                const double t = WallSeconds() - start;
-                const double a = t * 2.0 * 3.14159265358979 / 1.5;  // one circle in 1.5 s
-                PushMouse(window, SDL_MOUSEMOTION, x + int(std::lround(90.0 * (1.0 - std::cos(a)))),
-                          y + int(std::lround(90.0 * std::sin(a))));
-                std::this_thread::sleep_for(std::chrono::microseconds(8333));
-            }
-        });
+        CirclingHand hand(window, x, y);
         bool moved = false;
         for (double left = seconds; left > 0.0; left -= 1.0) {
             app->RunFor(std::min(1.0, left));
             moved = moved || piece->mPos.x != before.x || piece->mPos.y != before.y;
         }
-        stop.store(true);
-        hand.join();
+        hand.Stop();
         const double wallUsed = WallSeconds() - wall;
-        const double cpuUsed = boardbench::ProcessCpuSeconds() - cpu;
+        const double cpuUsed = ProcessCpuSeconds() - cpu;
         const int framesUsed = app->GetEngine().GetFrameCount() - frames;
-        PushMouse(window, SDL_MOUSEBUTTONUP, x, y);
+        hand.Release();
         app->RunFor(0.2);
         if (!moved) {
             aState.SkipWithError("the piece did not follow the mouse");
