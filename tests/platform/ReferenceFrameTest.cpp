@@ -219,6 +219,25 @@ TEST_F(ReferenceFrameTest, PieceDraggedOverAStillBoard) {
     CompareDrawn("drag_board_changed");
 }
 
+// A piece pressed in the middle of the board goes to the top and is dragged, frame after frame: the frame
+// of the press shares only what lies below the piece's old place with the one before, the later frames
+// all but the dragged piece.
+TEST_F(ReferenceFrameTest, PieceLiftedFromTheBoardAndDragged) {
+    ASSERT_TRUE(mRun.IsOk());
+    Add(0.0f, 0.0f, UNITS_W, UNITS_H, Picture(128, 200, 2));
+    AddBoard(6, 8, 90.0f);
+    mRun.Step();
+    eng::Node* piece = mRun.GetScene().GetRoot(1 + 2 * 30 + 1);  // the 31st piece, over its shadow
+    const eng::Vec3 from = piece->GetLocalPosition();
+    piece->SetAsLastSibling();
+    mRun.Step();
+    for (int i = 1; i <= 5; ++i) {
+        piece->SetLocalPosition({from.x + float(i) * 31.0f, from.y - float(i) * 19.0f, 0.0f});
+        mRun.Step();
+    }
+    CompareDrawn("drag_lifted_piece");
+}
+
 // Pieces as the board shows them, shaded, each over its shadow, in all four turns, on a board node that is
 // moved and zoomed, one of them flashing; a piece turned back to its first frame shows that again. The
 // turns come after a first drawn frame, so the frames they add reach the device after the first ones: as

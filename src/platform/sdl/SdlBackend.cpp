@@ -819,15 +819,21 @@ DrawPoint SdlBackend::PrepareKeptBottom(const DrawList& aList, DrawPoint aStart)
     // While one piece is dragged over a still board, every frame begins with the same triangles: they are
     // drawn once into a screen-sized texture, and each frame copies that and draws the rest over it.
     size_t triangles = 0;
+    const DrawPoint common =
+        mLastList.clearColor == aList.clearColor ? SameLeadingDraw(aList, mLastList, triangles) : DrawPoint{};
     if (mKeptTriangles > 0 && mKeptTarget != nullptr && mKeptW == mViewW && mKeptH == mViewH &&
-        Before(aStart, mKept) && mKeptList.clearColor == aList.clearColor &&
-        !Before(SameLeadingDraw(aList, mKeptList, triangles), mKept)) {
-        return mKept;
+        Before(aStart, mKept) && mKeptList.clearColor == aList.clearColor) {
+        size_t keptSame = 0;
+        // The kept bottom still holds, and is used unless this frame shares far more with the last one: a
+        // pressed piece goes to the top, so the frame of the press keeps only what lies below the piece's
+        // old place, and from the next frame on everything but the dragged piece stays the same.
+        if (!Before(SameLeadingDraw(aList, mKeptList, keptSame), mKept) &&
+            triangles < mKeptTriangles + KEEP_MIN_TRIANGLES) {
+            return mKept;
+        }
     }
     mKept = DrawPoint{};
     mKeptTriangles = 0;
-    const DrawPoint common =
-        mLastList.clearColor == aList.clearColor ? SameLeadingDraw(aList, mLastList, triangles) : DrawPoint{};
     if (triangles < KEEP_MIN_TRIANGLES || !Before(aStart, common)) {
         return DrawPoint{};
     }

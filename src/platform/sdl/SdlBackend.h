@@ -128,7 +128,8 @@ private:
     void DrawRange(const DrawList& aList, DrawPoint aFrom, DrawPoint aEnd = DrawPoint{SIZE_MAX, 0});
     // The frame's bottom kept drawn in mKeptTarget: where in aList what it holds ends (nothing kept: the
     // start of the list, and the frame is drawn whole). Made anew when this frame and the last begin with at
-    // least KEEP_MIN_TRIANGLES equal triangles that the kept ones are not.
+    // least KEEP_MIN_TRIANGLES equal triangles that the kept ones are not, or with KEEP_MIN_TRIANGLES more
+    // equal triangles than the kept ones.
     DrawPoint PrepareKeptBottom(const DrawList& aList, DrawPoint aStart);
 
     Engine& mEngine;
