@@ -4,9 +4,9 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace eng {
 
@@ -254,7 +254,7 @@ Affine Node::BlendedLocalMatrixIn(Vec2 aParentSize, float aBlend) const {
     const float rotation = std::abs(mLocalRotation - from) <= 180.0f ? blend(from, mLocalRotation) : mLocalRotation;
     float cs = mRotationCos;
     float sn = mRotationSin;
-    if (std::bit_cast<uint32_t>(rotation) != std::bit_cast<uint32_t>(mLocalRotation)) {
+    if (std::memcmp(&rotation, &mLocalRotation, sizeof(float)) != 0) {  // not the very same bits
         TurnOf(rotation, cs, sn);
     }
     return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};

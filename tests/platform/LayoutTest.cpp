@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace eng;
@@ -135,7 +135,12 @@ TEST_F(LayoutTest, TransformsComposeTranslateRotateScale) {
 
 namespace {
 
-uint32_t Bits(float aValue) { return std::bit_cast<uint32_t>(aValue); }
+// The bits of a float (std::bit_cast is not in every standard library the game is built with).
+uint32_t Bits(float aValue) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &aValue, sizeof bits);
+    return bits;
+}
 
 void ExpectSameBits(const Affine& aActual, const Affine& aExpected) {
     EXPECT_EQ(Bits(aActual.a), Bits(aExpected.a));
