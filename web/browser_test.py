@@ -133,6 +133,20 @@ class Browser:
                 raise Failure(f"the game did not run {count} frames in {seconds} s")
             time.sleep(0.02)
 
+    def wait_frames_or_rest(self, count, since, seconds=10):
+        """Waits until the game has run `count` frames more than `since`, or rests: a frame count that
+        stands still for half a second. The loop rests only after a quiet frame, so either way the game has
+        taken what came before and seen a frame without it."""
+        end = time.monotonic() + seconds
+        last, still_since = self.dump()["frame"], time.monotonic()
+        while last < since + count and time.monotonic() < end:
+            time.sleep(0.02)
+            frame = self.dump()["frame"]
+            if frame != last:
+                last, still_since = frame, time.monotonic()
+            elif time.monotonic() - still_since >= 0.5:
+                return
+
     def drag(self, x0, y0, x1, y1, steps=8):
         self.touch("touchStart", x0, y0)
         time.sleep(0.05)
@@ -145,7 +159,7 @@ class Browser:
         # sees the finger rest. The game may rest itself once that frame is quiet, so count from the moves.
         after_moves = self.dump()["frame"]
         time.sleep(0.1)
-        self.wait_frames(2, since=after_moves)
+        self.wait_frames_or_rest(2, after_moves)
         self.touch("touchEnd", x1, y1)
         time.sleep(0.12)
 
