@@ -53,7 +53,9 @@ void Frame(void*) {
     }
     const int quietNeeded = s.wokeWithoutInput ? 1 : SdlApp::IDLE_AFTER_FRAMES;
     const bool idle = s.ready && engine.GetQuietFrames() >= quietNeeded && !input;
-    const bool clockRead = engine.DidLastStepReadClock();
+    // A step that asked to be woken at a time (the game page's clock and timed store) keeps the page's
+    // loop stepping now and then as a clock reader does: a resting game page lost touches under load.
+    const bool clockRead = engine.DidLastStepReadClock() || std::isfinite(engine.GetWakeTime());
     const bool audioOpen = s.app->GetAudio() != nullptr && !s.audioPaused;
     // A step asked for at a time of the clock (a clock label's next second) is due once that time has come.
     const bool wakeDue = !clockRead && !engine.IsPaused() && std::isfinite(engine.GetWakeTime()) &&
