@@ -123,16 +123,6 @@ class Browser:
         w, h = self.dump()["window"]
         self.tap((max(r[0], 0) + min(r[2], w)) / 2, (max(r[1], 0) + min(r[3], h)) / 2)
 
-    def wait_frames(self, count, seconds=10, since=None):
-        """Waits until the game has run `count` frames more than `since` (by default: now): its own pace,
-        which a loaded machine slows."""
-        goal = (self.dump()["frame"] if since is None else since) + count
-        end = time.monotonic() + seconds
-        while self.dump()["frame"] < goal:
-            if time.monotonic() > end:
-                raise Failure(f"the game did not run {count} frames in {seconds} s")
-            time.sleep(0.02)
-
     def wait_frames_or_rest(self, count, since, seconds=10):
         """Waits until the game has run `count` frames more than `since`, or rests: a frame count that
         stands still for half a second. The loop rests only after a quiet frame, so either way the game has
